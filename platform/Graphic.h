@@ -1,0 +1,64 @@
+#pragma once
+
+// TGraphic: one picture in one of the five graphic types. Each type reads
+// itself from and writes itself to a byte stream in its own standard file
+// format, so pictures travel through plan scripts as hex text.
+
+#include "platform/Forward.h"
+#include "platform/Rect.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+enum class TGraphicType { Bitmap = 0, Metafile = 1, Icon = 2, Gif = 3, Jpeg = 4 };
+
+// A graphic file that cannot be read or written.
+class EGraphicError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TGraphic {
+public:
+    virtual ~TGraphic() = default;
+
+    [[nodiscard]] virtual TGraphicType Type() const = 0;
+    // Replaces the content with the graphic read from `stream` (its whole
+    // content, in the type's file format). Answers false for damaged or
+    // unsupported data and leaves the graphic unchanged then; never throws.
+    virtual bool LoadFromStream(const QByteArray& stream) = 0;
+    // Appends the graphic in its file format to `stream`; throws EGraphicError.
+    virtual void SaveToStream(QByteArray& stream) const = 0;
+    // Throw EGraphicError naming the file when it cannot be read or written.
+    void LoadFromFile(const QString& fileName);
+    void SaveToFile(const QString& fileName) const;
+
+    // True when there is nothing to draw.
+    [[nodiscard]] virtual bool Empty() const = 0;
+    [[nodiscard]] virtual int Width() const = 0;
+    [[nodiscard]] virtual int Height() const = 0;
+    [[nodiscard]] bool Transparent() const { return FTransparent; }
+    virtual void SetTransparent(bool transparent) { FTransparent = transparent; }
+
+    // Draws the graphic stretched to r.
+    virtual void Draw(TCanvas& canvas, const TRect& r) const = 0;
+    // The picture as an image for drawing (RGB32, or ARGB32_Premultiplied when
+    // it has see-through pixels); a null image when empty.
+    [[nodiscard]] virtual QImage ToImage() const = 0;
+    [[nodiscard]] virtual std::unique_ptr<TGraphic> Clone() const = 0;
+
+protected:
+    TGraphic() = default;
+    TGraphic(const TGraphic&) = default;
+    TGraphic& operator=(const TGraphic&) = default;
+
+    bool FTransparent = false;
+};
+
+// Every image the drawing layer makes or loads gets 96 dots per inch, so a
+// font size in points gives the same pixel height as on Windows.
+void SetScreenResolution(QImage& image);
