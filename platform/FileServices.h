@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // File services of the operating system as the reader needs them.
 
@@ -17,10 +18,17 @@ QString OwnProgramPath();
 bool IsReadOnly(const QString& path);
 bool SetReadOnly(const QString& path, bool readOnly);
 
+// A file's attributes are its permission bits here; nullopt when the path
+// does not exist.
+std::optional<unsigned> FileAttributes(const QString& path);
+bool SetFileAttributes(const QString& path, unsigned attributes);
+
 // Last-write time as nanoseconds since the Unix epoch; 0 for a folder or a
 // missing path.
 std::int64_t FileWriteTime(const QString& path);
-// Answers 0 on success or the errno of the failure.
+// Opens the file for writing and sets its last-write time. Answers 0 on
+// success or the errno of the failure (the open's errno when it cannot be
+// opened).
 int SetFileWriteTimeNs(const QString& path, std::int64_t time);
 
 // Linux names are case-sensitive but book files are named without regard to

@@ -1,15 +1,31 @@
 #pragma once
 // The copy and gunzip worker threads and the file-time routines.
 
+#include "shell/CopyThread.h"
+#include "shell/GUnZipThread.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+
+// Buffer of the worker that ExpandEntry runs.
+inline constexpr std::int32_t ExpandBufferSize = 1'048'576;
 
 // Expands the compressed entry `name` + ".ebp" of `workingFolder` (which ends in
 // a separator) on a worker thread and waits for it. Errors are not reported:
-// they show later as a missing or unusable expanded file.
+// they show later as a missing or unusable expanded file. The one exception is
+// a member whose stored name is not a plain file name: nothing is written and
+// the user is told once per entry.
 void ExpandEntry(const QString& workingFolder, const QString& name);
 
+// The same, handing the message about an unsafe stored name to `message`;
+// answers the worker's ErrorCode.
+std::int32_t ExpandEntry(const QString& workingFolder, const QString& name,
+                         const std::function<void(const QString&)>& message);
+
 bool FileOrFolderExists(const QString& path);
+// Nanoseconds since the Unix epoch; 0 for a folder or a missing path.
 std::int64_t GetFileWriteTime(const QString& path);
+// Answers 0 or the system error code.
 int SetFileWriteTime(const QString& path, std::int64_t time);

@@ -1,0 +1,154 @@
+#include "shell/BookPayload.h"
+
+#include "platform/Dialogs.h"
+#include "platform/ScreenCanvas.h"
+#include "shell/WorkingFolder.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+std::uint32_t ReadUInt32LE(const unsigned char* bytes)
+{
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16
+        | std::uint32_t(bytes[3]) << 24;
+}
+
+// The decimal digits of a size text; nullopt for anything else (empty, a sign,
+// blanks, other characters). Nineteen digits always fit in 64 bits.
+std::optional<std::uint64_t> ParseSizeText(const unsigned char* text, int length)
+{
+    if (length <= 0)
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (int i = 0; i < length; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+QString Damaged(std::size_t offset, const QString& what)
+{
+    return QStringLiteral("The book is damaged: its entry at byte %1 %2. Extraction stopped there.")
+        .arg(offset)
+        .arg(what);
+}
+
+void WriteEntryFile(const QString& path, const char* data, std::uint64_t length)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        throw std::runtime_error(QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()).toStdString());
+    std::uint64_t written = 0;
+    while (written < length) {
+        const qint64 n = file.write(data + written, static_cast<qint64>(length - written));
+        if (n <= 0)
+            throw std::runtime_error(
+                QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
+        written += static_cast<std::uint64_t>(n);
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
+}
+
+} // namespace
+
+QString ProgressText(std::uint64_t offset, std::uint64_t size)
+{
+    const std::uint64_t percent = size == 0 ? 0 : offset * 100 / size;
+    return QString::asprintf("Loading......%3d%%", static_cast<int>(percent));
+}
+
+void WalkPayload(const char* data, std::size_t size, const QString& workingFolder, const TPayloadTextSink& progress,
+                 const TPayloadTextSink& message)
+{
+    QStringList refused;
+    std::size_t offset = 0;
+    while (offset < size) {
+        if (size - offset < static_cast<std::size_t>(EntryHeaderSize)) {
+            message(Damaged(offset, QStringLiteral("is cut short")));
+            break;
+        }
+        const auto* entry = reinterpret_cast<const unsigned char*>(data + offset);
+        const int nameLength = entry[EntryNameLengthOffset];
+        if (nameLength > MaxEntryNameLength) {
+            message(Damaged(offset, QStringLiteral("has a name of %1 bytes (at most 29 are allowed)").arg(nameLength)));
+            break;
+        }
+        const int sizeTextLength = entry[EntrySizeTextLengthOffset];
+        if (sizeTextLength > MaxSizeTextLength) {
+            message(Damaged(offset,
+                            QStringLiteral("has a size text of %1 bytes (at most 19 are allowed)").arg(sizeTextLength)));
+            break;
+        }
+        const auto dataLength = ParseSizeText(entry + EntrySizeTextOffset, sizeTextLength);
+        if (!dataLength) {
+            message(Damaged(offset, QStringLiteral("has no valid size")));
+            break;
+        }
+        const QByteArray name(reinterpret_cast<const char*>(entry + EntryNameOffset), nameLength);
+        if (*dataLength > size - offset - EntryHeaderSize) {
+            message(Damaged(offset, QStringLiteral("(\"%1\") runs past the end of the book").arg(PrintableName(name))));
+            break;
+        }
+        if (IsPlainFileName(name))
+            WriteEntryFile(workingFolder + QFile::decodeName(name), data + offset + EntryHeaderSize, *dataLength);
+        else
+            refused << QStringLiteral("\"%1\"").arg(PrintableName(name));
+        offset += EntryHeaderSize + *dataLength;
+        progress(ProgressText(offset, size));
+    }
+    if (!refused.isEmpty()) {
+        message(QStringLiteral("These book entries were not written, because their names are not plain file names: %1")
+                    .arg(refused.join(QStringLiteral(", "))));
+    }
+}
+
+TExtractResult ExtractPayloadFile(const QString& programPath, const QString& workingFolder,
+                                  const TPayloadTextSink& progress, const TPayloadTextSink& message)
+{
+    // Others may read the program file while we do, as the program loader does.
+    QFile program(programPath);
+    if (!program.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("Cannot open %1: %2").arg(programPath, program.errorString()).toStdString());
+    const qint64 fileSize = program.size();
+    unsigned char trailer[PayloadTrailerSize];
+    if (fileSize < PayloadTrailerSize || !program.seek(fileSize - PayloadTrailerSize)
+        || program.read(reinterpret_cast<char*>(trailer), PayloadTrailerSize) != PayloadTrailerSize
+        || ReadUInt32LE(trailer) != PayloadMagic) {
+        message(QStringLiteral("Quirn format error!"));
+        return TExtractResult::FormatError;
+    }
+    const std::uint32_t payloadSize = ReadUInt32LE(trailer + 4);
+    const qint64 payloadStart = fileSize - PayloadTrailerSize - static_cast<qint64>(payloadSize);
+    if (payloadStart < 0 || !program.seek(payloadStart)) {
+        message(QStringLiteral("read book number count error"));
+        return TExtractResult::Extracted;
+    }
+    const auto buffer = std::make_unique_for_overwrite<char[]>(payloadSize);
+    if (program.read(buffer.get(), payloadSize) != static_cast<qint64>(payloadSize)) {
+        message(QStringLiteral("read book number count error"));
+        return TExtractResult::Extracted;
+    }
+    WalkPayload(buffer.get(), payloadSize, workingFolder, progress, message);
+    return TExtractResult::Extracted;
+}
+
+TExtractResult ExtractPayload(TScreenCanvas& screen, const QString& programPath, const QString& workingFolder)
+{
+    const int x = screen.ScreenWidth() / 2;
+    const int y = screen.ScreenHeight() / 2;
+    return ExtractPayloadFile(
+        programPath, workingFolder, [&](const QString& text) { screen.TextOut(x, y, text); },
+        [](const QString& text) { ShowMessageBox(text); });
+}
