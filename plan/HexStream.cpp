@@ -78,6 +78,30 @@ inline __m128i PairSums(const char16_t* in)
     const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
     return _mm_and_si128(_mm_madd_epi16(LaneValues(codes), _mm_set1_epi32(0x00010010)), _mm_set1_epi32(0xFF));
 }
+
+// Sixteen nibbles (0..15, one per byte) to their upper-case digits.
+inline __m128i NibbleDigits(__m128i nibbles)
+{
+    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8(7));
+    return _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), letters);
+}
+
+// Sixteen bytes to 32 UTF-16 digits.
+inline void EncodeBlock(const std::uint8_t* in, char16_t* out)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i lowNibble = _mm_set1_epi8(0x0F);
+    const __m128i high = NibbleDigits(_mm_and_si128(_mm_srli_epi16(bytes, 4), lowNibble));
+    const __m128i low = NibbleDigits(_mm_and_si128(bytes, lowNibble));
+    const __m128i first = _mm_unpacklo_epi8(high, low);   // digits of bytes 0..7, high digit first
+    const __m128i second = _mm_unpackhi_epi8(high, low);  // bytes 8..15
+    const __m128i zero = _mm_setzero_si128();
+    auto* target = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(target, _mm_unpacklo_epi8(first, zero));
+    _mm_storeu_si128(target + 1, _mm_unpackhi_epi8(first, zero));
+    _mm_storeu_si128(target + 2, _mm_unpacklo_epi8(second, zero));
+    _mm_storeu_si128(target + 3, _mm_unpackhi_epi8(second, zero));
+}
 #endif
 
 } // namespace
@@ -90,7 +114,12 @@ QString StreamToHex(const QByteArray& stream)
     QString text(count * 2, Qt::Uninitialized);
     const auto* in = reinterpret_cast<const std::uint8_t*>(stream.constData());
     auto* out = reinterpret_cast<char16_t*>(text.data());
-    for (qsizetype i = 0; i < count; ++i, out += 2)
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= count; i += 16, out += 32)
+        EncodeBlock(in + i, out);
+#endif
+    for (; i < count; ++i, out += 2)
         std::memcpy(out, HexPairs[in[i]].Digits, sizeof(HexPair));
     return text;
 }

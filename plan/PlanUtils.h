@@ -4,16 +4,19 @@
 // styles, byte streams, pictures) and the small string, geometry, handle and
 // gradient routines that the script reader, the writer and the objects share.
 
+#include "platform/Forward.h"
+#include "platform/GraphicsObjects.h"
+#include "platform/Rect.h"
+
 #include <QByteArray>
 #include <QChar>
+#include <QPoint>
 #include <QString>
 #include <QStringView>
 
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
-
-using TColor = std::int32_t;
 
 // Half the side of a sizing handle, the margin by which bounds grow, and part of
 // every hit-test tolerance, in pixels.
@@ -50,6 +53,14 @@ public:
 // The name when the value is one of the sixteen, else decimal.
 [[nodiscard]] QString ColorToText(TColor color);
 
+// --- Font styles ---------------------------------------------------------------
+
+// "I", "B", "U", "S" for italic, bold, underline, strike-out, in that order.
+[[nodiscard]] QString FontStyleToText(TFontStyles style);
+[[nodiscard]] QString FontStyleToText(const TFont& font);
+// Each capital I, B, U or S anywhere in the text adds its style; all else is ignored.
+[[nodiscard]] TFontStyles TextToFontStyle(QStringView text);
+
 // --- Byte streams --------------------------------------------------------------
 
 // Two upper-case hexadecimal digits per byte, no separators.
@@ -68,3 +79,44 @@ void HexToStream(QStringView text, QByteArray& stream);
 [[nodiscard]] QString TrimLeadingSpaces(const QString& s);
 [[nodiscard]] QString TrimTrailingSpaces(const QString& s);
 [[nodiscard]] QString TrimSpaces(const QString& s);
+
+// --- Pictures ------------------------------------------------------------------
+
+// "Icon", "Metafile", "GIF", "JPEG" or "Bitmap"; empty without a picture or graphic.
+[[nodiscard]] QString GraphicTypeName(const TPicture* picture);
+// Loads the stream as the named type ("Bitmap", "Metafile", "Icon", "GIF", "JPEG",
+// trimmed, any case) or, for an empty name, as the first type that reads it
+// (bitmap, metafile, icon, JPEG, GIF). False, with the picture unchanged, when
+// nothing loads; never throws.
+bool LoadPictureFromStream(QStringView typeName, TPicture* picture, const QByteArray& stream);
+// Type name, ",", transparency "1"/"0", ",", the graphic's file as hex; empty for
+// an empty picture. Throws EGraphicError when the graphic cannot be written.
+[[nodiscard]] QString PictureToText(const TPicture& picture);
+
+// --- Geometry (pixels) --------------------------------------------------------
+
+// Euclidean distance, truncated toward zero.
+[[nodiscard]] int PointDistance(QPoint p1, QPoint p2);
+// The rectangle spanned by the two points, ordered, grown by HandleSize on every side.
+[[nodiscard]] TRect NormalizeRect(int x1, int y1, int x2, int y2);
+// Right and bottom edges count as inside.
+[[nodiscard]] bool PointInRectInclusive(QPoint p, const TRect& r);
+// Hit test of the segment AB with tolerance Width + HandleSize.
+[[nodiscard]] bool PointNearSegment(QPoint p, QPoint a, QPoint b, int width);
+[[nodiscard]] constexpr int IntMin(int a, int b) { return a < b ? a : b; }
+[[nodiscard]] constexpr int IntMax(int a, int b) { return a > b ? a : b; }
+
+// --- Handles and gradients ----------------------------------------------------
+
+// Four filled 4 x 4 squares centred on the corners of the box, in Color; leaves
+// the canvas pen and brush set to Color.
+void DrawSelectionHandles(TCanvas& canvas, TColor color, QPoint topLeft, QPoint bottomRight);
+
+// Fills R with Colors bands from StartColor to EndColor. Direction 0 puts the
+// start colour at the top, 1 at the bottom, 2 at the left, 3 at the right (other
+// values draw as 0). The canvas pen is restored; the brush keeps the last colour.
+void GradientFill(TCanvas& canvas, const TRect& r, TColor startColor, TColor endColor, std::uint8_t direction,
+                  std::uint8_t colors);
+// GradientFill clipped to Region; the canvas's own clip is restored afterwards.
+void GradientFillRegion(TCanvas& canvas, const TRect& r, const TRegion& region, TColor startColor, TColor endColor,
+                        std::uint8_t direction, std::uint8_t colors);

@@ -202,3 +202,37 @@ QString TrimSpaces(const QString& s)
 {
     return TrimLeadingSpaces(TrimTrailingSpaces(s));
 }
+
+QString FontStyleToText(TFontStyles style)
+{
+    QString text;
+    if (style.testFlag(TFontStyle::Italic))
+        text += u'I';
+    if (style.testFlag(TFontStyle::Bold))
+        text += u'B';
+    if (style.testFlag(TFontStyle::Underline))
+        text += u'U';
+    if (style.testFlag(TFontStyle::StrikeOut))
+        text += u'S';
+    return text;
+}
+
+QString FontStyleToText(const TFont& font)
+{
+    return FontStyleToText(font.Style());
+}
+
+TFontStyles TextToFontStyle(QStringView text)
+{
+    TFontStyles style;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'I': style |= TFontStyle::Italic; break;
+        case u'B': style |= TFontStyle::Bold; break;
+        case u'U': style |= TFontStyle::Underline; break;
+        case u'S': style |= TFontStyle::StrikeOut; break;
+        default: break;
+        }
+    }
+    return style;
+}

@@ -66,7 +66,7 @@ TEST(HexStream, LongStreamsRoundTrip)
         bytes[v] = static_cast<char>(v);
     const QString text = StreamToHex(bytes);
     ASSERT_EQ(text.size(), bytes.size() * 2);
-    EXPECT_EQ(text.left(6), u"000102");
+    EXPECT_EQ(text, QString::fromLatin1(bytes.toHex().toUpper()));
     QByteArray back;
     HexToStream(text, back);
     EXPECT_EQ(back, bytes);

@@ -110,6 +110,39 @@ TEST(Colors, WriteNamesElseDecimal)
     }
 }
 
+TEST(FontStyles, WrittenInOrderIBUS)
+{
+    struct StyleCase { TFontStyles Style; const char* Text; };
+    const StyleCase cases[] = {
+        { {}, "" },
+        { TFontStyle::Bold | TFontStyle::Underline, "BU" },
+        { TFontStyle::StrikeOut | TFontStyle::Underline | TFontStyle::Bold | TFontStyle::Italic, "IBUS" },
+        { TFontStyle::StrikeOut | TFontStyle::Italic, "IS" },
+    };
+    for (const StyleCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(FontStyleToText(c.Style), QString::fromLatin1(c.Text));
+        TFont font;
+        font.SetStyle(c.Style);
+        EXPECT_EQ(FontStyleToText(font), QString::fromLatin1(c.Text));
+        EXPECT_EQ(TextToFontStyle(QString::fromLatin1(c.Text)), c.Style);
+    }
+}
+
+TEST(FontStyles, ReadCapitalLettersAnywhere)
+{
+    struct StyleCase { const char* Text; TFontStyles Style; };
+    const TFontStyles boldItalic = TFontStyle::Bold | TFontStyle::Italic;
+    const StyleCase cases[] = {
+        { "BI", boldItalic }, { "IB", boldItalic }, { "xBxIx", boldItalic }, { "BBII", boldItalic },
+        { "bi", {} }, { "", {} }, { " U ", TFontStyle::Underline }, { "Strike", TFontStyle::StrikeOut },
+    };
+    for (const StyleCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(TextToFontStyle(QString::fromLatin1(c.Text)), c.Style);
+    }
+}
+
 TEST(Strings, CharStringRepeats)
 {
     EXPECT_EQ(CharString(u' ', 4), u"    ");

@@ -1,0 +1,147 @@
+#include "plan/PlanUtils.h"
+
+#include "platform/Canvas.h"
+#include "platform/Colors.h"
+#include "platform/Region.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+// a * b / c rounded to the nearest integer, halves away from zero; c is never 0 here.
+int MulDiv(int a, int b, int c)
+{
+    const std::int64_t product = static_cast<std::int64_t>(a) * b;
+    const std::int64_t divisor = c;
+    const std::int64_t magnitude = (std::llabs(product) + std::llabs(divisor) / 2) / std::llabs(divisor);
+    return static_cast<int>((product < 0) != (divisor < 0) ? -magnitude : magnitude);
+}
+
+// Restores the canvas pen however the fill ends.
+class PenRestorer {
+public:
+    explicit PenRestorer(TCanvas& canvas) : FCanvas(canvas), FPen(canvas.Pen()) {}
+    ~PenRestorer() { FCanvas.SetPen(FPen); }
+    PenRestorer(const PenRestorer&) = delete;
+    PenRestorer& operator=(const PenRestorer&) = delete;
+
+private:
+    TCanvas& FCanvas;
+    TPen FPen;
+};
+
+void FillSolid(TCanvas& canvas, const TRect& r, TColor color)
+{
+    TBrush& brush = canvas.Brush();
+    brush.SetBitmap(nullptr);  // a pattern bitmap would take precedence over the colour
+    brush.SetStyle(TBrushStyle::Solid);
+    brush.SetColor(color);
+    canvas.FillRect(r);
+}
+
+} // namespace
+
+void DrawSelectionHandles(TCanvas& canvas, TColor color, QPoint topLeft, QPoint bottomRight)
+{
+    TPen& pen = canvas.Pen();
+    pen.SetColor(color);
+    pen.SetWidth(1);
+    pen.SetMode(TPenMode::Copy);
+    // A clear pen would leave 3 x 3 squares: handles are always the full 4 x 4.
+    pen.SetStyle(TPenStyle::Solid);
+    TBrush& brush = canvas.Brush();
+    brush.SetBitmap(nullptr);
+    brush.SetColor(color);
+    brush.SetStyle(TBrushStyle::Solid);
+    const QPoint corners[] = { topLeft, QPoint(bottomRight.x(), topLeft.y()), bottomRight,
+                               QPoint(topLeft.x(), bottomRight.y()) };
+    for (const QPoint& p : corners)
+        canvas.Rectangle(p.x() - HandleSize, p.y() - HandleSize, p.x() + HandleSize, p.y() + HandleSize);
+}
+
+// Bands run along the height (directions 0 and 1) or the width (2 and 3). Band i
+// has Base + MulDiv(i, Delta, Colors - 1) per channel, mod 256, where the run
+// goes from StartColor to EndColor (directions 0, 2) or from EndColor to
+// StartColor (1, 3); band 0 is always at the top or left. When the extent is
+// not a multiple of the band count, the strip left over at the bottom or right
+// takes the colour at the end of the run.
+void GradientFill(TCanvas& canvas, const TRect& r, TColor startColor, TColor endColor, std::uint8_t direction,
+                  std::uint8_t colors)
+{
+    if (r.IsEmpty())
+        return;
+    const PenRestorer penRestorer(canvas);
+
+    if (colors < 2) {
+        FillSolid(canvas, r, ColorToRGB(startColor));
+        return;
+    }
+
+    const TColor start = ColorToRGB(startColor);
+    const TColor end = ColorToRGB(endColor);
+    const bool reversed = direction == 1 || direction == 3;
+    const bool horizontal = direction == 2 || direction == 3;
+    const TColor base = reversed ? end : start;
+    const TColor last = reversed ? start : end;
+    const int deltaR = GetRValue(last) - GetRValue(base);
+    const int deltaG = GetGValue(last) - GetGValue(base);
+    const int deltaB = GetBValue(last) - GetBValue(base);
+
+    const int extent = horizontal ? r.Width() : r.Height();
+    const int count = std::max(2, std::min<int>(colors, extent));
+    const int band = extent / count;
+
+    TPen& pen = canvas.Pen();
+    pen.SetStyle(TPenStyle::Solid);
+    pen.SetMode(TPenMode::Copy);
+
+    if (band > 0) {
+        for (int i = 0; i < count; ++i) {
+            const TColor color = RGBToColor(GetRValue(base) + MulDiv(i, deltaR, count - 1),
+                                            GetGValue(base) + MulDiv(i, deltaG, count - 1),
+                                            GetBValue(base) + MulDiv(i, deltaB, count - 1));
+            TRect strip = r;
+            if (horizontal) {
+                strip.Left = r.Left + i * band;
+                strip.Right = strip.Left + band;
+            } else {
+                strip.Top = r.Top + i * band;
+                strip.Bottom = strip.Top + band;
+            }
+            FillSolid(canvas, strip, color);
+        }
+    }
+
+    const int remainder = extent % count;
+    if (remainder > 0) {
+        TRect strip = r;
+        if (horizontal)
+            strip.Left = r.Right - remainder;
+        else
+            strip.Top = r.Bottom - remainder;
+        FillSolid(canvas, strip, last);
+    }
+}
+
+void GradientFillRegion(TCanvas& canvas, const TRect& r, const TRegion& region, TColor startColor, TColor endColor,
+                        std::uint8_t direction, std::uint8_t colors)
+{
+    // Puts the canvas's own clip (or none) back however the fill ends.
+    class ClipRestorer {
+    public:
+        explicit ClipRestorer(TCanvas& canvas) : FCanvas(canvas), FSaved(canvas.ClipRegion()) {}
+        ~ClipRestorer() { FCanvas.SelectClipRegion(FSaved ? &*FSaved : nullptr); }
+        ClipRestorer(const ClipRestorer&) = delete;
+        ClipRestorer& operator=(const ClipRestorer&) = delete;
+
+    private:
+        TCanvas& FCanvas;
+        std::optional<TRegion> FSaved;
+    };
+
+    const ClipRestorer clipRestorer(canvas);
+    canvas.SelectClipRegion(&region);
+    GradientFill(canvas, r, startColor, endColor, direction, colors);
+}
