@@ -39,7 +39,7 @@ public:
     [[nodiscard]] QImage ToImage() const override;
     [[nodiscard]] std::unique_ptr<TGraphic> Clone() const override;
 
-    // New size; existing pixels are kept where they fit, new ones are black.
+    // New size; existing pixels are kept where they fit, new ones are white.
     void SetSize(int width, int height);
     void SetWidth(int width) { SetSize(width, Height()); }
     void SetHeight(int height) { SetSize(Width(), height); }

@@ -1,0 +1,25 @@
+#pragma once
+
+// Internal to the drawing layer: applying coverage masks and rectangles to a
+// canvas's device, for the shape and text files of TCanvas.
+
+#include "platform/Canvas.h"
+#include "platform/RasterOps.h"
+
+#include <QImage>
+#include <QRegion>
+
+#include <optional>
+
+// The pixels a drawing call may touch: the device rectangle within the clip.
+[[nodiscard]] QRegion EffectiveClip(const TCanvas& canvas);
+
+// The brush as a paint source in `mode`; nullopt for a clear brush. A pattern
+// bitmap is converted into `patternStore`, which must outlive the source.
+[[nodiscard]] std::optional<PaintSource> BrushSource(const TBrush& brush, TPenMode mode, QImage& patternStore);
+// The pen as a paint source in its own mode and colour.
+[[nodiscard]] PaintSource PenSource(const TPen& pen);
+
+// Paint a rectangle or the covered pixels of a mask onto the canvas device.
+void PaintRectOn(TCanvas& canvas, const QRect& r, const PaintSource& source);
+void PaintMaskOn(TCanvas& canvas, const CoverageMask& mask, const PaintSource& source);

@@ -1,0 +1,296 @@
+// Lines and filled shapes of TCanvas. Each shape is rasterised into coverage
+// masks first: the outline (pen) and the interior (brush, outline pixels
+// removed), then both are painted in the pen mode. Keeping them disjoint makes
+// xor-like modes come out as on Windows, where no pixel is combined twice.
+
+#include "platform/Canvas.h"
+#include "platform/CanvasPaint.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Cosmetic dash patterns in pixels: on, off, on, off...
+std::vector<int> DashPattern(TPenStyle style)
+{
+    switch (style) {
+    case TPenStyle::Dash: return {18, 6};
+    case TPenStyle::Dot: return {3, 3};
+    case TPenStyle::DashDot: return {9, 6, 3, 6};
+    case TPenStyle::DashDotDot: return {9, 3, 3, 3, 3, 3};
+    default: return {};
+    }
+}
+
+// Walks a dash pattern pixel by pixel; the position carries over from one
+// segment to the next, as one styled run does on Windows.
+class DashWalker {
+public:
+    explicit DashWalker(std::vector<int> pattern) : FPattern(std::move(pattern))
+    {
+        if (!FPattern.empty())
+            FLeft = FPattern[0];
+    }
+    // Whether the next pixel is drawn, then advances.
+    bool Next()
+    {
+        if (FPattern.empty())
+            return true;
+        const bool on = (FIndex % 2) == 0;
+        if (--FLeft == 0) {
+            FIndex = (FIndex + 1) % FPattern.size();
+            FLeft = FPattern[FIndex];
+        }
+        return on;
+    }
+
+private:
+    std::vector<int> FPattern;
+    std::size_t FIndex = 0;
+    int FLeft = 0;
+};
+
+// Bresenham from a to b, b itself left out. Dash pixels go to `on`, gap pixels
+// to `gaps` (when given).
+void PlotSegment(CoverageMask& on, CoverageMask* gaps, QPoint a, QPoint b, DashWalker& dashes)
+{
+    const std::int64_t dx = std::llabs(std::int64_t(b.x()) - a.x());
+    const std::int64_t dy = -std::llabs(std::int64_t(b.y()) - a.y());
+    const int sx = a.x() < b.x() ? 1 : -1;
+    const int sy = a.y() < b.y() ? 1 : -1;
+    std::int64_t err = dx + dy;
+    int x = a.x();
+    int y = a.y();
+    while (x != b.x() || y != b.y()) {
+        if (dashes.Next())
+            on.Set(x, y);
+        else if (gaps)
+            gaps->Set(x, y);
+        const std::int64_t e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+QRect PointsBounds(std::span<const QPoint> points)
+{
+    int left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+    for (const QPoint& p : points) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+int PenWidth(const TPen& pen)
+{
+    return std::max(1, pen.Width());
+}
+
+bool IsStyled(const TPen& pen)
+{
+    return PenWidth(pen) == 1 && pen.Style() >= TPenStyle::Dash && pen.Style() <= TPenStyle::DashDotDot;
+}
+
+// Where masks are worth building: the shape's bounds within the drawable area.
+QRect MaskBounds(const TCanvas& canvas, const QRect& shapeBounds)
+{
+    return shapeBounds.intersected(EffectiveClip(canvas).boundingRect());
+}
+
+QPolygonF PixelCentres(std::span<const QPoint> points)
+{
+    QPolygonF polygon;
+    polygon.reserve(static_cast<qsizetype>(points.size()));
+    for (const QPoint& p : points)
+        polygon << QPointF(p.x() + 0.5, p.y() + 0.5);
+    return polygon;
+}
+
+QPen WidePen(int width)
+{
+    return QPen(QBrush(Qt::black), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// Outline of a run of connected points (closed when asked) for the pen.
+struct Outline {
+    CoverageMask Pen;
+    CoverageMask Gaps;  // gap pixels of a styled pen, painted with the brush colour
+};
+
+Outline TraceOutline(const TCanvas& canvas, const TPen& pen, std::span<const QPoint> points, bool closed)
+{
+    Outline outline;
+    const int width = PenWidth(pen);
+    const QRect bounds = MaskBounds(canvas, PointsBounds(points).adjusted(-width, -width, width, width));
+    if (bounds.isEmpty())
+        return outline;
+    if (width == 1) {
+        outline.Pen = MakeMask(bounds);
+        const bool styled = IsStyled(pen);
+        if (styled)
+            outline.Gaps = MakeMask(bounds);
+        DashWalker dashes(styled ? DashPattern(pen.Style()) : std::vector<int>{});
+        for (std::size_t i = 1; i < points.size(); ++i)
+            PlotSegment(outline.Pen, styled ? &outline.Gaps : nullptr, points[i - 1], points[i], dashes);
+        if (closed && points.size() > 1)
+            PlotSegment(outline.Pen, styled ? &outline.Gaps : nullptr, points.back(), points.front(), dashes);
+        if (points.size() == 1 && closed)
+            outline.Pen.Set(points[0].x(), points[0].y());
+        return outline;
+    }
+    QPainterPath path;
+    path.addPolygon(PixelCentres(points));
+    if (closed)
+        path.closeSubpath();
+    outline.Pen = RenderMask(bounds, [&](QPainter& p) { p.strokePath(path, WidePen(width)); });
+    return outline;
+}
+
+// Paints the outline and the interior (fill minus outline) of a shape.
+void PaintShape(TCanvas& canvas, Outline* outline, CoverageMask* fill)
+{
+    const TPen& pen = canvas.Pen();
+    if (pen.Mode() == TPenMode::Nop)
+        return;
+    QImage pattern;
+    const auto brush = BrushSource(canvas.Brush(), pen.Mode(), pattern);
+    if (fill && !fill->IsNull() && brush) {
+        if (outline)
+            fill->Subtract(outline->Pen);
+        PaintMaskOn(canvas, *fill, *brush);
+    }
+    if (!outline)
+        return;
+    PaintMaskOn(canvas, outline->Pen, PenSource(pen));
+    // Gaps of a styled line show the background colour only over a solid brush.
+    if (!outline->Gaps.IsNull() && canvas.Brush().Style() == TBrushStyle::Solid && !canvas.Brush().Bitmap()) {
+        PaintSource gapSource = PenSource(pen);
+        gapSource.Color = ToQRgb(canvas.Brush().Color());
+        PaintMaskOn(canvas, outline->Gaps, gapSource);
+    }
+}
+
+}  // namespace
+
+void TCanvas::LineTo(int x, int y)
+{
+    const QPoint points[2] = {FPenPos, QPoint(x, y)};
+    FPenPos = QPoint(x, y);
+    Polyline(points);
+}
+
+void TCanvas::Polyline(std::span<const QPoint> points)
+{
+    if (points.size() < 2 || FPen.Style() == TPenStyle::Clear || FPen.Mode() == TPenMode::Nop)
+        return;
+    Outline outline = TraceOutline(*this, FPen, points, false);
+    PaintShape(*this, &outline, nullptr);
+}
+
+void TCanvas::Polygon(std::span<const QPoint> points, TFillMode mode)
+{
+    if (points.empty() || FPen.Mode() == TPenMode::Nop)
+        return;
+    const int width = PenWidth(FPen);
+    const QRect bounds = MaskBounds(*this, PointsBounds(points).adjusted(-width, -width, width + 1, width + 1));
+    if (bounds.isEmpty())
+        return;
+    CoverageMask fill = PolygonFillMask(bounds, points, mode);
+    if (FPen.Style() == TPenStyle::Clear) {
+        PaintShape(*this, nullptr, &fill);
+        return;
+    }
+    Outline outline = TraceOutline(*this, FPen, points, true);
+    PaintShape(*this, &outline, &fill);
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
+{
+    const TRect r = TRect(x1, y1, x2, y2).Normalized();
+    if (r.IsEmpty() || FPen.Mode() == TPenMode::Nop)
+        return;
+    QImage pattern;
+    const auto brush = BrushSource(FBrush, FPen.Mode(), pattern);
+    if (FPen.Style() == TPenStyle::Clear) {
+        if (brush)
+            PaintRectOn(*this, QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1), *brush);
+        return;
+    }
+    if (IsStyled(FPen)) {
+        const QPoint corners[4] = {{r.Left, r.Top}, {r.Right - 1, r.Top}, {r.Right - 1, r.Bottom - 1}, {r.Left, r.Bottom - 1}};
+        Outline outline = TraceOutline(*this, FPen, corners, true);
+        CoverageMask fill = MakeMask(MaskBounds(*this, r.ToQRect().adjusted(1, 1, -1, -1)));
+        if (!fill.IsNull())
+            fill.Bits.fill(0xFF);
+        PaintShape(*this, &outline, &fill);
+        return;
+    }
+    // Solid pens: exact rectangles, no masks. Inside frame keeps the whole pen
+    // within r; otherwise a wide pen is centred on the one-pixel outline.
+    const int width = PenWidth(FPen);
+    QRect outer = r.ToQRect();
+    if (width > 1 && FPen.Style() != TPenStyle::InsideFrame)
+        outer.adjust(-(width / 2), -(width / 2), width - 1 - width / 2, width - 1 - width / 2);
+    const QRect inner = outer.adjusted(width, width, -width, -width);
+    if (brush && inner.isValid())
+        PaintRectOn(*this, inner, *brush);
+    const QRegion ring = inner.isValid() ? QRegion(outer).subtracted(QRegion(inner)) : QRegion(outer);
+    const PaintSource pen = PenSource(FPen);
+    for (const QRect& part : ring)
+        PaintRectOn(*this, part, pen);
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
+{
+    const TRect r = TRect(x1, y1, x2, y2).Normalized();
+    if (r.IsEmpty() || FPen.Mode() == TPenMode::Nop)
+        return;
+    const int width = PenWidth(FPen);
+    const QRect bounds = MaskBounds(*this, r.ToQRect().adjusted(-width, -width, width, width));
+    if (bounds.isEmpty())
+        return;
+    if (FPen.Style() == TPenStyle::Clear) {
+        CoverageMask fill = EllipseFillMask(bounds, QRectF(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
+        PaintShape(*this, nullptr, &fill);
+        return;
+    }
+    CoverageMask fill = EllipseFillMask(bounds, QRectF(r.Left, r.Top, r.Width(), r.Height()));
+    Outline outline;
+    QPainterPath path;
+    if (width == 1) {
+        path.addEllipse(QRectF(r.Left + 0.5, r.Top + 0.5, r.Width() - 1, r.Height() - 1));
+        QPen cosmetic(Qt::black, 0);
+        outline.Pen = RenderMask(bounds, [&](QPainter& p) { p.strokePath(path, cosmetic); });
+        if (IsStyled(FPen)) {
+            std::vector<int> dashes = DashPattern(FPen.Style());
+            cosmetic.setDashPattern(QList<qreal>(dashes.begin(), dashes.end()));
+            CoverageMask dashed = RenderMask(bounds, [&](QPainter& p) { p.strokePath(path, cosmetic); });
+            outline.Gaps = outline.Pen;
+            outline.Gaps.Bits = outline.Pen.Bits.copy();
+            outline.Gaps.Subtract(dashed);
+            outline.Pen = dashed;
+        }
+    } else {
+        const double inset = FPen.Style() == TPenStyle::InsideFrame ? width / 2.0 : 0.5;
+        path.addEllipse(QRectF(r.Left + inset, r.Top + inset, r.Width() - 2 * inset, r.Height() - 2 * inset));
+        outline.Pen = RenderMask(bounds, [&](QPainter& p) { p.strokePath(path, WidePen(width)); });
+    }
+    PaintShape(*this, &outline, &fill);
+}

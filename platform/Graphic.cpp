@@ -1,0 +1,29 @@
+#include "platform/Graphic.h"
+
+#include <QFile>
+
+void TGraphic::LoadFromFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EGraphicError("cannot open " + fileName.toStdString() + ": " + file.errorString().toStdString());
+    const QByteArray bytes = file.readAll();
+    if (!LoadFromStream(bytes))
+        throw EGraphicError("cannot read the picture in " + fileName.toStdString() + ": damaged or unsupported data");
+}
+
+void TGraphic::SaveToFile(const QString& fileName) const
+{
+    QByteArray bytes;
+    SaveToStream(bytes);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+        throw EGraphicError("cannot write " + fileName.toStdString() + ": " + file.errorString().toStdString());
+}
+
+void SetScreenResolution(QImage& image)
+{
+    constexpr int DotsPerMeterAt96Dpi = 3780;
+    image.setDotsPerMeterX(DotsPerMeterAt96Dpi);
+    image.setDotsPerMeterY(DotsPerMeterAt96Dpi);
+}

@@ -1,0 +1,154 @@
+#include "platform/Picture.h"
+
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+
+namespace {
+
+// Decodes `bytes` with one named Qt reader; a null image when it fails.
+QImage Decode(const QByteArray& bytes, const char* format, QImage::Format target)
+{
+    QImage image;
+    if (!image.loadFromData(bytes, format) || image.isNull())
+        return {};
+    image = image.convertToFormat(target);
+    if (!image.isNull())
+        SetScreenResolution(image);
+    return image;
+}
+
+bool IsIcoFile(const QByteArray& bytes)
+{
+    // Reserved 0, type 1 (icon; 2 would be a cursor), at least one entry.
+    return bytes.size() >= 6 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 1 && bytes[3] == 0 &&
+           (bytes[4] != 0 || bytes[5] != 0);
+}
+
+bool IsJpegFile(const QByteArray& bytes)
+{
+    return bytes.size() >= 3 && static_cast<uchar>(bytes[0]) == 0xFF && static_cast<uchar>(bytes[1]) == 0xD8 &&
+           static_cast<uchar>(bytes[2]) == 0xFF;
+}
+
+}  // namespace
+
+// --- Icon ----------------------------------------------------------------------
+
+bool TIconGraphic::LoadFromStream(const QByteArray& stream)
+{
+    if (!IsIcoFile(stream))
+        return false;
+    QImage image = Decode(stream, "ICO", QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return false;
+    FBytes = stream;
+    FImage = std::move(image);
+    return true;
+}
+
+void TIconGraphic::SaveToStream(QByteArray& stream) const
+{
+    stream.append(FBytes);
+}
+
+void TIconGraphic::Draw(TCanvas& canvas, const TRect& r) const
+{
+    if (Empty())
+        return;
+    if (Transparent())
+        canvas.StretchDrawImage(r, FImage);
+    else
+        canvas.StretchDrawImage(r, FImage.convertToFormat(QImage::Format_RGB32));
+}
+
+std::unique_ptr<TGraphic> TIconGraphic::Clone() const
+{
+    return std::make_unique<TIconGraphic>(*this);
+}
+
+// --- JPEG ------------------------------------------------------------------------
+
+bool TJpegGraphic::LoadFromStream(const QByteArray& stream)
+{
+    if (!IsJpegFile(stream))
+        return false;
+    QImage image = Decode(stream, "JPEG", QImage::Format_RGB32);
+    if (image.isNull())
+        return false;
+    FBytes = stream;
+    FImage = std::move(image);
+    return true;
+}
+
+void TJpegGraphic::SaveToStream(QByteArray& stream) const
+{
+    stream.append(FBytes);
+}
+
+void TJpegGraphic::Draw(TCanvas& canvas, const TRect& r) const
+{
+    if (!Empty())
+        canvas.StretchDrawImage(r, FImage);
+}
+
+std::unique_ptr<TGraphic> TJpegGraphic::Clone() const
+{
+    return std::make_unique<TJpegGraphic>(*this);
+}
+
+// --- Factory and picture ------------------------------------------------------------
+
+std::unique_ptr<TGraphic> CreateGraphic(TGraphicType type)
+{
+    switch (type) {
+    case TGraphicType::Bitmap: return std::make_unique<TBitmap>();
+    case TGraphicType::Icon: return std::make_unique<TIconGraphic>();
+    case TGraphicType::Jpeg: return std::make_unique<TJpegGraphic>();
+    case TGraphicType::Gif:
+    case TGraphicType::Metafile:
+        return nullptr;  // their graphic classes register here when they are built
+    }
+    return nullptr;
+}
+
+TPicture::TPicture(const TPicture& other) : FGraphic(other.FGraphic ? other.FGraphic->Clone() : nullptr) {}
+
+TPicture& TPicture::operator=(const TPicture& other)
+{
+    if (this != &other)
+        FGraphic = other.FGraphic ? other.FGraphic->Clone() : nullptr;
+    return *this;
+}
+
+TPicture::~TPicture() = default;
+
+void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic)
+{
+    FGraphic = std::move(graphic);
+    if (OnChange)
+        OnChange();
+}
+
+void TPicture::Assign(const TPicture& other)
+{
+    if (this == &other)
+        return;
+    SetGraphic(other.FGraphic ? other.FGraphic->Clone() : nullptr);
+}
+
+std::optional<TGraphicType> TPicture::GraphicType() const
+{
+    if (!FGraphic)
+        return std::nullopt;
+    return FGraphic->Type();
+}
+
+TBitmap* TPicture::Bitmap()
+{
+    return FGraphic && FGraphic->Type() == TGraphicType::Bitmap ? static_cast<TBitmap*>(FGraphic.get()) : nullptr;
+}
+
+const TBitmap* TPicture::Bitmap() const
+{
+    return FGraphic && FGraphic->Type() == TGraphicType::Bitmap ? static_cast<const TBitmap*>(FGraphic.get()) : nullptr;
+}

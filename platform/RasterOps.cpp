@@ -1,0 +1,280 @@
+#include "platform/RasterOps.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr QRgb RgbBits = 0x00FFFFFF;
+constexpr QRgb Opaque = 0xFF000000;
+
+// Rows of the six hatch patterns (brush styles 2..7), bit x set = pixel x drawn.
+constexpr std::array<std::array<std::uint8_t, 8>, 6> HatchRows = {{
+    {0, 0, 0, 0, 0, 0, 0, 0xFF},                            // horizontal
+    {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},       // vertical
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},       // forward diagonal "\"
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},       // backward diagonal "/"
+    {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0xFF},       // cross
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},       // diagonal cross
+}};
+
+// Pixel access for the two memory layouts.
+struct Pixel32 {
+    static constexpr int Bytes = 4;
+    static QRgb Load(const uchar* p) { return *reinterpret_cast<const QRgb*>(p); }
+    static void Store(uchar* p, QRgb v) { *reinterpret_cast<QRgb*>(p) = v | Opaque; }
+};
+struct Pixel24 {
+    static constexpr int Bytes = 3;
+    static QRgb Load(const uchar* p) { return qRgb(p[0], p[1], p[2]); }
+    static void Store(uchar* p, QRgb v)
+    {
+        p[0] = static_cast<uchar>(qRed(v));
+        p[1] = static_cast<uchar>(qGreen(v));
+        p[2] = static_cast<uchar>(qBlue(v));
+    }
+};
+
+// Calls fn once with a function object computing the mode, so the per-pixel
+// loop is compiled once per mode with no switch inside it.
+template <typename Fn>
+void WithMode(TPenMode mode, Fn&& fn)
+{
+    switch (mode) {
+    case TPenMode::Black: fn([](QRgb, QRgb) { return QRgb(0); }); break;
+    case TPenMode::White: fn([](QRgb, QRgb) { return RgbBits; }); break;
+    case TPenMode::Nop: break;
+    case TPenMode::Not: fn([](QRgb, QRgb d) { return ~d; }); break;
+    case TPenMode::Copy: fn([](QRgb p, QRgb) { return p; }); break;
+    case TPenMode::NotCopy: fn([](QRgb p, QRgb) { return ~p; }); break;
+    case TPenMode::MergePenNot: fn([](QRgb p, QRgb d) { return p | ~d; }); break;
+    case TPenMode::MaskPenNot: fn([](QRgb p, QRgb d) { return p & ~d; }); break;
+    case TPenMode::MergeNotPen: fn([](QRgb p, QRgb d) { return ~p | d; }); break;
+    case TPenMode::MaskNotPen: fn([](QRgb p, QRgb d) { return ~p & d; }); break;
+    case TPenMode::Merge: fn([](QRgb p, QRgb d) { return p | d; }); break;
+    case TPenMode::NotMerge: fn([](QRgb p, QRgb d) { return ~(p | d); }); break;
+    case TPenMode::Mask: fn([](QRgb p, QRgb d) { return p & d; }); break;
+    case TPenMode::NotMask: fn([](QRgb p, QRgb d) { return ~(p & d); }); break;
+    case TPenMode::Xor: fn([](QRgb p, QRgb d) { return p ^ d; }); break;
+    case TPenMode::NotXor: fn([](QRgb p, QRgb d) { return ~(p ^ d); }); break;
+    }
+}
+
+// One row of pixels x0..x1-1 at device row y. `covered` (may be null) holds one
+// byte per pixel starting at x0.
+template <typename Px, typename Op>
+void PaintRow(uchar* row, int x0, int x1, int y, const uchar* covered, const PaintSource& s, Op op)
+{
+    const std::uint8_t hatchRow =
+        s.Hatch >= TBrushStyle::Horizontal ? HatchRows[static_cast<int>(s.Hatch) - 2][y & 7] : std::uint8_t(0xFF);
+    const bool hatched = s.Hatch >= TBrushStyle::Horizontal && !s.Pattern;
+    const QRgb* patternRow = nullptr;
+    int patternWidth = 0;
+    if (s.Pattern) {
+        const int h = s.Pattern->height();
+        patternRow = reinterpret_cast<const QRgb*>(s.Pattern->constScanLine(((y % h) + h) % h));
+        patternWidth = s.Pattern->width();
+    }
+    uchar* p = row + x0 * Px::Bytes;
+    for (int x = x0; x < x1; ++x, p += Px::Bytes) {
+        if (covered && !covered[x - x0])
+            continue;
+        if (hatched && !(hatchRow & (0x80 >> (x & 7))))
+            continue;
+        QRgb color = s.Color;
+        if (patternRow)
+            color = patternRow[((x % patternWidth) + patternWidth) % patternWidth];
+        Px::Store(p, op(color & RgbBits, Px::Load(p) & RgbBits) & RgbBits);
+    }
+}
+
+template <typename Px>
+void PaintArea(QImage& image, const QRegion& clip, const QRect& area, const CoverageMask* mask, const PaintSource& s)
+{
+    WithMode(s.Mode, [&](auto op) {
+        for (const QRect& clipRect : clip) {
+            const QRect r = clipRect.intersected(area);
+            if (r.isEmpty())
+                continue;
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                const uchar* covered = nullptr;
+                if (mask)
+                    covered = mask->Bits.constScanLine(y - mask->Origin.y()) + (r.left() - mask->Origin.x());
+                PaintRow<Px>(image.scanLine(y), r.left(), r.right() + 1, y, covered, s, op);
+            }
+        }
+    });
+}
+
+// The common case of page backgrounds and gradient bands: solid colour, copy.
+bool TryFastFill(QImage& image, const QRegion& clip, const QRect& area, const PaintSource& s)
+{
+    if (s.Mode != TPenMode::Copy || s.Hatch != TBrushStyle::Solid || s.Pattern || image.depth() != 32)
+        return false;
+    const QRgb value = s.Color | Opaque;
+    for (const QRect& clipRect : clip) {
+        const QRect r = clipRect.intersected(area);
+        if (r.isEmpty())
+            continue;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y)) + r.left();
+            std::fill_n(row, r.width(), value);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CoverageMask::Covers(int x, int y) const
+{
+    if (Bits.isNull() || !Bounds().contains(x, y))
+        return false;
+    return Bits.constScanLine(y - Origin.y())[x - Origin.x()] != 0;
+}
+
+void CoverageMask::Set(int x, int y)
+{
+    if (!Bits.isNull() && Bounds().contains(x, y))
+        Bits.scanLine(y - Origin.y())[x - Origin.x()] = 0xFF;
+}
+
+void CoverageMask::Clear(int x, int y)
+{
+    if (!Bits.isNull() && Bounds().contains(x, y))
+        Bits.scanLine(y - Origin.y())[x - Origin.x()] = 0;
+}
+
+void CoverageMask::Subtract(const CoverageMask& other)
+{
+    if (Bits.isNull() || other.Bits.isNull())
+        return;
+    const QRect r = Bounds().intersected(other.Bounds());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        uchar* dst = Bits.scanLine(y - Origin.y()) + (r.left() - Origin.x());
+        const uchar* src = other.Bits.constScanLine(y - other.Origin.y()) + (r.left() - other.Origin.x());
+        for (int i = 0; i < r.width(); ++i)
+            if (src[i])
+                dst[i] = 0;
+    }
+}
+
+CoverageMask MakeMask(const QRect& bounds)
+{
+    CoverageMask mask;
+    if (bounds.isEmpty())
+        return mask;
+    mask.Bits = QImage(bounds.size(), QImage::Format_Alpha8);
+    if (mask.Bits.isNull())  // too large to allocate: nothing will be drawn
+        return mask;
+    mask.Bits.fill(0);
+    mask.Origin = bounds.topLeft();
+    return mask;
+}
+
+CoverageMask RenderMask(const QRect& bounds, const std::function<void(QPainter&)>& draw)
+{
+    CoverageMask mask = MakeMask(bounds);
+    if (mask.IsNull())
+        return mask;
+    QPainter painter(&mask.Bits);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.translate(-mask.Origin.x(), -mask.Origin.y());
+    draw(painter);
+    return mask;
+}
+
+QRegion RegionFromMask(const CoverageMask& mask)
+{
+    if (mask.IsNull())
+        return {};
+    // One band per row, runs sorted left to right: the order setRects expects.
+    std::vector<QRect> runs;
+    const int w = mask.Bits.width();
+    for (int y = 0; y < mask.Bits.height(); ++y) {
+        const uchar* row = mask.Bits.constScanLine(y);
+        int x = 0;
+        while (x < w) {
+            while (x < w && !row[x])
+                ++x;
+            const int start = x;
+            while (x < w && row[x])
+                ++x;
+            if (x > start)
+                runs.emplace_back(mask.Origin.x() + start, mask.Origin.y() + y, x - start, 1);
+        }
+    }
+    QRegion region;
+    if (!runs.empty())
+        region.setRects(runs.data(), static_cast<int>(runs.size()));
+    return region;
+}
+
+QRgb ApplyMode(TPenMode mode, QRgb p, QRgb d)
+{
+    QRgb result = d & RgbBits;
+    WithMode(mode, [&](auto op) { result = op(p & RgbBits, d & RgbBits) & RgbBits; });
+    return result;
+}
+
+bool HatchCovers(TBrushStyle hatch, int x, int y)
+{
+    if (hatch < TBrushStyle::Horizontal)
+        return hatch == TBrushStyle::Solid;
+    return (HatchRows[static_cast<int>(hatch) - 2][y & 7] & (0x80 >> (x & 7))) != 0;
+}
+
+bool IsPaintableFormat(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB888;
+}
+
+void PaintRect(QImage& image, const QRegion& clip, const QRect& r, const PaintSource& source)
+{
+    if (r.isEmpty() || source.Mode == TPenMode::Nop || !IsPaintableFormat(image.format()))
+        return;
+    if (TryFastFill(image, clip, r, source))
+        return;
+    if (image.depth() == 32)
+        PaintArea<Pixel32>(image, clip, r, nullptr, source);
+    else
+        PaintArea<Pixel24>(image, clip, r, nullptr, source);
+}
+
+void PaintMask(QImage& image, const QRegion& clip, const CoverageMask& mask, const PaintSource& source)
+{
+    if (mask.IsNull() || source.Mode == TPenMode::Nop || !IsPaintableFormat(image.format()))
+        return;
+    if (image.depth() == 32)
+        PaintArea<Pixel32>(image, clip, mask.Bounds(), &mask, source);
+    else
+        PaintArea<Pixel24>(image, clip, mask.Bounds(), &mask, source);
+}
+
+CoverageMask EllipseFillMask(const QRect& bounds, const QRectF& ellipse)
+{
+    QPainterPath path;
+    path.addEllipse(ellipse);
+    return RenderMask(bounds, [&](QPainter& p) { p.fillPath(path, Qt::black); });
+}
+
+CoverageMask PolygonFillMask(const QRect& bounds, std::span<const QPoint> points, TFillMode mode)
+{
+    QPolygonF polygon;
+    for (const QPoint& pt : points)
+        polygon << QPointF(pt);
+    return RenderMask(bounds, [&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawPolygon(polygon, mode == TFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+    });
+}
+

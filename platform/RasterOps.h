@@ -1,0 +1,69 @@
+#pragma once
+
+// Internal to the drawing layer: coverage masks and the span loops that apply
+// the sixteen pen modes, hatches and pattern brushes to image pixels. Shapes
+// are first rasterised into a mask (one byte per pixel, non-zero = covered) so
+// that outline and interior never overlap, which matters for xor-like modes.
+
+#include "platform/GraphicsObjects.h"
+#include "platform/Region.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+
+#include <functional>
+#include <span>
+
+class QPainter;
+
+// Coverage of a shape in device coordinates: Bits is Format_Alpha8 whose
+// pixel (0, 0) lies at Origin.
+struct CoverageMask {
+    QImage Bits;
+    QPoint Origin;
+
+    [[nodiscard]] bool IsNull() const { return Bits.isNull(); }
+    [[nodiscard]] QRect Bounds() const { return QRect(Origin, Bits.size()); }
+    [[nodiscard]] bool Covers(int x, int y) const;
+    void Set(int x, int y);   // device coordinates; ignored outside
+    void Clear(int x, int y);
+    // Uncovers every pixel that `other` covers.
+    void Subtract(const CoverageMask& other);
+};
+
+// A zeroed mask over `bounds` (null when bounds is empty).
+[[nodiscard]] CoverageMask MakeMask(const QRect& bounds);
+// A mask over `bounds` filled by `draw`, which paints opaque with antialiasing
+// off on a painter whose coordinates are device coordinates.
+[[nodiscard]] CoverageMask RenderMask(const QRect& bounds, const std::function<void(QPainter&)>& draw);
+// The covered pixels as a region.
+[[nodiscard]] QRegion RegionFromMask(const CoverageMask& mask);
+
+// The pixels whose centres lie inside the ellipse inscribed in `ellipse`.
+[[nodiscard]] CoverageMask EllipseFillMask(const QRect& bounds, const QRectF& ellipse);
+// The pixels whose centres lie inside the polygon (vertices at pixel corners).
+[[nodiscard]] CoverageMask PolygonFillMask(const QRect& bounds, std::span<const QPoint> points, TFillMode mode);
+
+// What covered pixels are painted with.
+struct PaintSource {
+    TPenMode Mode = TPenMode::Copy;
+    QRgb Color = 0xFF000000;                 // pen or brush colour, opaque
+    TBrushStyle Hatch = TBrushStyle::Solid;  // a hatch paints its pattern bits only
+    const QImage* Pattern = nullptr;         // RGB32 pattern, tiled from the device origin
+};
+
+// The pen-mode result for pen colour p over destination d (RGB bits only).
+[[nodiscard]] QRgb ApplyMode(TPenMode mode, QRgb p, QRgb d);
+// Whether pixel (x, y) belongs to the 8 x 8 pattern of a hatch style.
+[[nodiscard]] bool HatchCovers(TBrushStyle hatch, int x, int y);
+
+// Paints rectangle r (or, with a mask, its covered pixels inside r) of `image`
+// within `clip`. The image must be RGB32, ARGB32, ARGB32_Premultiplied or RGB888;
+// written pixels are opaque.
+void PaintRect(QImage& image, const QRegion& clip, const QRect& r, const PaintSource& source);
+void PaintMask(QImage& image, const QRegion& clip, const CoverageMask& mask, const PaintSource& source);
+
+// True for the image formats PaintRect and PaintMask handle.
+[[nodiscard]] bool IsPaintableFormat(QImage::Format format);

@@ -1,0 +1,51 @@
+#include "platform/Region.h"
+
+#include "platform/RasterOps.h"
+
+#include <QPolygon>
+
+#include <algorithm>
+
+namespace {
+
+// Regions are rasterised through the same masks as the drawing calls, so a
+// region and the shape drawn from the same numbers cover the same pixels.
+// Above this many pixels of bounds, Qt's own construction is used instead of
+// allocating a mask (such shapes lie far outside any page anyway).
+constexpr qint64 MaxMaskPixels = qint64(16) * 1024 * 1024;
+
+bool MaskTooLarge(const QRect& bounds)
+{
+    return qint64(bounds.width()) * bounds.height() > MaxMaskPixels;
+}
+
+}  // namespace
+
+TRegion TRegion::Rect(int x1, int y1, int x2, int y2)
+{
+    return TRegion(QRegion(TRect(x1, y1, x2, y2).Normalized().ToQRect()));
+}
+
+TRegion TRegion::Ellipse(int x1, int y1, int x2, int y2)
+{
+    const TRect r = TRect(x1, y1, x2, y2).Normalized();
+    if (r.IsEmpty())
+        return {};
+    if (MaskTooLarge(r.ToQRect()))
+        return TRegion(QRegion(r.ToQRect(), QRegion::Ellipse));
+    return TRegion(RegionFromMask(EllipseFillMask(r.ToQRect(), QRectF(r.Left, r.Top, r.Width(), r.Height()))));
+}
+
+TRegion TRegion::Polygon(std::span<const QPoint> points, TFillMode mode)
+{
+    if (points.size() < 3)
+        return {};
+    QPolygon polygon;
+    for (const QPoint& p : points)
+        polygon << p;
+    const QRect bounds = polygon.boundingRect();
+    const Qt::FillRule rule = mode == TFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill;
+    if (MaskTooLarge(bounds))
+        return TRegion(QRegion(polygon, rule));
+    return TRegion(RegionFromMask(PolygonFillMask(bounds, points, mode)));
+}
