@@ -1,0 +1,404 @@
+#pragma once
+
+// CorvanPlan: the plan component `TCorvanPlan` with its layers, the registry of
+// object types, the selection list, the image libraries and the timer list.
+// One plan is a drawing of ordered layers of plan objects, read from and
+// written to a plan script. The implementation is split by job:
+// PlanComponent.cpp (state, properties, events, Clear, updates),
+// PlanLayers.cpp, TypeRegistry.cpp, SelectedObjectList.cpp, PlanTimers.cpp,
+// StandardLibraries.cpp and ScriptReader.cpp.
+
+#include "platform/Forward.h"
+#include "platform/TimerList.h"
+
+#include <QFlags>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class TCorvanPlan;
+class TPlanObject;
+class TPlanPicture;
+class TPlanAniGif;
+class TPlanStandardPicture;
+class TPlanStandardAniGif;
+
+// The plan engine's error; it carries a message only.
+class ECorvanPlanException : public std::runtime_error {
+public:
+    explicit ECorvanPlanException(const QString& message);
+    [[nodiscard]] QString Message() const { return QString::fromUtf8(what()); }
+};
+
+// Value n is bit n of the stored set.
+enum class TPlanOption : unsigned {
+    poAutoAnimate = 0x01,           // animated pictures start as soon as their properties are applied
+    poSavePictures = 0x02,          // picture objects write their own picture data
+    poSaveStandardPictures = 0x04,  // the writer emits the two image libraries
+    poSaveBackgroundPicture = 0x08, // the writer emits the background picture
+    poChildrenClipping = 0x10,      // children are clipped to their parent's region
+    poPrintProportional = 0x20,     // stored only
+};
+Q_DECLARE_FLAGS(TPlanOptions, TPlanOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TPlanOptions)
+
+// Carried so stored configurations load; the system does not print.
+enum class TPlanPrintMethod { ppMetafile, ppBitmap };
+struct TPrintMargins {
+    int Left = 50;
+    int Top = 50;
+    int Right = 50;
+    int Bottom = 50;
+};
+
+// Keyboard and button state of a pointer event.
+enum class TShiftFlag : unsigned { Shift = 0x01, Alt = 0x02, Ctrl = 0x04, Left = 0x08, Right = 0x10, Middle = 0x20, Double = 0x40 };
+Q_DECLARE_FLAGS(TShiftState, TShiftFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TShiftState)
+
+using TObjectClickEvent = std::function<void(TCorvanPlan& plan, TPlanObject& object, Qt::MouseButton button,
+                                             TShiftState shift, int x, int y)>;
+using TPlanNotifyEvent = std::function<void(TCorvanPlan& plan, TPlanObject& object)>;
+using TParseProgressEvent = std::function<void(TCorvanPlan& plan, int percentsCompleted)>;
+using TPlanEvent = std::function<void(TCorvanPlan& plan)>;
+using TNeedStdPictureEvent = std::function<bool(TCorvanPlan& plan, const QString& pictureName)>;
+using TNeedPictureEvent = std::function<void(TCorvanPlan& plan, TPlanPicture& picture)>;
+using TNeedStdAniGifEvent = std::function<bool(TCorvanPlan& plan, const QString& aniGifName)>;
+using TNeedAniGifEvent = std::function<void(TCorvanPlan& plan, TPlanAniGif& aniGif)>;
+
+// The "virtual constructor" of a plan object class: a new object of that class
+// for the plan, not yet placed on a layer (TCorvanPlan::AdoptObject does that).
+using TPlanObjectFactory = std::unique_ptr<TPlanObject> (*)(TCorvanPlan& plan);
+
+struct TPlanObjectInfo {
+    TPlanObjectFactory Class = nullptr;
+    QString TypeName; // upper-cased
+};
+
+// The registry of object types, one per process. Its first use registers the
+// standard classes in their fixed order; later registrations of the same name
+// win, since lookups go from the last entry to the first.
+class TPlanObjectInfoList {
+public:
+    static TPlanObjectInfoList& Instance();
+
+    void Register(const QString& typeName, TPlanObjectFactory factory);
+    // The class registered last under `typeName` (ignoring case), or nullptr.
+    [[nodiscard]] TPlanObjectFactory FindClass(QStringView typeName) const;
+    [[nodiscard]] int Count() const { return static_cast<int>(FItems.size()); }
+    [[nodiscard]] const TPlanObjectInfo& Item(int index) const { return FItems[index]; }
+
+private:
+    TPlanObjectInfoList() = default;
+    std::vector<TPlanObjectInfo> FItems;
+};
+
+// Registers the object classes built so far, in the standard order of type
+// words ("Line", "Box", "Circle", "Ellipse", "Text", "Picture", "Polygon",
+// "PolyLine", "TraceLine", "Composite", "AniGif", "AniPicture").
+void RegisterStandardObjectClasses(TPlanObjectInfoList& registry);
+
+// One layer of a plan. It owns its objects, children of composites included;
+// later objects lie on top, hit tests go from the last to the first.
+class TPlanLayer {
+public:
+    TPlanLayer(TCorvanPlan& owner, const QString& name, int number);
+    ~TPlanLayer();
+    TPlanLayer(const TPlanLayer&) = delete;
+    TPlanLayer& operator=(const TPlanLayer&) = delete;
+
+    [[nodiscard]] TCorvanPlan& Owner() const { return FOwner; }
+    [[nodiscard]] const QString& Name() const { return FName; }
+    // The number of layers the plan had when this one was added.
+    [[nodiscard]] int Number() const { return FNumber; }
+
+    [[nodiscard]] int Count() const { return static_cast<int>(FObjects.size()); }
+    [[nodiscard]] TPlanObject& Objects(int index) const { return *FObjects[index]; }
+    TPlanObject& AddObject(std::unique_ptr<TPlanObject> object);
+    [[nodiscard]] int IndexOfObject(const TPlanObject* object) const;
+    // Takes the object out of the list and hands over its ownership; nullptr
+    // when it is not a member.
+    std::unique_ptr<TPlanObject> ExtractObject(const TPlanObject& object);
+    // Runs the object's Delete, which destroys it.
+    void DeleteObject(int index);
+    void ClearObjects();
+    // Moves a member to the end of the list, and to the end of its parent's children.
+    void BringToFront(TPlanObject* object);
+
+    [[nodiscard]] bool Visible() const { return FVisible; }
+    void SetVisible(bool value);
+    [[nodiscard]] bool Locked() const { return FLocked; }
+    // Locking the layer of the plan's current object deselects that object.
+    void SetLocked(bool value);
+
+private:
+    TCorvanPlan& FOwner;
+    std::vector<std::unique_ptr<TPlanObject>> FObjects;
+    bool FVisible = true;
+    bool FLocked = false;
+    QString FName;
+    int FNumber = 0;
+};
+
+class TPlanLayers {
+public:
+    explicit TPlanLayers(TCorvanPlan& owner);
+    ~TPlanLayers();
+    TPlanLayers(const TPlanLayers&) = delete;
+    TPlanLayers& operator=(const TPlanLayers&) = delete;
+
+    [[nodiscard]] TCorvanPlan& Owner() const { return FOwner; }
+    // Appends a visible, unlocked layer numbered by the current count; answers its index.
+    int Add(const QString& name);
+    [[nodiscard]] TPlanLayer& Layers(int index) const { return *FLayers[index]; }
+    [[nodiscard]] TPlanLayer& operator[](int index) const { return *FLayers[index]; }
+    [[nodiscard]] int Count() const { return static_cast<int>(FLayers.size()); }
+    [[nodiscard]] int IndexOf(const TPlanLayer* layer) const;
+    // Deletes the layer's objects, then the layer.
+    void Delete(int index);
+    void Clear();
+    // The first layer whose name equals `name` ignoring case, or nullptr.
+    [[nodiscard]] TPlanLayer* FindLayer(QStringView name) const;
+
+private:
+    TCorvanPlan& FOwner;
+    std::vector<std::unique_ptr<TPlanLayer>> FLayers;
+};
+
+// The selected objects, in selection order; it does not own them.
+class TSelectedObjectList {
+public:
+    TSelectedObjectList() = default;
+    ~TSelectedObjectList();
+    TSelectedObjectList(const TSelectedObjectList&) = delete;
+    TSelectedObjectList& operator=(const TSelectedObjectList&) = delete;
+
+    [[nodiscard]] int Count() const { return static_cast<int>(FItems.size()); }
+    [[nodiscard]] TPlanObject* Items(int index) const { return FItems[index]; }
+    // Appends an absent object and answers its index; -1 when it is present.
+    int Add(TPlanObject* object);
+    [[nodiscard]] int IndexOf(const TPlanObject* object) const;
+    // Takes the entry out, then deselects it; a bad index is ignored.
+    void Delete(int index);
+    // Takes the object out without deselecting it (objects call this from Deselect).
+    void Remove(const TPlanObject* object);
+    void DragAll(QPoint p);
+    void Clear();
+
+private:
+    std::vector<TPlanObject*> FItems;
+};
+
+// The plan component. In the book one invisible, read-only instance renders
+// every page; it is a complete component that can also be edited by pointer.
+class TCorvanPlan : public QWidget {
+    Q_OBJECT
+public:
+    explicit TCorvanPlan(QWidget* parent = nullptr);
+    ~TCorvanPlan() override;
+
+    // --- Published properties ---------------------------------------------
+    [[nodiscard]] const TPicture& BackgroundPicture() const { return *FBackgroundPicture; }
+    void SetBackgroundPicture(const TPicture& picture);
+    [[nodiscard]] TBrush& Brush() { return *FBrush; }
+    [[nodiscard]] const TBrush& Brush() const { return *FBrush; }
+    void SetBrush(const TBrush& brush);
+    [[nodiscard]] TPen& Pen() { return *FPen; }
+    [[nodiscard]] const TPen& Pen() const { return *FPen; }
+    void SetPen(const TPen& pen);
+    [[nodiscard]] TFont& Font() { return *FFont; }
+    [[nodiscard]] const TFont& Font() const { return *FFont; }
+    void SetFont(const TFont& font);
+    [[nodiscard]] TPlanOptions Options() const { return FOptions; }
+    void SetOptions(TPlanOptions value);
+    [[nodiscard]] TPlanPrintMethod PlanPrintMethod() const { return FPlanPrintMethod; }
+    void SetPlanPrintMethod(TPlanPrintMethod value) { FPlanPrintMethod = value; }
+    // Writing replaces PlanLines and reads them (the plan is not cleared first).
+    void SetPlanStrings(const QStringList& lines);
+    [[nodiscard]] TPrintMargins& PrintMargins() { return FPrintMargins; }
+    [[nodiscard]] bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value);
+    [[nodiscard]] TColor SelectColor() const { return FSelectColor; }
+    void SetSelectColor(TColor value) { FSelectColor = value; }
+    [[nodiscard]] int ScaleX() const { return FScaleX; }
+    [[nodiscard]] int ScaleY() const { return FScaleY; }
+    // Values of 0 or less are ignored; the resize reaction runs in every case.
+    void SetScaleX(int value);
+    void SetScaleY(int value);
+    [[nodiscard]] bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool value);
+    // The panel's background colour.
+    [[nodiscard]] TColor Color() const { return FColor; }
+    void SetColor(TColor value);
+
+    // --- Document model -----------------------------------------------------
+    [[nodiscard]] TPlanLayers& Layers() { return *FLayers; }
+    [[nodiscard]] const TPlanLayers& Layers() const { return *FLayers; }
+    [[nodiscard]] TPlanLayer* CurrentLayer() const { return FCurrentLayer; }
+    void SetCurrentLayer(TPlanLayer* layer);
+    [[nodiscard]] TPlanObject* CurrentObject() const { return FCurrentObject; }
+    void SetCurrentObject(TPlanObject* object);
+    [[nodiscard]] TSelectedObjectList& SelectedObjects() { return *FSelectedObjects; }
+    [[nodiscard]] QPoint CursorPos() const { return FCursorPos; }
+    [[nodiscard]] QPoint MouseDownPoint() const { return FMouseDownPoint; }
+    [[nodiscard]] std::uint8_t GrabbedHandle() const { return FGrabbedHandle; }
+    [[nodiscard]] TPlanObject* ObjectUnderCursor() const { return FObjectUnderCursor; }
+    [[nodiscard]] TPlanObject* LastObjectUnderCursor() const { return FLastObjectUnderCursor; }
+    [[nodiscard]] bool Dragging() const { return FDragging; }
+    [[nodiscard]] bool Moved() const { return FMoved; }
+    [[nodiscard]] int UpdateCount() const { return FUpdateCount; }
+    [[nodiscard]] const QStringList& PlanLines() const { return FPlanLines; }
+    // True from the start of destruction on: invalidation and resizing are skipped.
+    [[nodiscard]] bool Destroying() const { return FDestroying; }
+
+    // Places a new object on its layer (the current layer when it was made);
+    // the layer owns it from now on.
+    TPlanObject& AdoptObject(std::unique_ptr<TPlanObject> object);
+    // The current layer; a plan without layers first gets "Default", and a
+    // plan whose current layer was deleted falls back to its first layer.
+    TPlanLayer& EnsureCurrentLayer();
+    // Clears every reference the plan keeps to an object that is going away.
+    void ForgetObject(const TPlanObject& object);
+
+    void Clear();
+    void BeginUpdate();
+    void EndUpdate();
+    // Asks for a repaint unless the component is being destroyed.
+    void Repaint();
+    // Marks control pixels for repainting, without erasing the background.
+    void InvalidateRect(const TRect& r);
+    void InvalidateRegion(const TRegion& region);
+    // The reaction to a change of size or scale: objects refresh cached pixel
+    // points, then the control repaints.
+    void Resize();
+
+    // --- Reading scripts ----------------------------------------------------
+    // Throws ECorvanPlanException for an unknown object type, after keeping
+    // everything read so far.
+    void ParseScript(const QStringList& lines);
+    // Throws ECorvanPlanException "File %s not found" before changing anything.
+    void LoadFromFile(const QString& fileName);
+    // Splits 8-bit text into lines at CR LF, LF or CR; a NUL ends the text.
+    static QStringList SplitScriptText(const QByteArray& bytes);
+    // After the component was restored with its stored PlanStrings lines.
+    void Loaded();
+
+    // --- Timers -------------------------------------------------------------
+    // Handles count up from 1 over the plan's lifetime, so 0 never is one.
+    int AddTimerEvent(int interval, bool cycled, std::function<void()> handler);
+    void DeleteTimerEvent(int handle);
+    [[nodiscard]] TimerList& Timers() { return *FTimers; }
+    // The event with this handle, or nullptr; the animated GIF object changes
+    // its interval through it to follow the frame delays.
+    [[nodiscard]] TimerList::Event* TimerEvent(int handle) const;
+
+    // --- Image libraries ----------------------------------------------------
+    // Throws ECorvanPlanException when the name exists (ignoring case).
+    int AddStandardPicture(const QString& name, const TPicture& source);
+    int AddStandardAniGif(const QString& name, const TPlanStandardAniGif& source);
+    [[nodiscard]] int IndexOfStandardPicture(QStringView name) const;
+    [[nodiscard]] int IndexOfStandardAniGif(QStringView name) const;
+    // nullptr when the index is not below the count.
+    [[nodiscard]] TPlanStandardPicture* StandardPictures(int index) const;
+    [[nodiscard]] TPlanStandardAniGif* StandardAniGifs(int index) const;
+    [[nodiscard]] int StandardPictureCount() const { return static_cast<int>(FStandardPictures.size()); }
+    [[nodiscard]] int StandardAniGifCount() const { return static_cast<int>(FStandardAniGifs.size()); }
+    void DeleteStandardPicture(int index);
+    void DeleteStandardAniGif(int index);
+    void ClearStandardPictures();
+    void ClearStandardAniGifs();
+
+    // --- Events and their dispatchers ---------------------------------------
+    TObjectClickEvent OnObjectClick;
+    TPlanNotifyEvent OnObjectDblClick;
+    TPlanNotifyEvent OnObjectMouseMove;
+    TPlanNotifyEvent OnObjectMouseEnter;
+    TPlanNotifyEvent OnObjectMouseLeave;
+    TPlanNotifyEvent OnBeforeDrawNewObject; // never fires: objects are not drawn by pointer
+    TPlanNotifyEvent OnAfterDrawNewObject;  // never fires
+    TParseProgressEvent OnParseProgress;
+    TPlanEvent OnAfterPaint;
+    TNeedStdPictureEvent OnNeedStdPicture;
+    TNeedPictureEvent OnNeedPicture;
+    TNeedStdAniGifEvent OnNeedStdAniGif;
+    TNeedAniGifEvent OnNeedAniGif;
+    TPlanNotifyEvent OnObjectBlink;
+
+    virtual void DoObjectClick(TPlanObject& object, Qt::MouseButton button, TShiftState shift, int x, int y);
+    virtual void DoObjectDblClick(TPlanObject& object);
+    virtual void DoObjectMouseMove(TPlanObject& object);
+    virtual void DoObjectMouseEnter(TPlanObject& object);
+    virtual void DoObjectMouseLeave(TPlanObject& object);
+    virtual void DoParseProgress(int percent);
+    virtual void DoAfterPaint();
+    virtual bool DoNeedStdPicture(const QString& name);
+    virtual void DoNeedPicture(TPlanPicture& picture);
+    virtual bool DoNeedStdAniGif(const QString& name);
+    virtual void DoNeedAniGif(TPlanAniGif& aniGif);
+    virtual void DoObjectBlink(TPlanObject& object);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class TPlanLayers;
+    // A layer is going away: the current layer must not be left dangling.
+    void LayerRemoved(const TPlanLayer& layer);
+    // The general handler for errors inside Qt's event loop: show and carry on.
+    void ReportError(const QString& message);
+
+    // Reader state, alive only inside ParseScript.
+    struct ReaderState;
+    void ReadLine(ReaderState& state, const QString& line);
+    void ReadScale(QStringView arg);
+    void ReadLineWidth(QStringView arg);
+    void ReadFont(QStringView arg);
+    void ReadBackgroundPicture(QStringView arg);
+    void ReadStandardPicture(QStringView arg);
+    void ReadStandardAniGif(QStringView arg);
+    void ReadNewLayer(QStringView arg);
+    void ReadObject(ReaderState& state, QStringView typeName);
+    void ForgetReaderObject(const TPlanObject& object);
+
+    bool FDestroying = false;
+    TPrintMargins FPrintMargins;
+    std::unique_ptr<TPlanLayers> FLayers;
+    TPlanLayer* FCurrentLayer = nullptr;
+    std::unique_ptr<TPen> FPen;
+    std::unique_ptr<TBrush> FBrush;
+    std::unique_ptr<TFont> FFont;
+    TColor FColor = 0;
+    std::unique_ptr<TPicture> FBackgroundPicture;
+    QPoint FCursorPos;
+    TPlanObject* FCurrentObject = nullptr;
+    std::uint8_t FGrabbedHandle = 0;
+    bool FReadOnly = false;
+    QStringList FPlanLines;
+    TColor FSelectColor = 0;
+    TPlanObject* FObjectUnderCursor = nullptr;
+    TPlanObject* FLastObjectUnderCursor = nullptr;
+    int FUpdateCount = 0;
+    TimerList* FTimers = nullptr; // owned by this control as its Qt parent
+    std::vector<std::unique_ptr<TPlanStandardAniGif>> FStandardAniGifs;
+    std::vector<std::unique_ptr<TPlanStandardPicture>> FStandardPictures;
+    bool FDragging = false;
+    bool FTransparent = false;
+    TPlanOptions FOptions;
+    std::unique_ptr<TSelectedObjectList> FSelectedObjects;
+    bool FMoved = false;
+    TPlanPrintMethod FPlanPrintMethod = TPlanPrintMethod::ppMetafile;
+    QPoint FMouseDownPoint;
+    int FScaleX = 0;
+    int FScaleY = 0;
+    // Reading in progress: the objects whose "End" has not come yet and the
+    // object created last, so an object deleted meanwhile is forgotten there too.
+    ReaderState* FReader = nullptr;
+};

@@ -1,0 +1,135 @@
+#include "plan/CorvanPlan.h"
+
+#include "plan/objects/PlanObject.h"
+
+#include <algorithm>
+
+// --- TPlanLayer -----------------------------------------------------------------
+
+TPlanLayer::TPlanLayer(TCorvanPlan& owner, const QString& name, int number)
+    : FOwner(owner)
+    , FName(name)
+    , FNumber(number)
+{
+}
+
+TPlanLayer::~TPlanLayer()
+{
+    ClearObjects();
+}
+
+TPlanObject& TPlanLayer::AddObject(std::unique_ptr<TPlanObject> object)
+{
+    FObjects.push_back(std::move(object));
+    return *FObjects.back();
+}
+
+int TPlanLayer::IndexOfObject(const TPlanObject* object) const
+{
+    const auto it = std::find_if(FObjects.begin(), FObjects.end(),
+                                 [object](const auto& o) { return o.get() == object; });
+    return it == FObjects.end() ? -1 : static_cast<int>(it - FObjects.begin());
+}
+
+std::unique_ptr<TPlanObject> TPlanLayer::ExtractObject(const TPlanObject& object)
+{
+    const int index = IndexOfObject(&object);
+    if (index < 0)
+        return nullptr;
+    std::unique_ptr<TPlanObject> owned = std::move(FObjects[index]);
+    FObjects.erase(FObjects.begin() + index);
+    return owned;
+}
+
+void TPlanLayer::DeleteObject(int index)
+{
+    FObjects[index]->Delete();
+}
+
+void TPlanLayer::ClearObjects()
+{
+    while (!FObjects.empty()) {
+        const std::size_t before = FObjects.size();
+        DeleteObject(0);
+        // Delete takes the object out of this list; should a class fail to,
+        // drop it here rather than loop for ever.
+        if (FObjects.size() == before)
+            FObjects.erase(FObjects.begin());
+    }
+}
+
+void TPlanLayer::BringToFront(TPlanObject* object)
+{
+    if (!object)
+        return;
+    const int index = IndexOfObject(object);
+    if (index < 0)
+        return;
+    std::rotate(FObjects.begin() + index, FObjects.begin() + index + 1, FObjects.end());
+    if (TPlanObject* parent = object->Parent())
+        parent->BringChildToFront(object);
+}
+
+void TPlanLayer::SetVisible(bool value)
+{
+    if (value == FVisible)
+        return;
+    FVisible = value;
+    FOwner.Repaint();
+}
+
+void TPlanLayer::SetLocked(bool value)
+{
+    FLocked = value;
+    TPlanObject* current = FOwner.CurrentObject();
+    if (value && current && current->Layer() == this)
+        current->Deselect();
+}
+
+// --- TPlanLayers ----------------------------------------------------------------
+
+TPlanLayers::TPlanLayers(TCorvanPlan& owner)
+    : FOwner(owner)
+{
+}
+
+TPlanLayers::~TPlanLayers()
+{
+    Clear();
+}
+
+int TPlanLayers::Add(const QString& name)
+{
+    FLayers.push_back(std::make_unique<TPlanLayer>(FOwner, name, Count()));
+    return Count() - 1;
+}
+
+int TPlanLayers::IndexOf(const TPlanLayer* layer) const
+{
+    const auto it = std::find_if(FLayers.begin(), FLayers.end(),
+                                 [layer](const auto& l) { return l.get() == layer; });
+    return it == FLayers.end() ? -1 : static_cast<int>(it - FLayers.begin());
+}
+
+void TPlanLayers::Delete(int index)
+{
+    TPlanLayer& layer = *FLayers[index];
+    layer.ClearObjects();
+    FOwner.LayerRemoved(layer);
+    FLayers.erase(FLayers.begin() + index);
+}
+
+void TPlanLayers::Clear()
+{
+    while (!FLayers.empty())
+        Delete(0);
+}
+
+TPlanLayer* TPlanLayers::FindLayer(QStringView name) const
+{
+    const QString wanted = name.toString().toUpper();
+    for (const auto& layer : FLayers)
+        if (layer->Name().toUpper() == wanted)
+            return layer.get();
+    return nullptr;
+}

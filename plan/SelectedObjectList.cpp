@@ -1,0 +1,53 @@
+#include "plan/CorvanPlan.h"
+
+#include "plan/objects/PlanObject.h"
+
+#include <algorithm>
+
+TSelectedObjectList::~TSelectedObjectList()
+{
+    Clear();
+}
+
+int TSelectedObjectList::Add(TPlanObject* object)
+{
+    if (IndexOf(object) >= 0)
+        return -1;
+    FItems.push_back(object);
+    return Count() - 1;
+}
+
+int TSelectedObjectList::IndexOf(const TPlanObject* object) const
+{
+    const auto it = std::find(FItems.begin(), FItems.end(), object);
+    return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+}
+
+void TSelectedObjectList::Delete(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    TPlanObject* object = FItems[index];
+    FItems.erase(FItems.begin() + index);
+    if (object && object->Selected())
+        object->Deselect();
+}
+
+void TSelectedObjectList::Remove(const TPlanObject* object)
+{
+    FItems.erase(std::remove(FItems.begin(), FItems.end(), object), FItems.end());
+}
+
+void TSelectedObjectList::DragAll(QPoint p)
+{
+    // A copy: dragging may change the selection.
+    const std::vector<TPlanObject*> items = FItems;
+    for (TPlanObject* object : items)
+        object->DragTo(p);
+}
+
+void TSelectedObjectList::Clear()
+{
+    while (!FItems.empty())
+        Delete(0);
+}

@@ -1,0 +1,153 @@
+#include "plan/StandardLibraries.h"
+
+#include "plan/CorvanPlan.h"
+#include "platform/Bitmap.h"
+#include "platform/Colors.h"
+
+// --- TPlanStandardAniGif ------------------------------------------------------------
+
+TPlanStandardAniGif::TPlanStandardAniGif(const TPlanStandardAniGif& other)
+    : FName(other.FName)
+    , FImage(other.FImage ? other.FImage->Clone() : nullptr)
+{
+}
+
+TPlanStandardAniGif& TPlanStandardAniGif::operator=(const TPlanStandardAniGif& other)
+{
+    if (this != &other) {
+        FName = other.FName;
+        FImage = other.FImage ? other.FImage->Clone() : nullptr;
+    }
+    return *this;
+}
+
+TPlanStandardAniGif::~TPlanStandardAniGif() = default;
+
+bool TPlanStandardAniGif::LoadFromStream(const QByteArray& stream)
+{
+    std::unique_ptr<TGraphic> image = CreateGraphic(TGraphicType::Gif);
+    if (!image || !image->LoadFromStream(stream))
+        return false;
+    FImage = std::move(image);
+    if (OnChange)
+        OnChange();
+    return true;
+}
+
+void TPlanStandardAniGif::Assign(const TPlanStandardAniGif& other)
+{
+    FImage = other.FImage ? other.FImage->Clone() : nullptr;
+    if (OnChange)
+        OnChange();
+}
+
+// --- The plan's library operations -----------------------------------------------------
+
+namespace {
+
+template <class Entry>
+int IndexOfName(const std::vector<std::unique_ptr<Entry>>& entries, QStringView name)
+{
+    const QString wanted = name.toString().toUpper();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i]->Name().toUpper() == wanted)
+            return static_cast<int>(i);
+    return -1;
+}
+
+QString AlreadyExists(const char* library, const QString& name)
+{
+    return QString::fromLatin1(library) + QLatin1Char('"') + name + QLatin1Char('"')
+        + QStringLiteral(" already exists");
+}
+
+} // namespace
+
+int TCorvanPlan::AddStandardPicture(const QString& name, const TPicture& source)
+{
+    if (IndexOfStandardPicture(name) >= 0)
+        throw ECorvanPlanException(AlreadyExists("Standard Picture ", name));
+    auto entry = std::make_unique<TPlanStandardPicture>();
+    entry->Assign(source);
+    if (TGraphic* graphic = entry->Graphic(); graphic && source.Graphic() && source.Graphic()->Transparent()) {
+        graphic->SetTransparent(true);
+        // A transparent library bitmap leaves out the colour of its top-left pixel.
+        if (TBitmap* bitmap = entry->Bitmap(); bitmap && !bitmap->Empty())
+            bitmap->SetTransparentColor(FromQRgb(bitmap->Image().pixel(0, 0)));
+    }
+    entry->SetName(name);
+    // Picture objects that show this entry follow its changes; they hook in
+    // through this notification.
+    entry->OnChange = [this] {
+        BeginUpdate();
+        EndUpdate();
+    };
+    FStandardPictures.push_back(std::move(entry));
+    return StandardPictureCount() - 1;
+}
+
+int TCorvanPlan::AddStandardAniGif(const QString& name, const TPlanStandardAniGif& source)
+{
+    if (IndexOfStandardAniGif(name) >= 0)
+        throw ECorvanPlanException(AlreadyExists("Standard AniGif ", name));
+    auto entry = std::make_unique<TPlanStandardAniGif>(source);
+    entry->SetName(name);
+    entry->OnChange = [this] {
+        BeginUpdate();
+        EndUpdate();
+    };
+    FStandardAniGifs.push_back(std::move(entry));
+    return StandardAniGifCount() - 1;
+}
+
+int TCorvanPlan::IndexOfStandardPicture(QStringView name) const
+{
+    return IndexOfName(FStandardPictures, name);
+}
+
+int TCorvanPlan::IndexOfStandardAniGif(QStringView name) const
+{
+    return IndexOfName(FStandardAniGifs, name);
+}
+
+TPlanStandardPicture* TCorvanPlan::StandardPictures(int index) const
+{
+    return index >= 0 && index < StandardPictureCount() ? FStandardPictures[index].get() : nullptr;
+}
+
+TPlanStandardAniGif* TCorvanPlan::StandardAniGifs(int index) const
+{
+    return index >= 0 && index < StandardAniGifCount() ? FStandardAniGifs[index].get() : nullptr;
+}
+
+void TCorvanPlan::DeleteStandardPicture(int index)
+{
+    if (index < 0 || index >= StandardPictureCount())
+        return;
+    FStandardPictures[index]->OnChange = nullptr;
+    FStandardPictures.erase(FStandardPictures.begin() + index);
+}
+
+void TCorvanPlan::DeleteStandardAniGif(int index)
+{
+    if (index < 0 || index >= StandardAniGifCount())
+        return;
+    FStandardAniGifs[index]->OnChange = nullptr;
+    FStandardAniGifs.erase(FStandardAniGifs.begin() + index);
+}
+
+void TCorvanPlan::ClearStandardPictures()
+{
+    BeginUpdate();
+    while (StandardPictureCount() > 0)
+        DeleteStandardPicture(0);
+    EndUpdate();
+}
+
+void TCorvanPlan::ClearStandardAniGifs()
+{
+    BeginUpdate();
+    while (StandardAniGifCount() > 0)
+        DeleteStandardAniGif(0);
+    EndUpdate();
+}

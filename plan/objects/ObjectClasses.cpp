@@ -1,0 +1,13 @@
+#include "plan/CorvanPlan.h"
+#include "plan/objects/PlanObjects.h"
+
+// The standard classes in the order of their type words; classes not built
+// yet join this list in their place ("Circle" after "Box", "Text", "Picture",
+// "Polygon", "PolyLine", "TraceLine", "Composite", "AniGif", "AniPicture" after
+// "Ellipse").
+void RegisterStandardObjectClasses(TPlanObjectInfoList& registry)
+{
+    registry.Register(QStringLiteral("Line"), &MakePlanObject<TPlanLine>);
+    registry.Register(QStringLiteral("Box"), &MakePlanObject<TPlanBox>);
+    registry.Register(QStringLiteral("Ellipse"), &MakePlanObject<TPlanEllipse>);
+}

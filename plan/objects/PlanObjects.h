@@ -1,0 +1,7 @@
+#pragma once
+
+// PlanObjects: the object base and the object classes of the plan engine.
+
+#include "plan/objects/PlanObject.h"
+#include "plan/objects/PropertyList.h"
+#include "plan/objects/Shapes.h"
