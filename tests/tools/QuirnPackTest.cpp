@@ -1,0 +1,192 @@
+#include "shell/BookPayload.h"
+#include "shell/FileTools.h"
+#include "tests/shell/BookFixtures.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace BookFixtures;
+
+namespace {
+
+const QByteArray ReaderBytes("\x7f" "ELF a stand-in reader program\n", 31);
+
+struct PackRun {
+    int ExitCode = -1;
+    QString Errors;
+};
+
+PackRun RunPack(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+// A small book: three pages named by an index with mixed line ends, music,
+// and one extra file.
+class QuirnPack : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FTemp.isValid());
+        const QDir root(FTemp.path());
+        for (const char* folder : {"book", "book/extra", "out", "quirn"})
+            ASSERT_TRUE(root.mkpath(folder));
+        Book = FTemp.path() + "/book/";
+        Out = FTemp.path() + "/out/mybook";
+        Reader = FTemp.path() + "/reader";
+        Music = FTemp.path() + "/song.mp3";
+        WriteFile(Reader, ReaderBytes);
+        WriteFile(Music, SampleBytes(200000, 7));
+        WriteFile(Book + "index.seb", "cover.seb\r\nchapter 1.seb\nback.seb\rTemplate=Book,Template00FFFF\r\n");
+        WriteFile(Book + "cover.seb", "SetScale 800 600\r\n" + SampleBytes(5000, 1));
+        WriteFile(Book + "chapter 1.seb", SampleBytes(3'000'000, 2));
+        WriteFile(Book + "back.seb", {});
+        WriteFile(Book + "extra/notes.txt", "stored as it is");
+    }
+
+    [[nodiscard]] QStringList Arguments() const { return {"--reader", Reader, "--music", Music, "-o", Out, Book}; }
+
+    QTemporaryDir FTemp;
+    QString Book;
+    QString Out;
+    QString Reader;
+    QString Music;
+};
+
+TEST_F(QuirnPack, BookRoundTripsThroughTheReadersExtractionByteForByte)
+{
+    const PackRun run = RunPack(QUIRN_PACK, Arguments());
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+    EXPECT_TRUE(QFileInfo(Out).isExecutable());
+    EXPECT_EQ(Names(FTemp.path() + "/out"), QStringList {"mybook"});
+    EXPECT_TRUE(ReadFile(Out).startsWith(ReaderBytes));
+
+    const QString folder = FTemp.path() + "/quirn/";
+    QStringList messages;
+    ASSERT_EQ(ExtractPayloadFile(
+                  Out, folder, [](const QString&) {}, [&](const QString& text) { messages << text; }),
+              TExtractResult::Extracted);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(Names(folder),
+              (QStringList {"back.ebp", "bkmp3.ebp", "chapter 1.ebp", "cover.ebp", "index.ebp", "notes.txt"}));
+    EXPECT_EQ(ReadFile(folder + "notes.txt"), QByteArray("stored as it is"));
+
+    const QString gzip = QStandardPaths::findExecutable("gzip");
+    const struct {
+        const char* Entry;
+        QString Source;
+    } members[] = {{"index", Book + "index.seb"}, {"cover", Book + "cover.seb"},
+                   {"chapter 1", Book + "chapter 1.seb"}, {"back", Book + "back.seb"}, {"bkmp3", Music}};
+    for (const auto& member : members) {
+        const QString entry = QString::fromLatin1(member.Entry);
+        EXPECT_EQ(ExpandEntry(folder, entry, [](const QString&) {}), 0) << member.Entry;
+        EXPECT_EQ(ReadFile(folder + entry + ".seb"), ReadFile(member.Source)) << member.Entry;
+        if (!gzip.isEmpty()) {
+            QProcess test;
+            test.setStandardInputFile(folder + entry + ".ebp");
+            test.start(gzip, {"-t"});
+            ASSERT_TRUE(test.waitForFinished(60000));
+            EXPECT_EQ(test.exitCode(), 0) << member.Entry << ": " << test.readAllStandardError().toStdString();
+        }
+    }
+}
+
+struct BadBookCase {
+    const char* Label;
+    std::function<void(QuirnPack&)> Spoil;
+    const char* Says;  // part of the message
+};
+
+class BadBook : public QuirnPack, public ::testing::WithParamInterface<BadBookCase> {};
+
+TEST_P(BadBook, GetsOneMessageExitTwoAndNoOutput)
+{
+    GetParam().Spoil(*this);
+    const PackRun run = RunPack(QUIRN_PACK, Arguments());
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_TRUE(run.Errors.contains(QString::fromLatin1(GetParam().Says))) << run.Errors.toStdString();
+    EXPECT_EQ(run.Errors.count('\n'), 1) << run.Errors.toStdString();
+    EXPECT_TRUE(Names(FTemp.path() + "/out").isEmpty());
+}
+
+void SetIndex(QuirnPack& pack, const QByteArray& index)
+{
+    WriteFile(pack.Book + "index.seb", index);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, BadBook,
+    ::testing::Values(
+        BadBookCase {"NoIndex", [](QuirnPack& p) { QFile::remove(p.Book + "index.seb"); }, "index.seb"},
+        BadBookCase {"MissingScript", [](QuirnPack& p) { QFile::remove(p.Book + "back.seb"); }, "\"back\""},
+        BadBookCase {"NameOver29", [](QuirnPack& p) { SetIndex(p, "abcdefghijklmnopqrstuvwxyz.seb\nTemplate=,\n"); },
+                     "29 bytes"},
+        BadBookCase {"Slash", [](QuirnPack& p) { SetIndex(p, "../cover.seb\nTemplate=,\n"); }, "separator"},
+        BadBookCase {"Backslash", [](QuirnPack& p) { SetIndex(p, "a\\cover.seb\nTemplate=,\n"); }, "separator"},
+        BadBookCase {"EmptyName", [](QuirnPack& p) { SetIndex(p, "cover.seb\n.seb\nTemplate=,\n"); }, "line 2"},
+        BadBookCase {"EmptyLine", [](QuirnPack& p) { SetIndex(p, "cover.seb\n\nback.seb\nTemplate=,\n"); },
+                     "line 2 is empty"},
+        BadBookCase {"ReservedName", [](QuirnPack& p) { SetIndex(p, "index.seb\nTemplate=,\n"); }, "reserved"},
+        BadBookCase {"NoTemplate", [](QuirnPack& p) { SetIndex(p, "cover.seb\n"); }, "Template="},
+        BadBookCase {"TemplateNotLast", [](QuirnPack& p) { SetIndex(p, "Template=,\ncover.seb\n"); }, "last line"},
+        BadBookCase {"NoPage", [](QuirnPack& p) { SetIndex(p, "Template=,\n"); }, "no page"},
+        BadBookCase {"ExtraNameOver29",
+                     [](QuirnPack& p) { WriteFile(p.Book + "extra/a-very-long-name-for-one-file.txt", "x"); },
+                     "29 bytes"},
+        BadBookCase {"ExtraFolder", [](QuirnPack& p) { QDir(p.Book).mkpath("extra/sub"); }, "plain file"},
+        BadBookCase {"ExtraTakesAnEntryName", [](QuirnPack& p) { WriteFile(p.Book + "extra/cover.ebp", "x"); },
+                     "another entry"},
+        BadBookCase {"MissingMusic", [](QuirnPack& p) { QFile::remove(p.Music); }, "music"},
+        BadBookCase {"MissingReader", [](QuirnPack& p) { QFile::remove(p.Reader); }, "reader"}),
+    [](const auto& info) { return std::string(info.param.Label); });
+
+// Without --reader the reader is the "quirn" beside quirn-pack, else the one
+// in the build tree's shell folder.
+struct ReaderLayout {
+    const char* Label;
+    const char* PackAt;
+    const char* ReaderAt;  // nullptr: no reader anywhere
+};
+
+class DefaultReader : public QuirnPack, public ::testing::WithParamInterface<ReaderLayout> {};
+
+TEST_P(DefaultReader, IsFoundBesideTheToolOrInTheShellFolder)
+{
+    const auto& layout = GetParam();
+    const QString pack = FTemp.path() + "/" + layout.PackAt;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(pack).path()));
+    ASSERT_TRUE(QFile::copy(QUIRN_PACK, pack));
+    if (layout.ReaderAt) {
+        const QString reader = FTemp.path() + "/" + layout.ReaderAt;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(reader).path()));
+        WriteFile(reader, "the default reader");
+    }
+    const PackRun run = RunPack(pack, {"-o", Out, Book});
+    if (layout.ReaderAt) {
+        ASSERT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+        EXPECT_TRUE(ReadFile(Out).startsWith("the default reader"));
+    } else {
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_TRUE(run.Errors.contains("--reader"));
+        EXPECT_FALSE(QFile::exists(Out));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DefaultReader,
+                         ::testing::Values(ReaderLayout {"SameFolder", "bin/quirn-pack", "bin/quirn"},
+                                           ReaderLayout {"ShellFolder", "tree/tools/quirn-pack", "tree/shell/quirn"},
+                                           ReaderLayout {"None", "lonely/quirn-pack", nullptr}),
+                         [](const auto& info) { return std::string(info.param.Label); });
+
+} // namespace
