@@ -1,5 +1,6 @@
 #include "platform/Bitmap.h"
 
+#include "platform/BmpCheck.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 
@@ -97,7 +98,7 @@ void TBitmap::ReleaseCanvas()
 
 bool TBitmap::LoadFromStream(const QByteArray& stream)
 {
-    if (stream.size() < 2 || stream[0] != 'B' || stream[1] != 'M')
+    if (!IsSoundBmp(stream))
         return false;
     QImage decoded;
     // Qt's reader refuses images above its allocation limit, so a header

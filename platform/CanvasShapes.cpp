@@ -187,6 +187,30 @@ void PaintShape(TCanvas& canvas, Outline* outline, CoverageMask* fill)
     }
 }
 
+// The pixels of `fill` with a left, right, upper or lower neighbour outside
+// it: a thin closed outline lying exactly on the shape's own pixels.
+CoverageMask InnerBoundary(const CoverageMask& fill)
+{
+    CoverageMask edge = MakeMask(fill.Bounds());
+    if (edge.IsNull())
+        return edge;
+    const int w = fill.Bits.width();
+    const int h = fill.Bits.height();
+    for (int y = 0; y < h; ++y) {
+        const uchar* row = fill.Bits.constScanLine(y);
+        const uchar* above = y > 0 ? fill.Bits.constScanLine(y - 1) : nullptr;
+        const uchar* below = y + 1 < h ? fill.Bits.constScanLine(y + 1) : nullptr;
+        uchar* out = edge.Bits.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            if (!row[x])
+                continue;
+            const bool inner = x > 0 && row[x - 1] && x + 1 < w && row[x + 1] && above && above[x] && below && below[x];
+            out[x] = inner ? 0 : 0xFF;
+        }
+    }
+    return edge;
+}
+
 }  // namespace
 
 void TCanvas::LineTo(int x, int y)
@@ -263,9 +287,11 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
     if (r.IsEmpty() || FPen.Mode() == TPenMode::Nop)
         return;
     const int width = PenWidth(FPen);
-    const QRect bounds = MaskBounds(*this, r.ToQRect().adjusted(-width, -width, width, width));
-    if (bounds.isEmpty())
+    // One pixel more than drawn, so the rim is not taken for the clip edge.
+    const QRect drawn = MaskBounds(*this, r.ToQRect().adjusted(-width, -width, width, width));
+    if (drawn.isEmpty())
         return;
+    const QRect bounds = drawn.adjusted(-1, -1, 1, 1);
     if (FPen.Style() == TPenStyle::Clear) {
         CoverageMask fill = EllipseFillMask(bounds, QRectF(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
         PaintShape(*this, nullptr, &fill);
@@ -275,17 +301,21 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
     Outline outline;
     QPainterPath path;
     if (width == 1) {
-        path.addEllipse(QRectF(r.Left + 0.5, r.Top + 0.5, r.Width() - 1, r.Height() - 1));
-        QPen cosmetic(Qt::black, 0);
-        outline.Pen = RenderMask(bounds, [&](QPainter& p) { p.strokePath(path, cosmetic); });
+        // The outline is the fill's own rim, so drawn ellipses and elliptic
+        // regions agree pixel for pixel.
+        outline.Pen = InnerBoundary(fill);
         if (IsStyled(FPen)) {
+            path.addEllipse(QRectF(r.Left + 0.5, r.Top + 0.5, r.Width() - 1, r.Height() - 1));
+            QPen dashedPen(Qt::black, 0);
             std::vector<int> dashes = DashPattern(FPen.Style());
-            cosmetic.setDashPattern(QList<qreal>(dashes.begin(), dashes.end()));
-            CoverageMask dashed = RenderMask(bounds, [&](QPainter& p) { p.strokePath(path, cosmetic); });
-            outline.Gaps = outline.Pen;
-            outline.Gaps.Bits = outline.Pen.Bits.copy();
-            outline.Gaps.Subtract(dashed);
-            outline.Pen = dashed;
+            dashedPen.setDashPattern(QList<qreal>(dashes.begin(), dashes.end()));
+            // Dash pixels: the rim pixels the dashed curve passes through.
+            CoverageMask dashed = RenderMask(bounds, [&](QPainter& p) { p.strokePath(path, dashedPen); });
+            CoverageMask gaps = outline.Pen;
+            gaps.Bits = outline.Pen.Bits.copy();
+            gaps.Subtract(dashed);
+            outline.Pen.Subtract(gaps);
+            outline.Gaps = std::move(gaps);
         }
     } else {
         const double inset = FPen.Style() == TPenStyle::InsideFrame ? width / 2.0 : 0.5;

@@ -1,0 +1,350 @@
+// Pixel conventions of TCanvas on small bitmaps.
+
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+
+#include <QFont>
+#include <QFontMetrics>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+class CanvasPixels : public ::testing::Test {
+protected:
+    static constexpr int Size = 12;
+    void SetUp() override { Clear(clWhite); }
+    void Clear(TColor colour)
+    {
+        TBrush brush;
+        brush.SetColor(colour);
+        const TBrush saved = canvas().Brush();
+        canvas().SetBrush(brush);
+        canvas().FillRect(TRect(0, 0, Size, Size));
+        canvas().SetBrush(saved);
+    }
+    TCanvas& canvas() { return bitmap.Canvas(); }
+    TColor At(int x, int y) { return canvas().Pixel(x, y); }
+    // The picture as rows of characters, for readable failure messages.
+    std::string Dump()
+    {
+        std::string out;
+        for (int y = 0; y < Size; ++y) {
+            for (int x = 0; x < Size; ++x)
+                out += At(x, y) == clWhite ? '.' : At(x, y) == clBlack ? '#' : 'o';
+            out += '\n';
+        }
+        return out;
+    }
+    // Bounds of the pixels that are not `background`.
+    TRect InkBounds(TColor background)
+    {
+        TRect r(Size, Size, -1, -1);
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x)
+                if (At(x, y) != background)
+                    r = TRect(std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1));
+        return r;
+    }
+    TBitmap bitmap{Size, Size};
+};
+
+TEST_F(CanvasPixels, RectangleExcludesRightAndBottomEdge)
+{
+    canvas().Brush().SetColor(clRed);
+    canvas().Rectangle(2, 3, 7, 9);
+    EXPECT_EQ(InkBounds(clWhite), TRect(2, 3, 7, 9)) << Dump();
+    EXPECT_EQ(At(2, 3), clBlack);
+    EXPECT_EQ(At(6, 8), clBlack);
+    EXPECT_EQ(At(3, 4), clRed);
+    EXPECT_EQ(At(5, 7), clRed);
+}
+
+TEST_F(CanvasPixels, ClearPenShrinksFilledShapesByOnePixelRightAndBottom)
+{
+    canvas().Pen().SetStyle(TPenStyle::Clear);
+    canvas().Brush().SetColor(clRed);
+    canvas().Rectangle(2, 3, 7, 9);
+    EXPECT_EQ(InkBounds(clWhite), TRect(2, 3, 6, 8)) << Dump();
+    Clear(clWhite);
+    canvas().Ellipse(0, 0, 10, 10);
+    const TRect ellipse = InkBounds(clWhite);
+    EXPECT_LE(ellipse.Right, 9) << Dump();
+    EXPECT_LE(ellipse.Bottom, 9);
+}
+
+TEST_F(CanvasPixels, EllipseStaysInsideItsExclusiveBounds)
+{
+    canvas().Brush().SetColor(clRed);
+    canvas().Ellipse(1, 2, 11, 10);
+    EXPECT_EQ(InkBounds(clWhite), TRect(1, 2, 11, 10)) << Dump();
+    EXPECT_EQ(At(6, 2), clBlack);   // top of the outline
+    EXPECT_EQ(At(6, 6), clRed);     // centre
+    EXPECT_EQ(At(1, 2), clWhite);   // corners stay out
+}
+
+TEST_F(CanvasPixels, LinesLeaveOutTheirEndPixel)
+{
+    struct Segment {
+        QPoint from, to;
+    };
+    for (const Segment s : {Segment{{1, 1}, {8, 1}}, Segment{{1, 1}, {1, 8}}, Segment{{8, 8}, {1, 1}}, Segment{{2, 9}, {9, 5}}}) {
+        Clear(clWhite);
+        canvas().MoveTo(s.from.x(), s.from.y());
+        canvas().LineTo(s.to.x(), s.to.y());
+        EXPECT_EQ(At(s.from.x(), s.from.y()), clBlack) << Dump();
+        EXPECT_EQ(At(s.to.x(), s.to.y()), clWhite) << Dump();
+        EXPECT_EQ(canvas().PenPos(), s.to);
+    }
+}
+
+TEST_F(CanvasPixels, PenStylesWiderThanOneAreSolidAndClearDrawsNoOutline)
+{
+    canvas().Pen().SetStyle(TPenStyle::Dash);
+    canvas().Pen().SetWidth(3);
+    canvas().MoveTo(0, 5);
+    canvas().LineTo(Size, 5);
+    for (int x = 1; x < Size - 1; ++x)
+        EXPECT_EQ(At(x, 5), clBlack) << "gap at " << x << "\n" << Dump();
+
+    Clear(clWhite);
+    canvas().Pen().SetWidth(1);  // width 1: the dash pattern has gaps
+    canvas().MoveTo(0, 5);
+    canvas().LineTo(Size, 5);
+    canvas().MoveTo(0, 6);
+    canvas().Pen().SetStyle(TPenStyle::Dot);
+    canvas().LineTo(Size, 6);
+    EXPECT_EQ(At(0, 6), clBlack);
+    EXPECT_EQ(At(4, 6), clWhite) << Dump();
+
+    Clear(clWhite);
+    canvas().Pen().SetStyle(TPenStyle::Clear);
+    canvas().Brush().SetStyle(TBrushStyle::Clear);
+    canvas().Rectangle(1, 1, 9, 9);
+    canvas().LineTo(9, 9);
+    EXPECT_EQ(InkBounds(clWhite), TRect(Size, Size, -1, -1)) << Dump();
+}
+
+TEST_F(CanvasPixels, InsideFramePenStaysInsideTheRectangle)
+{
+    canvas().Pen().SetWidth(3);
+    canvas().Pen().SetStyle(TPenStyle::InsideFrame);
+    canvas().Brush().SetColor(clRed);
+    canvas().Rectangle(1, 1, 11, 11);
+    EXPECT_EQ(InkBounds(clWhite), TRect(1, 1, 11, 11)) << Dump();
+    EXPECT_EQ(At(3, 3), clBlack);
+    EXPECT_EQ(At(4, 4), clRed);
+    canvas().Pen().SetStyle(TPenStyle::Solid);  // centred: grows outward
+    Clear(clWhite);
+    canvas().Rectangle(2, 2, 10, 10);
+    EXPECT_EQ(InkBounds(clWhite), TRect(1, 1, 11, 11)) << Dump();
+}
+
+struct HatchCase {
+    TBrushStyle style;
+    std::function<bool(int, int)> onPattern;  // device x, y
+};
+
+class Hatches : public CanvasPixels, public ::testing::WithParamInterface<HatchCase> {};
+
+TEST_P(Hatches, PaintPatternAndLeaveBackgroundUntouched)
+{
+    Clear(clBlue);
+    canvas().Pen().SetStyle(TPenStyle::Clear);
+    canvas().Brush().SetStyle(GetParam().style);
+    canvas().Brush().SetColor(clRed);
+    canvas().FillRect(TRect(0, 0, Size, Size));
+    int drawn = 0;
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x) {
+            const TColor expected = GetParam().onPattern(x, y) ? clRed : clBlue;
+            ASSERT_EQ(At(x, y), expected) << x << "," << y;
+            drawn += expected == clRed;
+        }
+    EXPECT_GT(drawn, 0);
+}
+
+const auto Row7 = [](int, int y) { return (y & 7) == 7; };
+const auto Col0 = [](int x, int) { return (x & 7) == 0; };
+const auto Down = [](int x, int y) { return ((x - y) & 7) == 0; };
+const auto Up = [](int x, int y) { return ((x + y) & 7) == 7; };
+
+INSTANTIATE_TEST_SUITE_P(
+    AllHatches, Hatches,
+    ::testing::Values(HatchCase{TBrushStyle::Horizontal, Row7}, HatchCase{TBrushStyle::Vertical, Col0},
+                      HatchCase{TBrushStyle::FDiagonal, Down}, HatchCase{TBrushStyle::BDiagonal, Up},
+                      HatchCase{TBrushStyle::Cross, [](int x, int y) { return Row7(x, y) || Col0(x, y); }},
+                      HatchCase{TBrushStyle::DiagCross, [](int x, int y) { return Down(x, y) || Up(x, y); }}));
+
+TEST_F(CanvasPixels, HatchedInteriorUsesThePenModeOnlyOnPatternPixels)
+{
+    Clear(clBlue);
+    canvas().Pen().SetStyle(TPenStyle::Clear);
+    canvas().Pen().SetMode(TPenMode::NotCopy);
+    canvas().Brush().SetStyle(TBrushStyle::Horizontal);
+    canvas().Brush().SetColor(clRed);
+    canvas().Rectangle(0, 0, Size + 1, Size + 1);
+    EXPECT_EQ(At(3, 7), ~clRed & 0xFFFFFF);
+    EXPECT_EQ(At(3, 6), clBlue);
+}
+
+struct TextCellCase {
+    TBrushStyle style;
+    bool cellsFilled;
+};
+
+class TextCells : public CanvasPixels, public ::testing::WithParamInterface<TextCellCase> {};
+
+TEST_P(TextCells, FilledWithBrushColourOnlyForSolidBrush)
+{
+    canvas().Font().SetName("Arial");
+    canvas().Font().SetSize(6);
+    canvas().Font().SetColor(clBlack);
+    canvas().Brush().SetColor(clYellow);
+    canvas().Brush().SetStyle(GetParam().style);
+    canvas().TextOut(1, 1, "i");
+    canvas().Release();
+    EXPECT_EQ(At(1, 1) == clYellow, GetParam().cellsFilled) << Dump();
+
+    Clear(clWhite);
+    TRect r(0, 0, Size, Size);
+    canvas().DrawText(r, "i", {});
+    canvas().Release();
+    EXPECT_EQ(At(0, 0) == clYellow, GetParam().cellsFilled) << Dump();
+    EXPECT_EQ(At(Size - 1, Size - 1), clWhite);  // only the text cell, not the rectangle
+}
+
+INSTANTIATE_TEST_SUITE_P(BrushStyles, TextCells,
+                         ::testing::Values(TextCellCase{TBrushStyle::Solid, true}, TextCellCase{TBrushStyle::Clear, false},
+                                           TextCellCase{TBrushStyle::Cross, false}));
+
+TEST_F(CanvasPixels, ClipRegionLimitsDrawingUntilRemoved)
+{
+    const TRegion clip = TRegion::Rect(2, 2, 5, 5);
+    canvas().SelectClipRegion(&clip);
+    ASSERT_TRUE(canvas().ClipRegion().has_value());
+    EXPECT_EQ(*canvas().ClipRegion(), clip);
+    canvas().IntersectClipRect(TRect(3, 0, 12, 12));
+    canvas().Brush().SetColor(clRed);
+    canvas().FillRect(TRect(0, 0, Size, Size));
+    canvas().SetPixel(0, 0, clGreen);
+    canvas().SelectClipRegion(nullptr);
+    EXPECT_FALSE(canvas().ClipRegion().has_value());
+    EXPECT_EQ(InkBounds(clWhite), TRect(3, 2, 5, 5)) << Dump();
+    EXPECT_EQ(canvas().ClipRect(), TRect(0, 0, Size, Size));
+}
+
+TEST_F(CanvasPixels, PixelsReadBackAndOutsideAnswersMinusOne)
+{
+    canvas().SetPixel(3, 4, 0x123456);
+    EXPECT_EQ(At(3, 4), 0x123456);
+    EXPECT_EQ(At(-1, 0), -1);
+    EXPECT_EQ(At(Size, 0), -1);
+    TCanvas detached;
+    EXPECT_EQ(detached.Pixel(0, 0), -1);
+    detached.Rectangle(0, 0, 5, 5);  // no device: nothing happens
+}
+
+TEST_F(CanvasPixels, TransparentBitmapLeavesOutItsTransparentColour)
+{
+    TBitmap sprite(3, 3);
+    sprite.Canvas().Brush().SetColor(clRed);
+    sprite.Canvas().FillRect(TRect(0, 0, 3, 3));
+    sprite.Canvas().SetPixel(1, 1, clGreen);
+    sprite.SetTransparent(true);
+    EXPECT_EQ(sprite.TransparentColor(), clRed);  // bottom-left pixel unless set
+    canvas().Draw(4, 4, sprite);
+    EXPECT_EQ(At(5, 5), clGreen);
+    EXPECT_EQ(At(4, 4), clWhite);
+
+    sprite.SetTransparent(false);
+    canvas().StretchDraw(TRect(0, 0, 6, 6), sprite);  // nearest pixel, 2x
+    EXPECT_EQ(At(0, 0), clRed);
+    EXPECT_EQ(At(2, 2), clGreen);
+    EXPECT_EQ(At(3, 3), clGreen);
+    EXPECT_EQ(At(4, 4), clRed);
+}
+
+TEST_F(CanvasPixels, CopyRectCopiesBetweenCanvasesAndWithinOne)
+{
+    TBitmap source(4, 4);
+    source.Canvas().SetPixel(0, 0, clRed);
+    source.Canvas().SetPixel(3, 3, clBlue);
+    canvas().CopyRect(TRect(5, 5, 9, 9), source.Canvas(), TRect(0, 0, 4, 4));
+    EXPECT_EQ(At(5, 5), clRed);
+    EXPECT_EQ(At(8, 8), clBlue);
+    EXPECT_EQ(At(9, 9), clWhite);
+    canvas().CopyRect(TRect(6, 6, 10, 10), canvas(), TRect(5, 5, 9, 9));  // overlapping
+    EXPECT_EQ(At(6, 6), clRed);
+    EXPECT_EQ(At(9, 9), clBlue);
+}
+
+TEST_F(CanvasPixels, CopiedBitmapIsIndependentOfTheOriginal)
+{
+    canvas().SetPixel(1, 1, clRed);
+    TBitmap copy(bitmap);
+    copy.Canvas().SetPixel(1, 1, clBlue);
+    copy.Canvas().Rectangle(0, 0, 4, 4);
+    copy.Canvas().Release();
+    EXPECT_EQ(At(1, 1), clRed);
+    EXPECT_EQ(At(0, 0), clWhite);
+    EXPECT_EQ(copy.Canvas().Pixel(0, 0), clBlack);
+}
+
+TEST(CanvasText, FormattedTextWrapsAlignsAndShowsAmpersands)
+{
+    TBitmap bitmap(200, 100);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Font().SetName("Arial");
+    canvas.Font().SetSize(10);
+    const int lineHeight = canvas.TextHeight("Ag");
+    EXPECT_EQ(lineHeight, QFontMetrics([] {
+                              QFont f("Arial");
+                              f.setPixelSize(13);  // 10 points at 96 dots per inch
+                              return f;
+                          }()).height());
+
+    TRect narrow(0, 0, canvas.TextWidth("word") + 2, 100);
+    EXPECT_EQ(canvas.DrawText(narrow, "word word word", TTextFlag::WordBreak | TTextFlag::CalcRect), 3 * lineHeight);
+    EXPECT_EQ(narrow.Bottom, 3 * lineHeight);
+    TRect single(0, 0, 200, 100);
+    canvas.DrawText(single, "a&b", TTextFlag::SingleLine | TTextFlag::CalcRect);
+    EXPECT_EQ(single.Width(), canvas.TextWidth("a&b"));  // "&" is shown, not a prefix
+
+    canvas.Brush().SetStyle(TBrushStyle::Clear);
+    canvas.Font().SetColor(clBlack);
+    TRect right(0, 0, 200, 40);
+    canvas.DrawText(right, "x", TTextFlag::Right | TTextFlag::SingleLine);
+    canvas.Release();
+    int leftmostInk = 200;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (canvas.Pixel(x, y) != clWhite)
+                leftmostInk = std::min(leftmostInk, x);
+    EXPECT_GT(leftmostInk, 180);
+}
+
+TEST(CanvasText, EscapementTurnsTheRunCounterClockwise)
+{
+    TBitmap bitmap(60, 60);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Font().SetName("Arial");
+    canvas.Font().SetSize(12);
+    canvas.Font().SetColor(clBlack);
+    canvas.Brush().SetStyle(TBrushStyle::Clear);
+    canvas.Font().SetEscapement(900);
+    canvas.TextOut(5, 55, "MMMM");
+    canvas.Release();
+    TRect ink(60, 60, -1, -1);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (canvas.Pixel(x, y) != clWhite)
+                ink = TRect(std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1), std::max(ink.Bottom, y + 1));
+    EXPECT_GT(ink.Height(), 2 * ink.Width());  // runs upward from the start point
+    EXPECT_LE(ink.Bottom, 56);
+}
+
+}  // namespace
