@@ -41,10 +41,11 @@ const char* const UsageText =
     "\n"
     "Builds the book program OUT: a copy of the reader with the book appended.\n"
     "\n"
-    "  BOOKDIR/index.seb  the book index. Every line but the one beginning with\n"
-    "                     \"Template=\" (the last line) is a page line: the page's\n"
-    "                     NAME followed by 4 more characters, so \"cover.seb\" names\n"
-    "                     the page \"cover\", whose script is BOOKDIR/cover.seb.\n"
+    "  BOOKDIR/index.seb  the book index. Its last line begins with \"Template=\"\n"
+    "                     (required); every other line is a page line: the\n"
+    "                     page's NAME followed by 4 more characters, so\n"
+    "                     \"cover.seb\" names the page \"cover\", whose script\n"
+    "                     is BOOKDIR/cover.seb.\n"
     "  BOOKDIR/extra/     files stored uncompressed under their own names.\n"
     "  --reader PATH      the reader program. Default: \"quirn\" in quirn-pack's own\n"
     "                     folder, else \"../shell/quirn\" relative to that folder.\n"
@@ -58,6 +59,15 @@ const char* const UsageText =
 class BadInput : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A command line that cannot be followed; the message points to --help.
+class BadCommandLine : public BadInput {
+public:
+    explicit BadCommandLine(const std::string& what)
+        : BadInput(what + " (see quirn-pack --help)")
+    {
+    }
 };
 
 struct Options {
@@ -103,7 +113,7 @@ Options ParseCommandLine(int argc, char** argv)
         const std::string arg = argv[i];
         const auto value = [&]() -> std::string {
             if (i + 1 >= argc)
-                throw BadInput(arg + " needs a value");
+                throw BadCommandLine(arg + " needs a value");
             return argv[++i];
         };
         if (arg == "-h" || arg == "--help") {
@@ -116,15 +126,15 @@ Options ParseCommandLine(int argc, char** argv)
         } else if (arg == "-o") {
             options.Out = value();
         } else if (arg.size() > 1 && arg[0] == '-') {
-            throw BadInput("unknown option " + arg);
+            throw BadCommandLine("unknown option " + arg);
         } else {
             positional.push_back(arg);
         }
     }
     if (options.Out.empty())
-        throw BadInput("no output named (-o OUT)");
+        throw BadCommandLine("no output named (-o OUT)");
     if (positional.size() != 1)
-        throw BadInput("name exactly one BOOKDIR");
+        throw BadCommandLine("name exactly one BOOKDIR");
     options.BookDir = positional.front();
     return options;
 }
