@@ -62,7 +62,7 @@ QString BoolText(bool value)
 
 TPlanObject::TPlanObject(TCorvanPlan& owner)
     : FOwner(owner)
-    , FLayer(owner.CurrentLayer())
+    , FLayer(&owner.EnsureCurrentLayer())
     , FPen(owner.Pen())
     , FBrush(owner.Brush())
 {
