@@ -305,13 +305,17 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sr
 {
     if (!source.Image() || dest.IsEmpty() || src.IsEmpty() || !FDevice)
         return;
-    // Copy first: the source may be this very canvas, with overlapping rectangles.
-    const QImage pixels = source.Image()->copy(src.ToQRect());
+    // Within one canvas the rectangles may overlap: copy the source pixels first.
+    const bool sameImage = source.Image() == FImage;
+    const QImage pixels = sameImage ? FImage->copy(src.ToQRect()) : QImage();
     QPainter& painter = Painter();
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(dest.ToQRect(), pixels);
+    if (sameImage)
+        painter.drawImage(dest.ToQRect(), pixels);
+    else
+        painter.drawImage(dest.ToQRect(), *source.Image(), src.ToQRect());
     painter.restore();
 }
 

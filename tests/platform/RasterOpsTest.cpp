@@ -3,6 +3,8 @@
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 
+#include <QPixmap>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,24 +38,36 @@ const ModeCase ModeCases[] = {
     {TPenMode::NotXor, ~(PenColour ^ Background) & Mask24},
 };
 
-class PenModes : public ::testing::TestWithParam<std::tuple<ModeCase, TPixelFormat>> {
+// Where the canvas draws: bitmaps of both pixel formats, and a paint device
+// that is not an image (as a widget is during its paint event).
+enum class Target { Bitmap32, Bitmap24, Pixmap };
+
+class PenModes : public ::testing::TestWithParam<std::tuple<ModeCase, Target>> {
 protected:
     void SetUp() override
     {
-        bitmap = TBitmap(8, 8, std::get<1>(GetParam()));
+        switch (std::get<1>(GetParam())) {
+        case Target::Bitmap32: bitmap = TBitmap(8, 8, TPixelFormat::Bit32); break;
+        case Target::Bitmap24: bitmap = TBitmap(8, 8, TPixelFormat::Bit24); break;
+        case Target::Pixmap: pixmap = QPixmap(8, 8); break;
+        }
+        if (!pixmap.isNull())
+            pixmapCanvas.SetDevice(&pixmap);
         canvas().Brush().SetColor(Background);
         canvas().FillRect(TRect(0, 0, 8, 8));
     }
-    TCanvas& canvas() { return bitmap.Canvas(); }
+    TCanvas& canvas() { return pixmap.isNull() ? bitmap.Canvas() : pixmapCanvas; }
     void ExpectPixel(int x, int y, TColor expected)
     {
-        EXPECT_EQ(canvas().Pixel(x, y), expected) << "mode " << static_cast<int>(std::get<0>(GetParam()).mode)
-                                                  << " at " << x << "," << y;
-        if (bitmap.PixelFormat() == TPixelFormat::Bit32) {
-            EXPECT_EQ(qAlpha(bitmap.Image().pixel(x, y)), 255);
-        }
+        canvas().Release();
+        const QImage image = pixmap.isNull() ? bitmap.Image() : pixmap.toImage();
+        EXPECT_EQ(FromQRgb(image.pixel(x, y)), expected)
+            << "mode " << static_cast<int>(std::get<0>(GetParam()).mode) << " at " << x << "," << y;
+        EXPECT_EQ(qAlpha(image.pixel(x, y)), 255);
     }
     TBitmap bitmap;
+    QPixmap pixmap;
+    TCanvas pixmapCanvas;
 };
 
 TEST_P(PenModes, PenLineCombinesWithDestination)
@@ -83,7 +97,7 @@ TEST_P(PenModes, FilledInteriorUsesThePenModeToo)
 
 INSTANTIATE_TEST_SUITE_P(AllModes, PenModes,
                          ::testing::Combine(::testing::ValuesIn(ModeCases),
-                                            ::testing::Values(TPixelFormat::Bit32, TPixelFormat::Bit24)));
+                                            ::testing::Values(Target::Bitmap32, Target::Bitmap24, Target::Pixmap)));
 
 TEST(PenModesOverlap, XorOutlineAndInteriorNeverCombineTwice)
 {
