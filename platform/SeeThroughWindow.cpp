@@ -1,0 +1,170 @@
+#include "platform/SeeThroughWindow.h"
+
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <QPainter>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One horizontal run of opaque pixels on a row: [Left, Right).
+struct Run {
+    int Left;
+    int Right;
+    bool operator==(const Run&) const = default;
+};
+
+void RowRuns(const QRgb* row, int width, QRgb key, std::vector<Run>& runs)
+{
+    runs.clear();
+    int x = 0;
+    while (x < width) {
+        while (x < width && (row[x] & 0xFFFFFFu) == key)
+            ++x;
+        const int left = x;
+        while (x < width && (row[x] & 0xFFFFFFu) != key)
+            ++x;
+        if (x > left)
+            runs.push_back({left, x});
+    }
+}
+
+bool SelectionHasOwner(xcb_connection_t* connection, const std::string& name)
+{
+    const xcb_intern_atom_cookie_t atomCookie =
+        xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.c_str());
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, atomCookie, nullptr), &std::free);
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return false;
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr),
+        &std::free);
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+} // namespace
+
+TSeeThroughWindow::TSeeThroughWindow(QWidget& window, QRgb keyColor)
+    : FWindow(window)
+    , FKeyColor(keyColor & 0xFFFFFFu)
+    , FUsesAlpha(CompositingManagerRunning())
+{
+    if (FUsesAlpha) {
+        FWindow.setAttribute(Qt::WA_TranslucentBackground);
+        FWindow.setAttribute(Qt::WA_NoSystemBackground);
+    }
+}
+
+void TSeeThroughWindow::SetEnabled(bool enabled)
+{
+    if (enabled == FEnabled)
+        return;
+    FEnabled = enabled;
+    if (!FEnabled && FMaskSet) {
+        FWindow.clearMask();
+        FMaskSet = false;
+    }
+    FWindow.update();
+}
+
+void TSeeThroughWindow::Present(QPainter& painter, const QImage& shown, const QRect& dirty)
+{
+    if (!FUsesAlpha || !FEnabled) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(dirty.topLeft(), shown, dirty);
+        if (FEnabled)
+            UpdateMask(shown);
+        return;
+    }
+    // Alpha path: key-coloured pixels become fully transparent, all others opaque.
+    const QRect r = dirty.intersected(shown.rect());
+    if (FAlphaImage.size() != shown.size())
+        FAlphaImage = QImage(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    const QImage source = shown.format() == QImage::Format_RGB32 || shown.format() == QImage::Format_ARGB32
+                              ? shown
+                              : shown.convertToFormat(QImage::Format_RGB32);
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(FAlphaImage.scanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = in[x] & 0xFFFFFFu;
+            out[x] = p == FKeyColor ? 0u : (p | 0xFF000000u);
+        }
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(r.topLeft(), FAlphaImage, r);
+}
+
+void TSeeThroughWindow::UpdateMask(const QImage& shown)
+{
+    QRegion mask = OpaqueRegion(shown, FKeyColor);
+    // An empty mask would switch masking off and show the whole window grey:
+    // keep one pixel in the top-left corner instead.
+    if (mask.isEmpty())
+        mask = QRegion(0, 0, 1, 1);
+    if (FMaskSet && mask == FMask)
+        return;
+    FMask = mask;
+    FMaskSet = true;
+    FWindow.setMask(FMask);
+}
+
+QRegion TSeeThroughWindow::OpaqueRegion(const QImage& image, QRgb keyColor)
+{
+    const QImage source = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32 ||
+                                  image.format() == QImage::Format_ARGB32_Premultiplied
+                              ? image
+                              : image.convertToFormat(QImage::Format_RGB32);
+    const QRgb key = keyColor & 0xFFFFFFu;
+    const int width = source.width();
+
+    // Rows with the same runs share one band, so a plain book rectangle is a
+    // single rectangle. Bands come out y-x sorted, as setRects requires.
+    std::vector<QRect> rects;
+    std::vector<Run> bandRuns;
+    std::vector<Run> rowRuns;
+    int bandTop = 0;
+    auto flush = [&](int bandBottom) {
+        for (const Run& run : bandRuns)
+            rects.emplace_back(run.Left, bandTop, run.Right - run.Left, bandBottom - bandTop);
+    };
+    for (int y = 0; y < source.height(); ++y) {
+        RowRuns(reinterpret_cast<const QRgb*>(source.constScanLine(y)), width, key, rowRuns);
+        if (y > 0 && rowRuns == bandRuns)
+            continue;
+        flush(y);
+        bandRuns.swap(rowRuns);
+        bandTop = y;
+    }
+    flush(source.height());
+
+    QRegion region;
+    if (!rects.empty())
+        region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
+}
+
+bool TSeeThroughWindow::CompositingManagerRunning()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland")))
+        return true; // every Wayland compositor blends window alpha
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return false;
+    xcb_connection_t* connection = x11->connection();
+    int screen = 0;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem > 0; xcb_screen_next(&it), ++screen) {
+        if (SelectionHasOwner(connection, "_NET_WM_CM_S" + std::to_string(screen)))
+            return true;
+    }
+    return false;
+}

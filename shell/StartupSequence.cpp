@@ -1,0 +1,231 @@
+// The start-up sequence of the book window, run once by its constructor before
+// the window is first shown.
+
+#include "shell/Unit1.h"
+
+#include "platform/Canvas.h"
+#include "platform/Dialogs.h"
+#include "platform/FileServices.h"
+#include "platform/ScreenCanvas.h"
+#include "shell/BookIndex.h"
+#include "shell/BookPayload.h"
+#include "shell/FileTools.h"
+#include "shell/WorkingFolder.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace {
+
+// The strip behind the loading text: 400 x 30 pixels from the screen's centre.
+constexpr int StripWidth = 400;
+constexpr int StripHeight = 30;
+
+QRect ScreenRect()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect();
+}
+
+void WriteResource(const QString& resource, const QString& path)
+{
+    QFile source(resource);
+    if (!source.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("The sound %1 is missing from the program.").arg(resource).toStdString());
+    const QByteArray bytes = source.readAll();
+    QFile target(path);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate) || target.write(bytes) != bytes.size())
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, target.errorString()).toStdString());
+    target.close();
+    if (target.error() != QFileDevice::NoError)
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, target.errorString()).toStdString());
+}
+
+} // namespace
+
+// The start-up rule: the first exception ends the sequence at its step, its
+// message is shown, and the window opens in the state reached. The progress
+// window is closed on every path.
+void TFrm_Main::FormCreate()
+{
+    try {
+        SeedRandomFromClock();
+        CreateScreenCanvas();
+        TurnSteps = 20;
+        SetHandPointer();
+        LastMove = 0;
+        MakeWorkingFolder();
+        SwitchOnDoubleBuffering();
+        CreateBitmaps();
+        SaveScreenStrip();
+        if (!ExtractBookPayload()) {
+            FStartupResult = TStartupResult::FormatError;
+            RestoreScreenStrip();
+            return;
+        }
+        ExpandIndex();
+        LoadPageList();
+        TakeOutTemplateLine();
+        CutPageNames();
+        CountPages();
+        KeepPageColourText();
+        LayWindowOverScreen();
+        SizeBookBuffer();
+        SetPageInsets();
+        OpenBook();
+        WriteSounds();
+        StartBookMusic();
+        RestoreScreenStrip();
+    } catch (const std::exception& e) {
+        FStartupResult = TStartupResult::Interrupted;
+        RestoreScreenStrip();
+        ShowMessageBox(QString::fromUtf8(e.what()));
+    }
+}
+
+void TFrm_Main::SeedRandomFromClock()
+{
+    FRandom.seed(static_cast<std::mt19937::result_type>(
+        std::chrono::system_clock::now().time_since_epoch().count()));
+}
+
+void TFrm_Main::CreateScreenCanvas()
+{
+    FScreenCanvas = std::make_unique<TScreenCanvas>();
+}
+
+// Never set back: the hand shows over the book for as long as the program runs.
+void TFrm_Main::SetHandPointer()
+{
+    QApplication::setOverrideCursor(Qt::PointingHandCursor);
+}
+
+void TFrm_Main::MakeWorkingFolder()
+{
+    WorkingFolder = PrepareWorkingFolder();
+}
+
+// Qt paints every widget into a back buffer and shows it in one blit, so
+// double buffering is already on; the step keeps direct painting off.
+void TFrm_Main::SwitchOnDoubleBuffering()
+{
+    setAttribute(Qt::WA_PaintOnScreen, false);
+}
+
+// Stretcher, RotSrc32 and RotDst32 join these once the rotated blits exist.
+void TFrm_Main::CreateBitmaps()
+{
+    PrevLeft = std::make_unique<TBitmap>();
+    PrevRight = std::make_unique<TBitmap>();
+    CurLeft = std::make_unique<TBitmap>();
+    CurRight = std::make_unique<TBitmap>();
+    NextLeft = std::make_unique<TBitmap>();
+    NextRight = std::make_unique<TBitmap>();
+    BookBuffer = std::make_unique<TBitmap>();
+    SheetBack = std::make_unique<TBitmap>();
+    ScratchImage = std::make_unique<TBitmap>();
+    SpareBitmap = std::make_unique<TBitmap>();
+}
+
+// The progress window restores the screen itself when it closes; the strip is
+// still kept, as the turn animation reuses SheetBack later.
+void TFrm_Main::SaveScreenStrip()
+{
+    SheetBack->SetSize(StripWidth, StripHeight);
+    const QRect screen = ScreenRect();
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return;
+    const QPixmap strip = primary->grabWindow(0, screen.width() / 2 - StripWidth / 2, screen.height() / 2,
+                                              StripWidth, StripHeight);
+    if (!strip.isNull())
+        SheetBack->SetImage(strip.toImage());
+}
+
+bool TFrm_Main::ExtractBookPayload()
+{
+    return ExtractPayload(*FScreenCanvas, OwnProgramPath(), WorkingFolder) != TExtractResult::FormatError;
+}
+
+void TFrm_Main::ExpandIndex()
+{
+    ExpandEntry(WorkingFolder, QStringLiteral("index"));
+}
+
+void TFrm_Main::LoadPageList()
+{
+    PageList = LoadIndexLines(WorkingFolder + QStringLiteral("index.seb"));
+}
+
+void TFrm_Main::TakeOutTemplateLine()
+{
+    TemplateText = TakeTemplateLine(PageList);
+}
+
+void TFrm_Main::CutPageNames()
+{
+    CutPageLineEndings(PageList);
+}
+
+void TFrm_Main::CountPages()
+{
+    PageCount = static_cast<int>(PageList.size());
+    CurrentPage = 0;
+}
+
+void TFrm_Main::KeepPageColourText()
+{
+    QString discarded;
+    SplitFirst(TemplateText, u',', discarded);
+}
+
+// One pixel less than the screen's height, not the full height.
+void TFrm_Main::LayWindowOverScreen()
+{
+    const QRect screen = ScreenRect();
+    setGeometry(0, 0, screen.width(), screen.height() - 1);
+}
+
+void TFrm_Main::SizeBookBuffer()
+{
+    BookBuffer->SetSize(width(), height());
+    BookBuffer->Canvas().Brush().SetColor(TransparentColorValue);
+}
+
+void TFrm_Main::SetPageInsets()
+{
+    PageInsetX = 10;
+    PageInsetY = 10;
+}
+
+// Loads the first spread to learn the book's size, applies the page colour and
+// prepares the page images; arrives with the page renderer.
+void TFrm_Main::OpenBook()
+{
+}
+
+void TFrm_Main::WriteSounds()
+{
+    WriteResource(QStringLiteral(":/WAV/bookturn"), WorkingFolder + QStringLiteral("BookTurn.wav"));
+    WriteResource(QStringLiteral(":/WAV/click"), WorkingFolder + QStringLiteral("click.wav"));
+}
+
+// Starts the book's background track when it carries one; arrives with the
+// music player.
+void TFrm_Main::StartBookMusic()
+{
+}
+
+void TFrm_Main::RestoreScreenStrip()
+{
+    if (!FScreenCanvas)
+        return;
+    FScreenCanvas->Release();
+    FScreenCanvas.reset();
+}

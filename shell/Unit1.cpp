@@ -1,0 +1,81 @@
+#include "shell/Unit1.h"
+
+#include "platform/Canvas.h"
+#include "platform/ScreenCanvas.h"
+#include "shell/GeneralHandler.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
+
+TFrm_Main::TFrm_Main()
+    : QWidget(nullptr, Qt::FramelessWindowHint)
+    , FSeeThrough(*this, ToQRgb(TransparentColorValue))
+{
+    setWindowTitle(QStringLiteral("Frm_main"));
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, ToQColor(TransparentColorValue));
+    setPalette(grey);
+    qApp->installEventFilter(this);
+    FormCreate();
+}
+
+TFrm_Main::~TFrm_Main()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TFrm_Main::paintEvent(QPaintEvent* event)
+{
+    RunGuarded(this, [&] {
+        FormPaint();
+        FWindowBitmap.Canvas().Release();
+        QPainter painter(this);
+        FSeeThrough.Present(painter, FWindowBitmap.Image(), event->rect());
+    });
+}
+
+// The window's image follows the window's size, grey where nothing is drawn.
+void TFrm_Main::resizeEvent(QResizeEvent*)
+{
+    if (FWindowBitmap.Width() == width() && FWindowBitmap.Height() == height())
+        return;
+    QImage grey(size(), QImage::Format_RGB32);
+    grey.fill(ToQRgb(TransparentColorValue));
+    FWindowBitmap.SetImage(grey);
+}
+
+// The page renderer draws the current spread here.
+void TFrm_Main::FormPaint()
+{
+}
+
+bool TFrm_Main::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    // A key event travels from the focus widget up to its parents; preview it
+    // once, at its first receiver.
+    QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+    if (widget != first)
+        return false;
+    bool used = false;
+    RunGuarded(this, [&] { used = PreviewKey(static_cast<QKeyEvent*>(event)->key()); });
+    return used;
+}
+
+bool TFrm_Main::PreviewKey(int key)
+{
+    // Esc is the shortcut of the Exit command.
+    if (key == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    return false;
+}

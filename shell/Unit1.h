@@ -1,0 +1,106 @@
+#pragma once
+// The book window TFrm_Main: it owns the book state, runs the start-up
+// sequence when it is created, and is the one window of the program.
+
+#include "platform/Bitmap.h"
+#include "platform/Colors.h"
+#include "platform/SeeThroughWindow.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <random>
+
+class TCanvas;
+class TScreenCanvas;
+
+// How the start-up sequence ended.
+enum class TStartupResult {
+    Completed,    // every step ran
+    Interrupted,  // a step raised; its message was shown and the window opens as it is
+    FormatError,  // the program file carries no book: the window must not be shown
+};
+
+class TFrm_Main : public QWidget {
+    Q_OBJECT
+public:
+    // Creating the window runs FormCreate before it is first shown.
+    TFrm_Main();
+    ~TFrm_Main() override;
+    TFrm_Main(const TFrm_Main&) = delete;
+    TFrm_Main& operator=(const TFrm_Main&) = delete;
+
+    [[nodiscard]] TStartupResult StartupResult() const { return FStartupResult; }
+    // The canvas of the window's image: what is drawn here is shown at the next paint.
+    [[nodiscard]] TCanvas& Canvas() { return FWindowBitmap.Canvas(); }
+
+    // Book state.
+    QString WorkingFolder;       // ends with a separator
+    QStringList PageList;        // spread names in reading order
+    int PageCount = 0;
+    int CurrentPage = 0;         // 0 is the front cover
+    int SpreadWidth = 0;
+    int SpreadHeight = 0;
+    int BookLeft = 0;
+    int BookTop = 0;
+    int TurnSteps = 20;          // 8, 20 or 48
+    int LastMove = 0;            // 0 start or jump, 1 backward, 2 forward
+    int PageInsetX = 10;
+    int PageInsetY = 10;
+    int TurnCorner = 0;          // 0 none, 1 bottom-right, 2 top-right, 3 top-left, 4 bottom-left
+    // The template line's text after its first comma: 8 characters, then the
+    // page colour in hexadecimal.
+    QString TemplateText;
+
+    // The renderer's bitmaps, created by the start-up (its bitmap step).
+    std::unique_ptr<TBitmap> PrevLeft, PrevRight, CurLeft, CurRight, NextLeft, NextRight;
+    std::unique_ptr<TBitmap> BookBuffer, SheetBack, ScratchImage, SpareBitmap;
+
+    // The window's see-through key colour.
+    static constexpr TColor TransparentColorValue = clGray;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // Key preview: keys reach the window before any child of it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Start-up, in the order FormCreate runs it.
+    void FormCreate();
+    void SeedRandomFromClock();
+    void CreateScreenCanvas();
+    void SetHandPointer();
+    void MakeWorkingFolder();
+    void SwitchOnDoubleBuffering();
+    void CreateBitmaps();
+    void SaveScreenStrip();
+    [[nodiscard]] bool ExtractBookPayload();
+    void ExpandIndex();
+    void LoadPageList();
+    void TakeOutTemplateLine();
+    void CutPageNames();
+    void CountPages();
+    void KeepPageColourText();
+    void LayWindowOverScreen();
+    void SizeBookBuffer();
+    void SetPageInsets();
+    void OpenBook();
+    void WriteSounds();
+    void StartBookMusic();
+    void RestoreScreenStrip();
+
+    // The window's paint handler: draws the book into the window's image.
+    void FormPaint();
+    // Answers whether the key was used.
+    bool PreviewKey(int key);
+
+    TStartupResult FStartupResult = TStartupResult::Completed;
+    std::unique_ptr<TScreenCanvas> FScreenCanvas;
+    std::mt19937 FRandom;                // turn corners are drawn from it
+    bool FDragging = false;
+    TBitmap FWindowBitmap;               // the window's image, window pixels
+    TSeeThroughWindow FSeeThrough;
+};

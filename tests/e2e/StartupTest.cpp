@@ -1,0 +1,132 @@
+// The reader's start-up as a user meets it: a packed book opening over the
+// screen, the bare reader refusing to run, a broken book still opening, the
+// see-through grey, and Esc.
+
+#include "XSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString BookWindow = QStringLiteral("Frm_main");
+const QString MessageBox = QStringLiteral("Quirn");
+// Bounds for a loaded machine; polling returns as soon as the state is reached.
+constexpr int WindowTimeoutMs = 20000;
+constexpr int ExitTimeoutMs = 10000;
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const char* const SpreadScript =
+    "Scale 800,600\r\n"
+    "SetPenColor Black\r\n"
+    "Object Box\r\n"
+    "  X1=420\r\n  Y1=20\r\n  X2=780\r\n  Y2=580\r\n  BrushColor=White\r\n  BrushStyle=0\r\n"
+    "End\r\n";
+
+class ReaderStartup : public ::testing::Test {
+protected:
+    // A book of three spreads packed with quirn-pack into the session's folder.
+    QString PackThreeSpreadBook()
+    {
+        const QString dir = Session.TempDir() + QStringLiteral("/book-src");
+        QDir().mkpath(dir);
+        WriteFile(dir + "/index.seb", "cover.seb\r\ninner.seb\r\nback.seb\r\nTemplate=Classic,00000000FFFFFF\r\n");
+        for (const char* page : {"cover", "inner", "back"})
+            WriteFile(dir + "/" + page + ".seb", SpreadScript);
+        const QString book = Session.TempDir() + QStringLiteral("/book");
+        Session.Run(QStringLiteral(QUIRN_PACK), {QStringLiteral("--reader"), QStringLiteral(QUIRN_READER),
+                                                 QStringLiteral("-o"), book, dir});
+        return book;
+    }
+
+    XSession Session;
+};
+
+TEST_F(ReaderStartup, PackedBookOpensOverTheScreenWithItsFilesExtracted)
+{
+    Session.StartReader(PackThreeSpreadBook());
+    const auto window = Session.WaitForWindow(BookWindow, WindowTimeoutMs);
+    ASSERT_TRUE(window) << "the book window did not appear";
+    EXPECT_EQ(Session.WindowGeometry(*window), QRect(0, 0, 1024, 767));
+
+    // The window is shown only after start-up, so the folder is complete now.
+    const QStringList files = QDir(Session.WorkingFolder()).entryList(QDir::Files);
+    const QSet<QString> expected {"index.ebp", "cover.ebp", "inner.ebp", "back.ebp",
+                                  "index.seb", "BookTurn.wav", "click.wav"};
+    EXPECT_EQ(QSet<QString>(files.begin(), files.end()), expected) << files.join(' ').toStdString();
+    EXPECT_EQ(ReadFile(Session.WorkingFolder() + "/BookTurn.wav"),
+              ReadFile(QStringLiteral(QUIRN_SOURCE_DIR "/resources/bookturn.wav")));
+    EXPECT_EQ(ReadFile(Session.WorkingFolder() + "/click.wav"),
+              ReadFile(QStringLiteral(QUIRN_SOURCE_DIR "/resources/click.wav")));
+}
+
+TEST_F(ReaderStartup, BareReaderShowsFormatErrorAndEndsWithoutAWindow)
+{
+    Session.StartReader(QStringLiteral(QUIRN_READER));
+    const auto box = Session.WaitForWindow(MessageBox, WindowTimeoutMs);
+    ASSERT_TRUE(box) << "no message box";
+    EXPECT_EQ(Session.Reader().state(), QProcess::Running) << "ended before the box was acknowledged";
+    EXPECT_FALSE(Session.WindowVisible(BookWindow));
+
+    Session.Key(*box, QStringLiteral("Return"));
+    ASSERT_TRUE(Session.WaitForReaderExit(ExitTimeoutMs)) << "still running after the box was acknowledged";
+    EXPECT_FALSE(Session.WindowVisible(BookWindow));
+}
+
+TEST_F(ReaderStartup, MissingIndexShowsTheErrorAndTheWindowStillOpens)
+{
+    const QString book = Session.TempDir() + QStringLiteral("/no-index-book");
+    WriteRawBook(QStringLiteral(QUIRN_READER), {{"cover.ebp", "not used"}}, book);
+    Session.StartReader(book);
+
+    const auto box = Session.WaitForWindow(MessageBox, WindowTimeoutMs);
+    ASSERT_TRUE(box) << "no message for the missing index";
+    EXPECT_FALSE(Session.WindowVisible(BookWindow)) << "the window opened before the message";
+    EXPECT_TRUE(QFile::exists(Session.WorkingFolder() + "/cover.ebp"));
+    EXPECT_FALSE(QFile::exists(Session.WorkingFolder() + "/index.seb"));
+
+    Session.Key(*box, QStringLiteral("Return"));
+    EXPECT_TRUE(Session.WaitForWindow(BookWindow, WindowTimeoutMs)) << "the window did not open after the message";
+    EXPECT_EQ(Session.Reader().state(), QProcess::Running);
+}
+
+TEST_F(ReaderStartup, GreyAroundTheBookShowsTheDesktop)
+{
+    Session.Run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#1e5a3c")});
+    Session.StartReader(PackThreeSpreadBook());
+    ASSERT_TRUE(Session.WaitForWindow(BookWindow, WindowTimeoutMs));
+
+    const QImage shot = Session.Screenshot();
+    ASSERT_EQ(shot.size(), QSize(1024, 768));
+    // Points of the window's surround, outside any book of up to 1000 x 740 pixels.
+    for (const QPoint p : {QPoint(3, 383), QPoint(1020, 383), QPoint(511, 3), QPoint(511, 763), QPoint(1020, 10)})
+        EXPECT_EQ(shot.pixel(p) & 0xFFFFFFu, 0x1E5A3Cu) << "at " << p.x() << "," << p.y();
+}
+
+TEST_F(ReaderStartup, EscEndsTheProgram)
+{
+    Session.StartReader(PackThreeSpreadBook());
+    const auto window = Session.WaitForWindow(BookWindow, WindowTimeoutMs);
+    ASSERT_TRUE(window);
+    Session.Key(*window, QStringLiteral("Escape"));
+    ASSERT_TRUE(Session.WaitForReaderExit(ExitTimeoutMs)) << "Esc did not end the program";
+    EXPECT_EQ(Session.Reader().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Session.Reader().exitCode(), 0);
+}
+
+} // namespace

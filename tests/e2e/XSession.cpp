@@ -1,0 +1,246 @@
+#include "XSession.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr int PollMs = 25;
+
+std::runtime_error Failure(const QString& what)
+{
+    return std::runtime_error(what.toStdString());
+}
+
+// Reads the display number Xvfb writes to the -displayfd pipe.
+QString ReadDisplayNumber(int fd, int timeoutMs)
+{
+    QByteArray text;
+    QDeadlineTimer deadline(timeoutMs);
+    while (!text.contains('\n')) {
+        pollfd p {fd, POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+        if (ready <= 0)
+            break;
+        char buffer[32];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, n);
+    }
+    return QString::fromLatin1(text).trimmed();
+}
+
+void StopProcess(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+        QThread::msleep(PollMs);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+QByteArray LittleEndian32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+} // namespace
+
+XSession::XSession(int width, int height)
+{
+    if (!FTempDir.isValid() || !QDir().mkdir(FTempDir.filePath(QStringLiteral("runtime"))))
+        throw Failure(QStringLiteral("cannot make a temporary folder"));
+    QFile::setPermissions(FTempDir.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    int fds[2];
+    if (pipe(fds) != 0)
+        throw Failure(QStringLiteral("pipe: %1").arg(std::strerror(errno)));
+
+    const QByteArray fdText = QByteArray::number(fds[1]);
+    const QByteArray screen = QStringLiteral("%1x%2x24").arg(width).arg(height).toLatin1();
+    const char* argv[] = {"Xvfb", "-displayfd", fdText.constData(), "-screen", "0", screen.constData(),
+                          "-nolisten", "tcp", "-noreset", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawnp(&FServerPid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+        close(fds[0]);
+        FServerPid = -1;
+        throw Failure(QStringLiteral("cannot start Xvfb: %1").arg(std::strerror(spawned)));
+    }
+    const QString number = ReadDisplayNumber(fds[0], 10000);
+    close(fds[0]);
+    if (number.isEmpty()) {
+        StopProcess(FServerPid);
+        FServerPid = -1;
+        throw Failure(QStringLiteral("Xvfb did not report its display"));
+    }
+    FDisplay = QLatin1Char(':') + number;
+}
+
+XSession::~XSession()
+{
+    if (FReader && FReader->state() != QProcess::NotRunning) {
+        FReader->kill();
+        FReader->waitForFinished(5000);
+    }
+    FReader.reset();
+    StopProcess(FServerPid);
+}
+
+QProcessEnvironment XSession::Environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), FDisplay);
+    env.insert(QStringLiteral("TMPDIR"), FTempDir.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FTempDir.filePath(QStringLiteral("runtime")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
+}
+
+QByteArray XSession::Run(const QString& program, const QStringList& arguments, int timeoutMs) const
+{
+    QProcess process;
+    process.setProcessEnvironment(Environment());
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+        throw Failure(QStringLiteral("%1 %2 did not finish").arg(program, arguments.join(u' ')));
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        throw Failure(QStringLiteral("%1 %2 failed: %3")
+                          .arg(program, arguments.join(u' '), QString::fromLocal8Bit(process.readAllStandardError())));
+    return process.readAllStandardOutput();
+}
+
+void XSession::StartReader(const QString& program)
+{
+    FReader = std::make_unique<QProcess>();
+    FReader->setProcessEnvironment(Environment());
+    FReader->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FReader->start(program, {});
+    if (!FReader->waitForStarted(5000))
+        throw Failure(QStringLiteral("cannot start %1").arg(program));
+}
+
+bool XSession::WaitForReaderExit(int timeoutMs)
+{
+    return FReader && (FReader->state() == QProcess::NotRunning || FReader->waitForFinished(timeoutMs));
+}
+
+bool XSession::WindowVisible(const QString& title) const
+{
+    QProcess process;
+    process.setProcessEnvironment(Environment());
+    process.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                   QLatin1Char('^') + title + QLatin1Char('$')});
+    process.waitForFinished(5000);
+    return process.exitCode() == 0 && !process.readAllStandardOutput().trimmed().isEmpty();
+}
+
+std::optional<QString> XSession::WaitForWindow(const QString& title, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    do {
+        QProcess process;
+        process.setProcessEnvironment(Environment());
+        process.start(QStringLiteral("xdotool"),
+                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                       QLatin1Char('^') + title + QLatin1Char('$')});
+        process.waitForFinished(5000);
+        const QList<QByteArray> ids = process.readAllStandardOutput().trimmed().split('\n');
+        if (process.exitCode() == 0 && !ids.first().isEmpty())
+            return QString::fromLatin1(ids.first());
+        QThread::msleep(PollMs);
+    } while (!deadline.hasExpired());
+    return std::nullopt;
+}
+
+QRect XSession::WindowGeometry(const QString& windowId) const
+{
+    const QByteArray text = Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId});
+    int x = -1, y = -1, w = -1, h = -1;
+    for (const QByteArray& line : text.split('\n')) {
+        const QList<QByteArray> kv = line.split('=');
+        if (kv.size() != 2)
+            continue;
+        const int value = kv[1].toInt();
+        if (kv[0] == "X") x = value;
+        else if (kv[0] == "Y") y = value;
+        else if (kv[0] == "WIDTH") w = value;
+        else if (kv[0] == "HEIGHT") h = value;
+    }
+    return QRect(x, y, w, h);
+}
+
+void XSession::Key(const QString& windowId, const QString& keys) const
+{
+    Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
+    Run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+}
+
+QImage XSession::Screenshot() const
+{
+    const QByteArray png = Run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
+    QImage image;
+    if (!image.loadFromData(png, "PNG"))
+        throw Failure(QStringLiteral("cannot read the screenshot"));
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+void WriteRawBook(const QString& reader, const QList<QPair<QByteArray, QByteArray>>& entries, const QString& out)
+{
+    QFile source(reader);
+    if (!source.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("cannot read %1").arg(reader));
+    QByteArray payload;
+    for (const auto& [name, data] : entries) {
+        QByteArray header(60, '\0');
+        const QByteArray size = QByteArray::number(data.size());
+        header[10] = static_cast<char>(name.size());
+        header.replace(11, name.size(), name);
+        header[40] = static_cast<char>(size.size());
+        header.replace(41, size.size(), size);
+        payload += header + data;
+    }
+    QFile book(out);
+    if (!book.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Failure(QStringLiteral("cannot write %1").arg(out));
+    book.write(source.readAll());
+    book.write(payload);
+    book.write(LittleEndian32(0x13572468) + LittleEndian32(static_cast<quint32>(payload.size())));
+    book.close();
+    book.setPermissions(book.permissions() | QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+}
