@@ -167,8 +167,9 @@ TEST(GradientRegion, PaintsOnlyInsideTheRegionAndRestoresTheClip)
         EXPECT_EQ(surface.At(4, 5), Start);
         EXPECT_EQ(surface.At(5, 5), Untouched);
         ASSERT_EQ(canvas.ClipRegion().has_value(), clippedBefore);
-        if (clippedBefore)
+        if (clippedBefore) {
             EXPECT_EQ(*canvas.ClipRegion(), previous);
+        }
     }
 }
 

@@ -61,8 +61,9 @@ TEST(PictureLoading, BadBitmapsDoNotCrashAndImpossibleOnesAnswerFalse)
         TPicture picture = BitmapPicture();
         const TGraphic* before = picture.Graphic();
         const bool loaded = LoadPictureFromStream(u"Bitmap", &picture, ReadTestFile(path));
-        if (mustReject.contains(path.section(u'/', -1)))
+        if (mustReject.contains(path.section(u'/', -1))) {
             EXPECT_FALSE(loaded);
+        }
         if (loaded) {
             EXPECT_FALSE(picture.Empty());
         } else {
