@@ -273,6 +273,9 @@ public:
     void EndUpdate();
     // Asks for a repaint unless the component is being destroyed.
     void Repaint();
+    // Whether invalidating can lead to a repaint: not while the control is
+    // being destroyed or hidden (a hidden control paints when it is shown).
+    [[nodiscard]] bool CanInvalidate() const { return !FDestroying && isVisible(); }
     // Marks control pixels for repainting, without erasing the background.
     void InvalidateRect(const TRect& r);
     void InvalidateRegion(const TRegion& region);

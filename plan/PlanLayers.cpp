@@ -33,12 +33,16 @@ int TPlanLayer::IndexOfObject(const TPlanObject* object) const
 
 std::unique_ptr<TPlanObject> TPlanLayer::ExtractObject(const TPlanObject& object)
 {
-    const int index = IndexOfObject(&object);
-    if (index < 0)
-        return nullptr;
-    std::unique_ptr<TPlanObject> owned = std::move(FObjects[index]);
-    FObjects.erase(FObjects.begin() + index);
-    return owned;
+    // From the end: the object leaving is nearly always the one added last
+    // (an object applying its properties) or the last one left (clearing).
+    for (auto it = FObjects.rbegin(); it != FObjects.rend(); ++it) {
+        if (it->get() == &object) {
+            std::unique_ptr<TPlanObject> owned = std::move(*it);
+            FObjects.erase(std::next(it).base());
+            return owned;
+        }
+    }
+    return nullptr;
 }
 
 void TPlanLayer::DeleteObject(int index)
@@ -48,13 +52,17 @@ void TPlanLayer::DeleteObject(int index)
 
 void TPlanLayer::ClearObjects()
 {
+    // From the last object to the first, so every Delete leaves from the end
+    // of the list and clearing a large page stays linear. A parent deleted
+    // here has no children left on this layer by then; the end state is the
+    // same as deleting from the front.
     while (!FObjects.empty()) {
         const std::size_t before = FObjects.size();
-        DeleteObject(0);
+        DeleteObject(Count() - 1);
         // Delete takes the object out of this list; should a class fail to,
         // drop it here rather than loop for ever.
         if (FObjects.size() == before)
-            FObjects.erase(FObjects.begin());
+            FObjects.pop_back();
     }
 }
 

@@ -214,11 +214,12 @@ void TPlanObject::Blink(TimerList::Event* /*sender*/)
     default:
         break;
     }
-    FOwner.DoObjectBlink(*this);
     // Whether the object lies on the current layer or not, it is repainted
     // through invalidation: a Qt control has no canvas to draw on outside its
     // paint event, and the repaint shows the new phase in the right stacking.
     Invalidate();
+    // Last, so a handler may delete the object.
+    FOwner.DoObjectBlink(*this);
 }
 
 TRegion TPlanObject::GetRegion() const
@@ -561,15 +562,20 @@ bool TPlanObject::InHandleSquare(int x, int y, QPoint p)
     return x >= p.x() - HandleSize && x <= p.x() + HandleSize && y >= p.y() - HandleSize && y <= p.y() + HandleSize;
 }
 
+bool TPlanObject::InvalidationWanted() const
+{
+    return !FDeleting && FOwner.CanInvalidate();
+}
+
 void TPlanObject::InvalidateArea(const TRect& r) const
 {
-    if (!FDeleting)
+    if (InvalidationWanted())
         FOwner.InvalidateRect(r);
 }
 
 void TPlanObject::InvalidateArea(const TRegion& region) const
 {
-    if (!FDeleting)
+    if (InvalidationWanted())
         FOwner.InvalidateRegion(region);
 }
 

@@ -155,6 +155,9 @@ protected:
     static void DrawMarks(TCanvas& canvas, std::span<const QPoint> points);
     // Whether (x, y) lies in the handle square around p, edges included.
     [[nodiscard]] static bool InHandleSquare(int x, int y, QPoint p);
+    // False while deleting, or when the control cannot show a repaint anyway;
+    // classes check it before working out a costly area.
+    [[nodiscard]] bool InvalidationWanted() const;
     // Invalidates control pixels of the owner; nothing while deleting.
     void InvalidateArea(const TRect& r) const;
     void InvalidateArea(const TRegion& region) const;

@@ -2,12 +2,6 @@
 
 namespace {
 
-QStringView KeyOf(const QString& line, qsizetype& separator)
-{
-    separator = line.indexOf(QLatin1Char('='));
-    return separator < 0 ? QStringView() : QStringView(line).left(separator);
-}
-
 QString WithoutLeadingSpaces(const QString& line)
 {
     qsizetype start = 0;
@@ -20,12 +14,15 @@ QString WithoutLeadingSpaces(const QString& line)
 
 int PropertyList::IndexOfKey(QStringView key) const
 {
+    // The text before a line's first "=" equals the key exactly when the line
+    // starts with the key and an "=" follows, since a key holds no "=" itself.
+    if (key.contains(QLatin1Char('=')))
+        return -1;
+    const qsizetype length = key.size();
     for (int i = 0; i < FLines.size(); ++i) {
-        qsizetype separator;
-        const QStringView lineKey = KeyOf(FLines[i], separator);
-        // A line without "=" has no key at all and matches nothing.
-        if (separator >= 0 && lineKey.size() == key.size()
-            && lineKey.compare(key, Qt::CaseInsensitive) == 0)
+        const QString& line = FLines[i];
+        if (line.size() > length && line[length] == QLatin1Char('=')
+            && QStringView(line).left(length).compare(key, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;

@@ -138,6 +138,8 @@ void TwoPointObject::ResizeBy(int dx, int dy)
 
 void TwoPointObject::Invalidate()
 {
+    if (!InvalidationWanted())
+        return;
     InvalidateArea(Grown(CornerRect(), Pen().Width() + HandleSize));
 }
 
@@ -181,6 +183,8 @@ TRegion TwoPointObject::InnerArea() const
 
 void TwoPointObject::InvalidateAfterChange(const TRegion& oldArea)
 {
+    if (!InvalidationWanted())
+        return;
     const TRegion uncovered = oldArea.Subtracted(InnerArea());
     if (!uncovered.IsEmpty())
         InvalidateArea(uncovered);
@@ -439,6 +443,8 @@ bool TPlanEllipse::HandleAt(int x, int y, std::uint8_t& handle) const
 
 void TPlanEllipse::Invalidate()
 {
+    if (!InvalidationWanted())
+        return;
     const QPoint p1 = GetPoint1();
     const QPoint p2 = GetPoint2();
     const int margin = HandleSize + Pen().Width();
