@@ -37,8 +37,8 @@ bool PointInRectInclusive(QPoint p, const TRect& r)
 // The distance test follows the classic form N = |4ab - (c - a - b)^2|, d^2 = N / 4c,
 // with a, b, c the squared lengths of PA, PB and AB. N equals 4 * cross^2, where
 // cross is the cross product of B - A and P - A; computing it that way keeps the
-// result exact for any 32-bit coordinates, where 4ab overflows 64 bits as soon as
-// the points lie some 20000 pixels apart.
+// result right for any 32-bit coordinates, where 4ab overflows 64 bits as soon
+// as the points lie some 20000 pixels apart.
 bool PointNearSegment(QPoint p, QPoint a, QPoint b, int width)
 {
     const std::int64_t tolerance = static_cast<std::int64_t>(width) + HandleSize;
@@ -50,11 +50,13 @@ bool PointNearSegment(QPoint p, QPoint a, QPoint b, int width)
     if (abx == 0 && aby == 0)
         return std::llabs(apx) <= tolerance && std::llabs(apy) <= tolerance;
 
-    const __int128 cross = static_cast<__int128>(abx) * apy - static_cast<__int128>(aby) * apx;
-    const long double c = static_cast<long double>(abx) * abx + static_cast<long double>(aby) * aby;
-    const long double crossValue = static_cast<long double>(cross);
-    const long double squaredDistance = crossValue * crossValue / c;
-    if (squaredDistance > static_cast<long double>(tolerance) * tolerance)
+    // Differences stay below 2^33, so each product is exact in x87 long double
+    // (and in double up to differences of about 10^8 pixels).
+    using Real = long double;
+    const Real cross = static_cast<Real>(abx) * apy - static_cast<Real>(aby) * apx;
+    const Real c = static_cast<Real>(abx) * abx + static_cast<Real>(aby) * aby;
+    const Real squaredDistance = cross * cross / c;
+    if (squaredDistance > static_cast<Real>(tolerance) * tolerance)
         return false;
     return PointInRectInclusive(p, NormalizeRect(a.x(), a.y(), b.x(), b.y()));
 }
