@@ -193,3 +193,19 @@ TEST(PlanComponent, TimerEventsFireOnTheUserInterfaceThreadByHandle)
     plan.DeleteTimerEvent(second);
     EXPECT_EQ(plan.AddTimerEvent(10, true, [] {}), 3);
 }
+
+TEST(PlanComponent, DestroyingAPlanWithBlinkingObjectsStopsTheirTimers)
+{
+    QEventLoop loop;
+    {
+        TCorvanPlan plan;
+        plan.SetPlanStrings({QStringLiteral("Object Box"), QStringLiteral("Object Line"), QStringLiteral("End"),
+                             QStringLiteral("End")});
+        for (TPlanObject* object : AllObjects(plan))
+            object->StartBlink(1);
+        ASSERT_EQ(plan.Timers().Count(), 2);
+    }
+    // Ticks that were due must find nothing to call.
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+}
