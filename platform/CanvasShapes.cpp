@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -198,15 +199,18 @@ CoverageMask InnerBoundary(const CoverageMask& fill)
     const int h = fill.Bits.height();
     for (int y = 0; y < h; ++y) {
         const uchar* row = fill.Bits.constScanLine(y);
-        const uchar* above = y > 0 ? fill.Bits.constScanLine(y - 1) : nullptr;
-        const uchar* below = y + 1 < h ? fill.Bits.constScanLine(y + 1) : nullptr;
         uchar* out = edge.Bits.scanLine(y);
-        for (int x = 0; x < w; ++x) {
-            if (!row[x])
-                continue;
-            const bool inner = x > 0 && row[x - 1] && x + 1 < w && row[x + 1] && above && above[x] && below && below[x];
-            out[x] = inner ? 0 : 0xFF;
+        if (y == 0 || y == h - 1 || w < 3) {  // no neighbour row: every covered pixel is rim
+            std::memcpy(out, row, static_cast<size_t>(w));
+            continue;
         }
+        const uchar* above = fill.Bits.constScanLine(y - 1);
+        const uchar* below = fill.Bits.constScanLine(y + 1);
+        out[0] = row[0];
+        out[w - 1] = row[w - 1];
+        // Coverage bytes are 0 or 0xFF, so the test is a branch-free AND.
+        for (int x = 1; x < w - 1; ++x)
+            out[x] = row[x] & static_cast<uchar>(~(row[x - 1] & row[x + 1] & above[x] & below[x]));
     }
     return edge;
 }

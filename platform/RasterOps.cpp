@@ -95,6 +95,46 @@ void PaintRow(uchar* row, int x0, int x1, int y, const uchar* covered, const Pai
     }
 }
 
+// The end of the run of covered (non-zero) or uncovered bytes starting at x,
+// eight bytes at a time where it can: shape masks are long runs of either.
+int SkipRun(const uchar* bytes, int x, int width, bool covered)
+{
+    const std::uint64_t word = covered ? ~std::uint64_t(0) : 0;
+    while (x + 8 <= width) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, bytes + x, sizeof chunk);
+        if (chunk != word)
+            break;
+        x += 8;
+    }
+    while (x < width && (bytes[x] != 0) == covered)
+        ++x;
+    return x;
+}
+
+// Solid copy through a mask onto 32-bit pixels: fill each covered run at once.
+bool TryFastMaskFill(QImage& image, const QRegion& clip, const CoverageMask& mask, const PaintSource& s)
+{
+    if (s.Mode != TPenMode::Copy || s.Hatch != TBrushStyle::Solid || s.Pattern || image.depth() != 32)
+        return false;
+    const QRgb value = s.Color | Opaque;
+    for (const QRect& clipRect : clip) {
+        const QRect r = clipRect.intersected(mask.Bounds());
+        if (r.isEmpty())
+            continue;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const uchar* covered = mask.Bits.constScanLine(y - mask.Origin.y()) + (r.left() - mask.Origin.x());
+            QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y)) + r.left();
+            for (int x = 0; x < r.width();) {
+                const int start = SkipRun(covered, x, r.width(), false);
+                x = SkipRun(covered, start, r.width(), true);
+                std::fill(row + start, row + x, value);
+            }
+        }
+    }
+    return true;
+}
+
 template <typename Px>
 void PaintArea(QImage& image, const QRegion& clip, const QRect& area, const CoverageMask* mask, const PaintSource& s)
 {
@@ -161,8 +201,7 @@ void CoverageMask::Subtract(const CoverageMask& other)
         uchar* dst = Bits.scanLine(y - Origin.y()) + (r.left() - Origin.x());
         const uchar* src = other.Bits.constScanLine(y - other.Origin.y()) + (r.left() - other.Origin.x());
         for (int i = 0; i < r.width(); ++i)
-            if (src[i])
-                dst[i] = 0;
+            dst[i] = src[i] ? 0 : dst[i];
     }
 }
 
@@ -252,6 +291,8 @@ void PaintRect(QImage& image, const QRegion& clip, const QRect& r, const PaintSo
 void PaintMask(QImage& image, const QRegion& clip, const CoverageMask& mask, const PaintSource& source)
 {
     if (mask.IsNull() || source.Mode == TPenMode::Nop || !IsPaintableFormat(image.format()))
+        return;
+    if (TryFastMaskFill(image, clip, mask, source))
         return;
     if (image.depth() == 32)
         PaintArea<Pixel32>(image, clip, mask.Bounds(), &mask, source);
