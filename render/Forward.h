@@ -1,0 +1,11 @@
+#pragma once
+
+// Forward declarations of the page-turn renderer.
+
+struct FoldPoint;
+struct FoldPointTable;
+struct StepEntry;
+struct StretchPlane;
+struct StretchWork;
+class Bitmap32;
+class TStretchBitmap;

@@ -1,0 +1,135 @@
+#include "render/ScaleRot.h"
+
+#include "render/Bitmap32.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+namespace {
+
+constexpr int FracBits = 16;
+constexpr std::int64_t One = std::int64_t{1} << FracBits;
+
+// Linear mix of two pixels, all four channels at once (two per 32-bit lane
+// pair); f is the weight of b in 256ths, 0..256.
+inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f)
+{
+    const std::uint32_t g = 256 - f;
+    const std::uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    const std::uint32_t ag = (((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// Narrows [lo, hi] to the x for which 0 <= start + x * step < limit.
+void ClipAxis(std::int64_t start, std::int64_t step, std::int64_t limit, std::int64_t& lo, std::int64_t& hi)
+{
+    const auto floorDiv = [](std::int64_t a, std::int64_t b) {  // b > 0
+        return a >= 0 ? a / b : -((-a + b - 1) / b);
+    };
+    const auto ceilDiv = [&](std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); };
+    if (step == 0) {
+        if (start < 0 || start >= limit)
+            hi = lo - 1;
+        return;
+    }
+    if (step > 0) {
+        lo = std::max(lo, ceilDiv(-start, step));
+        hi = std::min(hi, floorDiv(limit - 1 - start, step));
+    } else {
+        lo = std::max(lo, ceilDiv(start - (limit - 1), -step));
+        hi = std::min(hi, floorDiv(start, -step));
+    }
+}
+
+void ClearBorderAlpha(Bitmap32& bitmap)
+{
+    const int w = bitmap.Width();
+    const int h = bitmap.Height();
+    if (w == 0 || h == 0)
+        return;
+    for (int y : {0, h - 1}) {
+        QRgb* row = bitmap.ScanLine(y);
+        for (int x = 0; x < w; ++x)
+            row[x] &= 0x00FFFFFFu;
+    }
+    for (int y = 1; y < h - 1; ++y) {
+        QRgb* row = bitmap.ScanLine(y);
+        row[0] &= 0x00FFFFFFu;
+        row[w - 1] &= 0x00FFFFFFu;
+    }
+}
+
+}  // namespace
+
+void ScaleRot(Bitmap32& Src, Bitmap32& Dst, float Alpha)
+{
+    const int w = Src.Width();
+    const int h = Src.Height();
+    ClearBorderAlpha(Src);
+
+    // The box of the turned picture, in single precision as the sizes are defined.
+    const float a = Alpha * std::numbers::pi_v<float> / 180.0f;
+    const float sx = std::fabs(static_cast<float>(w - 1) * std::cos(a)) + std::fabs(static_cast<float>(h - 1) * std::sin(a));
+    const float sy = std::fabs(static_cast<float>(w - 1) * std::sin(a)) + std::fabs(static_cast<float>(h - 1) * std::cos(a));
+    const int dw = static_cast<int>(std::nearbyint(sx));
+    const int dh = static_cast<int>(std::nearbyint(sy));
+    Dst.SetSize(dw, dh);
+    if (Dst.Empty())
+        return;
+    if (w < 2 || h < 2) {  // all border: nothing but the fill shows
+        Dst.Fill(ScaleRotFill);
+        return;
+    }
+
+    // Inverse mapping: a Dst point (x, y), moved to the box centre, turned back
+    // and moved to the source centre: u = c X - s Y + (w-1)/2, v = s X + c Y + (h-1)/2.
+    const double r = static_cast<double>(Alpha) * std::numbers::pi / 180.0;
+    const double c = std::cos(r);
+    const double s = std::sin(r);
+    const double halfX = sx / 2.0;
+    const double halfY = sy / 2.0;
+    const std::int64_t du = std::llround(c * One);
+    const std::int64_t dv = std::llround(s * One);
+    // A sample reads its right and lower neighbours, so u and v stay below
+    // w - 1 and h - 1. Points on the last column or row or beyond would sample
+    // only the transparent border and keep the fill anyway.
+    const std::int64_t limitU = static_cast<std::int64_t>(w - 1) << FracBits;
+    const std::int64_t limitV = static_cast<std::int64_t>(h - 1) << FracBits;
+    const QRgb* const src = Src.ScanLine(0);
+    const int stride = w;
+
+    for (int y = 0; y < dh; ++y) {
+        QRgb* out = Dst.ScanLine(y);
+        const double yy = y - halfY;
+        const std::int64_t u0 = std::llround((-c * halfX - s * yy + (w - 1) / 2.0) * One);
+        const std::int64_t v0 = std::llround((-s * halfX + c * yy + (h - 1) / 2.0) * One);
+        std::int64_t lo = 0;
+        std::int64_t hi = dw - 1;
+        ClipAxis(u0, du, limitU, lo, hi);
+        ClipAxis(v0, dv, limitV, lo, hi);
+        if (lo > hi) {
+            std::fill_n(out, dw, ScaleRotFill);
+            continue;
+        }
+        std::fill(out, out + lo, ScaleRotFill);
+        std::fill(out + hi + 1, out + dw, ScaleRotFill);
+        // Within the span u and v stay inside [0, limit): 32 bits suffice.
+        auto u = static_cast<std::int32_t>(u0 + lo * du);
+        auto v = static_cast<std::int32_t>(v0 + lo * dv);
+        const auto stepU = static_cast<std::int32_t>(du);
+        const auto stepV = static_cast<std::int32_t>(dv);
+        for (std::int64_t x = lo; x <= hi; ++x, u += stepU, v += stepV) {
+            const QRgb* p = src + (v >> FracBits) * stride + (u >> FracBits);
+            const std::uint32_t fx = (static_cast<std::uint32_t>(u) >> 8) & 0xFFu;
+            const std::uint32_t fy = (static_cast<std::uint32_t>(v) >> 8) & 0xFFu;
+            const std::uint32_t sample = Lerp(Lerp(p[0], p[1], fx), Lerp(p[stride], p[stride + 1], fx), fy);
+            const std::uint32_t alpha = sample >> 24;
+            if (alpha == 255)
+                out[x] = sample;
+            else
+                out[x] = Lerp(ScaleRotFill, sample, alpha + (alpha >> 7)) | 0xFF000000u;
+        }
+    }
+}

@@ -1,0 +1,145 @@
+#include "render/ScaleRot.h"
+
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/Colors.h"
+#include "render/Bitmap32.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+Bitmap32 Filled(int w, int h, QRgb color)
+{
+    Bitmap32 bitmap(w, h);
+    bitmap.Fill(color);
+    return bitmap;
+}
+
+struct SizeCase {
+    int W;
+    int H;
+    float Alpha;
+    int ExpectedW;
+    int ExpectedH;
+};
+
+class ScaleRotSize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(ScaleRotSize, DestinationIsTheTurnedPicturesBox)
+{
+    const SizeCase c = GetParam();
+    Bitmap32 src = Filled(c.W, c.H, qRgb(10, 20, 30));
+    Bitmap32 dst;
+    ScaleRot(src, dst, c.Alpha);
+    EXPECT_EQ(dst.Width(), c.ExpectedW);
+    EXPECT_EQ(dst.Height(), c.ExpectedH);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, ScaleRotSize,
+                         ::testing::Values(SizeCase{390, 580, 0.0f, 389, 579}, SizeCase{390, 580, 90.0f, 579, 389},
+                                           SizeCase{390, 580, 180.0f, 389, 579},
+                                           // the flap of a drag to (600, 500) on an 800 x 600 book
+                                           SizeCase{390, 580, -50.6923f, 694, 668}, SizeCase{1, 1, 30.0f, 0, 0}));
+
+TEST(ScaleRot, NoTurnCopiesTheInteriorAndFillsTheTransparentBorder)
+{
+    Bitmap32 src(6, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x)
+            src.ScanLine(y)[x] = qRgb(40 * x, 50 * y, 99);
+    Bitmap32 dst = Filled(9, 9, qRgb(1, 2, 3));
+    ScaleRot(src, dst, 0);
+    ASSERT_EQ(dst.Width(), 5);
+    ASSERT_EQ(dst.Height(), 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const bool border = x == 0 || y == 0;
+            EXPECT_EQ(dst.Pixel(x, y), border ? ScaleRotFill : qRgb(40 * x, 50 * y, 99)) << x << ", " << y;
+        }
+    // The source's border turned transparent, its colour kept.
+    EXPECT_EQ(src.Pixel(5, 2), qRgba(200, 100, 99, 0));
+    EXPECT_EQ(src.Pixel(2, 2), qRgb(80, 100, 99));
+}
+
+// Positive angles turn counter-clockwise on the screen: a quarter turn brings
+// the picture's top-right quarter to the top-left.
+TEST(ScaleRot, QuarterTurnIsCounterClockwise)
+{
+    const QRgb topLeft = qRgb(250, 0, 0);
+    const QRgb topRight = qRgb(0, 250, 0);
+    const QRgb bottomLeft = qRgb(0, 0, 250);
+    const QRgb bottomRight = qRgb(250, 250, 0);
+    Bitmap32 src(40, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            src.ScanLine(y)[x] = y < 15 ? (x < 20 ? topLeft : topRight) : (x < 20 ? bottomLeft : bottomRight);
+    Bitmap32 dst;
+    ScaleRot(src, dst, 90);
+    ASSERT_EQ(dst.Width(), 29);
+    ASSERT_EQ(dst.Height(), 39);
+    EXPECT_EQ(dst.Pixel(7, 5), topRight);
+    EXPECT_EQ(dst.Pixel(7, 30), topLeft);
+    EXPECT_EQ(dst.Pixel(22, 5), bottomRight);
+    EXPECT_EQ(dst.Pixel(22, 30), bottomLeft);
+}
+
+TEST(ScaleRot, TurnedSheetIsSolidInsideAndFillOutside)
+{
+    const QRgb paper = qRgb(200, 30, 60);
+    Bitmap32 src = Filled(59, 78, paper);
+    Bitmap32 dst;
+    ScaleRot(src, dst, 45);
+    const int w = dst.Width();
+    const int h = dst.Height();
+    ASSERT_GT(w, 90);
+    // Corners of the box lie outside the turned sheet.
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{w - 1, 0}, std::pair{0, h - 1}, std::pair{w - 1, h - 1}})
+        EXPECT_EQ(dst.Pixel(x, y), ScaleRotFill);
+    // Along the middle row: fill, a blended edge, solid paper, an edge, fill.
+    const QRgb* row = dst.ScanLine(h / 2);
+    int x = 0;
+    while (x < w && row[x] == ScaleRotFill)
+        ++x;
+    int edge = 0;
+    while (x < w && row[x] != paper) {
+        EXPECT_EQ(qAlpha(row[x]), 255);
+        // Between the fill (127, 127, 127) and the paper.
+        EXPECT_GE(qRed(row[x]), 127);
+        EXPECT_LE(qRed(row[x]), 200);
+        EXPECT_GE(qGreen(row[x]), 30);
+        EXPECT_LE(qGreen(row[x]), 127);
+        ++x;
+        ++edge;
+    }
+    EXPECT_GE(edge, 1);
+    EXPECT_LE(edge, 4);
+    int solid = 0;
+    while (x < w && row[x] == paper) {
+        ++x;
+        ++solid;
+    }
+    EXPECT_GT(solid, w / 2);
+}
+
+TEST(ScaleRot, ResultReachesAPlatformBitmapOpaque)
+{
+    Bitmap32 src = Filled(8, 6, qRgb(10, 200, 30));
+    Bitmap32 dst;
+    ScaleRot(src, dst, 0);
+    for (const TPixelFormat format : {TPixelFormat::Bit24, TPixelFormat::Bit32}) {
+        TBitmap page(3, 3, format);
+        dst.AssignTo(page);
+        ASSERT_EQ(page.Width(), 7);
+        ASSERT_EQ(page.Height(), 5);
+        EXPECT_EQ(page.Canvas().Pixel(0, 0), RGBToColor(127, 127, 127));
+        EXPECT_EQ(page.Canvas().Pixel(3, 3), RGBToColor(10, 200, 30));
+        Bitmap32 back;
+        back.Assign(page);
+        EXPECT_EQ(back.Pixel(3, 3), qRgb(10, 200, 30));  // opaque again
+    }
+}
+
+}  // namespace
