@@ -67,7 +67,7 @@ void PaintRegionWithPainter(TCanvas& canvas, const QRegion& area, const PaintSou
 // Transparent-colour and alpha drawing of an image into dest.
 void DrawImageInto(TCanvas& canvas, const QRect& dest, const QImage& image, const QRect& src)
 {
-    if (dest.isEmpty() || image.isNull() || src.isEmpty())
+    if (dest.isEmpty() || image.isNull() || src.isEmpty() || canvas.Width() <= 0 || canvas.Height() <= 0)
         return;
     QPainter& painter = canvas.Painter();
     painter.save();
@@ -116,7 +116,7 @@ PaintSource PenSource(const TPen& pen)
 
 void PaintRectOn(TCanvas& canvas, const QRect& r, const PaintSource& source)
 {
-    if (r.isEmpty() || source.Mode == TPenMode::Nop)
+    if (r.isEmpty() || source.Mode == TPenMode::Nop || canvas.Width() <= 0 || canvas.Height() <= 0)
         return;
     if (QImage* image = canvas.Image(); image && IsPaintableFormat(image->format())) {
         PaintRect(*image, EffectiveClip(canvas), r, source);
@@ -128,7 +128,7 @@ void PaintRectOn(TCanvas& canvas, const QRect& r, const PaintSource& source)
 
 void PaintMaskOn(TCanvas& canvas, const CoverageMask& mask, const PaintSource& source)
 {
-    if (mask.IsNull() || source.Mode == TPenMode::Nop)
+    if (mask.IsNull() || source.Mode == TPenMode::Nop || canvas.Width() <= 0 || canvas.Height() <= 0)
         return;
     if (QImage* image = canvas.Image(); image && IsPaintableFormat(image->format())) {
         PaintMask(*image, EffectiveClip(canvas), mask, source);
@@ -303,7 +303,7 @@ void TCanvas::FillRegion(const TRegion& region)
 
 void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& src)
 {
-    if (!source.Image() || dest.IsEmpty() || src.IsEmpty() || !FDevice)
+    if (!source.Image() || dest.IsEmpty() || src.IsEmpty() || Width() <= 0 || Height() <= 0)
         return;
     // Within one canvas the rectangles may overlap: copy the source pixels first.
     const bool sameImage = source.Image() == FImage;

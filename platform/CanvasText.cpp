@@ -98,7 +98,7 @@ void TCanvas::TextOut(int x, int y, const QString& text)
     const QFontMetrics fm(font);
     const int width = fm.horizontalAdvance(text);
     FPenPos = QPoint(x + width, y);
-    if (!FDevice || text.isEmpty())
+    if (Width() <= 0 || Height() <= 0 || text.isEmpty())
         return;
     QPainter& painter = Painter();
     painter.save();
@@ -115,7 +115,7 @@ void TCanvas::TextOut(int x, int y, const QString& text)
 
 void TCanvas::TextRect(const TRect& r, int x, int y, const QString& text)
 {
-    if (!FDevice)
+    if (Width() <= 0 || Height() <= 0)
         return;
     QPainter& painter = Painter();
     painter.save();
@@ -178,7 +178,7 @@ int TCanvas::DrawText(TRect& r, const QString& text, TTextFlags flags)
     }
     if (lines.empty())
         return 0;
-    if (!FDevice)
+    if (Width() <= 0 || Height() <= 0)
         return top - r.Top + totalHeight;
 
     QPainter& painter = Painter();

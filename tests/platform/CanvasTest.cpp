@@ -243,9 +243,18 @@ TEST_F(CanvasPixels, PixelsReadBackAndOutsideAnswersMinusOne)
     EXPECT_EQ(At(3, 4), 0x123456);
     EXPECT_EQ(At(-1, 0), -1);
     EXPECT_EQ(At(Size, 0), -1);
-    TCanvas detached;
-    EXPECT_EQ(detached.Pixel(0, 0), -1);
-    detached.Rectangle(0, 0, 5, 5);  // no device: nothing happens
+    TCanvas detached;  // no device, or an empty bitmap: every call is a no-op
+    TBitmap empty;
+    for (TCanvas* c : {&detached, &empty.Canvas()}) {
+        EXPECT_EQ(c->Pixel(0, 0), -1);
+        c->Rectangle(0, 0, 5, 5);
+        c->Ellipse(0, 0, 5, 5);
+        c->TextOut(0, 0, "x");
+        TRect r(0, 0, 5, 5);
+        c->DrawText(r, "x", {});
+        c->CopyRect(r, canvas(), r);
+        c->Draw(0, 0, bitmap);
+    }
 }
 
 TEST_F(CanvasPixels, TransparentBitmapLeavesOutItsTransparentColour)
