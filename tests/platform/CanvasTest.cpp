@@ -191,6 +191,22 @@ TEST_F(CanvasPixels, HatchedInteriorUsesThePenModeOnlyOnPatternPixels)
     EXPECT_EQ(At(3, 6), clBlue);
 }
 
+TEST_F(CanvasPixels, BitmapBrushTilesFromTheDeviceOrigin)
+{
+    auto pattern = std::make_shared<TBitmap>(2, 2);
+    pattern->Canvas().SetPixel(0, 0, clRed);
+    pattern->Canvas().SetPixel(1, 1, clRed);
+    canvas().Brush().SetBitmap(pattern);
+    canvas().Brush().SetStyle(TBrushStyle::Clear);  // the bitmap wins over the style
+    canvas().FillRect(TRect(3, 3, 7, 7));
+    // Device pixel (x, y) takes pattern pixel (x mod 2, y mod 2): red where x and y match in parity.
+    EXPECT_EQ(At(3, 3), clRed);
+    EXPECT_EQ(At(4, 6), clRed);
+    EXPECT_EQ(At(3, 4), clWhite);
+    EXPECT_EQ(At(6, 5), clWhite);
+    EXPECT_EQ(At(7, 7), clWhite);  // outside the rectangle
+}
+
 struct TextCellCase {
     TBrushStyle style;
     bool cellsFilled;
