@@ -29,6 +29,22 @@ QImage NewImage(int width, int height, TPixelFormat format)
     return image;
 }
 
+// A copy in `format` with any alpha channel dropped, not blended: bitmaps
+// have no see-through pixels of their own, as on Windows.
+QImage OpaqueCopy(const QImage& image, QImage::Format format)
+{
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(format);
+    QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(argb.scanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            row[x] |= 0xFF000000;
+    }
+    argb.reinterpretAsFormat(QImage::Format_RGB32);
+    return argb.convertToFormat(format);
+}
+
 // Bits per pixel stated in a BMP header, 0 when the header is too short.
 int BmpBitCount(const QByteArray& bytes)
 {
@@ -107,7 +123,7 @@ bool TBitmap::LoadFromStream(const QByteArray& stream)
     if (!decoded.loadFromData(stream, "BMP") || decoded.isNull())
         return false;
     const TPixelFormat format = BmpBitCount(stream) == 24 ? TPixelFormat::Bit24 : TPixelFormat::Bit32;
-    QImage converted = decoded.convertToFormat(QtFormat(format));
+    QImage converted = OpaqueCopy(decoded, QtFormat(format));
     if (converted.isNull())
         return false;
     ReleaseCanvas();
@@ -231,20 +247,7 @@ void TBitmap::SetImage(const QImage& image)
         FImage = QImage();
         return;
     }
-    QImage converted;
-    if (image.hasAlphaChannel()) {
-        // Drop alpha without blending: the colour channels stay as they were.
-        converted = image.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < converted.height(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(converted.scanLine(y));
-            for (int x = 0; x < converted.width(); ++x)
-                row[x] |= 0xFF000000;
-        }
-        converted.reinterpretAsFormat(QImage::Format_RGB32);
-        converted = converted.convertToFormat(QtFormat(FFormat));
-    } else {
-        converted = image.convertToFormat(QtFormat(FFormat));
-    }
+    QImage converted = OpaqueCopy(image, QtFormat(FFormat));
     FImage = std::move(converted);
     SetScreenResolution(FImage);
 }

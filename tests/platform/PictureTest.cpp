@@ -92,6 +92,17 @@ TEST(BitmapFile, SavedBmpReadsBackWithItsPixelFormat)
     }
 }
 
+TEST(BitmapFile, AlphaIsDroppedNotBlended)
+{
+    QImage translucent(2, 1, QImage::Format_ARGB32);
+    translucent.fill(qRgba(200, 100, 50, 128));
+    for (const TPixelFormat format : {TPixelFormat::Bit32, TPixelFormat::Bit24}) {
+        TBitmap bitmap(1, 1, format);
+        bitmap.SetImage(translucent);
+        EXPECT_EQ(bitmap.Canvas().Pixel(1, 0), RGBToColor(200, 100, 50));
+    }
+}
+
 TEST(BitmapFile, MissingFileThrowsWithItsName)
 {
     TBitmap bitmap;
