@@ -14,6 +14,7 @@ namespace {
 
 const QString BookWindow = QStringLiteral("Frm_main");
 const QString MessageBox = QStringLiteral("Quirn");
+const QString ProgressWindow = QStringLiteral("Quirn loading");
 // Bounds for a loaded machine; polling returns as soon as the state is reached.
 constexpr int WindowTimeoutMs = 20000;
 constexpr int ExitTimeoutMs = 10000;
@@ -63,6 +64,7 @@ TEST_F(ReaderStartup, PackedBookOpensOverTheScreenWithItsFilesExtracted)
     const auto window = Session.WaitForWindow(BookWindow, WindowTimeoutMs);
     ASSERT_TRUE(window) << "the book window did not appear";
     EXPECT_EQ(Session.WindowGeometry(*window), QRect(0, 0, 1024, 767));
+    EXPECT_FALSE(Session.WindowVisible(ProgressWindow)) << "the loading text stayed on the screen";
 
     // The window is shown only after start-up, so the folder is complete now.
     const QStringList files = QDir(Session.WorkingFolder()).entryList(QDir::Files);
@@ -97,6 +99,8 @@ TEST_F(ReaderStartup, MissingIndexShowsTheErrorAndTheWindowStillOpens)
     const auto box = Session.WaitForWindow(MessageBox, WindowTimeoutMs);
     ASSERT_TRUE(box) << "no message for the missing index";
     EXPECT_FALSE(Session.WindowVisible(BookWindow)) << "the window opened before the message";
+    // The sequence stopped early, yet the loading text is gone already.
+    EXPECT_FALSE(Session.WindowVisible(ProgressWindow));
     EXPECT_TRUE(QFile::exists(Session.WorkingFolder() + "/cover.ebp"));
     EXPECT_FALSE(QFile::exists(Session.WorkingFolder() + "/index.seb"));
 
