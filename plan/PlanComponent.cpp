@@ -2,7 +2,6 @@
 
 #include "plan/StandardLibraries.h"
 #include "plan/objects/PlanObject.h"
-#include "platform/Canvas.h"
 #include "platform/Dialogs.h"
 #include "platform/GraphicsObjects.h"
 #include "platform/Picture.h"

@@ -5,12 +5,12 @@ TPlanObjectInfoList& TPlanObjectInfoList::Instance()
     // Built on first use, so no static-initialisation order matters, and the
     // classes are listed explicitly: self-registering statics in a static
     // library are dropped by the linker when nothing else refers to them.
-    static TPlanObjectInfoList* registry = [] {
-        static TPlanObjectInfoList list;
+    static TPlanObjectInfoList registry = [] {
+        TPlanObjectInfoList list;
         RegisterStandardObjectClasses(list);
-        return &list;
+        return list;
     }();
-    return *registry;
+    return registry;
 }
 
 void TPlanObjectInfoList::Register(const QString& typeName, TPlanObjectFactory factory)

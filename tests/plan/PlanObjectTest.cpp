@@ -1,5 +1,6 @@
 #include "PlanTestSupport.h"
 
+#include "plan/PlanUtils.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 
@@ -359,4 +360,36 @@ TEST(PlanObject, BlinkTicksArriveOnTheUserInterfaceThreadAndAlternateThePen)
     EXPECT_FALSE(plan.Box->IsBlinking());
     EXPECT_EQ(plan.Box->Pen().Color(), clRed);
     EXPECT_EQ(plan.Box->BlinkKind(), TBlinkKind::bkNone);
+}
+
+TEST(PlanObject, BrushBitmapIsReadAndWrittenAsBitmapFileHex)
+{
+    TBitmap pattern(8, 8);
+    QByteArray bytes;
+    pattern.SaveToStream(bytes);
+    BoxPlan plan({QStringLiteral("BrushBitmap=") + StreamToHex(bytes)});
+    ASSERT_NE(plan.Box->Brush().Bitmap(), nullptr);
+    EXPECT_EQ(plan.Box->Brush().Bitmap()->Width(), 8);
+    plan.Box->StoreProperties();
+    EXPECT_TRUE(plan.Box->Properties().Value(QStringLiteral("BrushBitmap")).startsWith(QStringLiteral("424D")));
+
+    const BoxPlan damaged({QStringLiteral("BrushBitmap=0102")});
+    EXPECT_EQ(damaged.Box->Brush().Bitmap(), nullptr);
+    EXPECT_EQ(damaged.Box->Properties().Value(QStringLiteral("BrushBitmap")), QStringLiteral("0102"));
+}
+
+TEST(PlanObject, SetLayerMovesToTheTopOfTheOtherLayerAndDeselects)
+{
+    BoxPlan plan({});
+    TPlanBox& other = CreatePlanObject<TPlanBox>(plan.Plan);
+    other.SetLayer(&plan.Plan.Layers()[1]);
+    plan.Box->Select();
+    ASSERT_EQ(plan.Plan.CurrentObject(), plan.Box);
+    plan.Box->SetLayer(&plan.Plan.Layers()[1]);
+    EXPECT_EQ(plan.Box->Layer(), &plan.Plan.Layers()[1]);
+    EXPECT_EQ(&plan.Plan.Layers()[1].Objects(1), plan.Box);
+    EXPECT_EQ(plan.Plan.Layers()[0].Count(), 0);
+    EXPECT_FALSE(plan.Box->Selected());
+    EXPECT_EQ(plan.Plan.CurrentObject(), nullptr);
+    EXPECT_EQ(plan.Plan.UpdateCount(), 0);
 }
