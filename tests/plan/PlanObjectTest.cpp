@@ -393,3 +393,67 @@ TEST(PlanObject, SetLayerMovesToTheTopOfTheOtherLayerAndDeselects)
     EXPECT_EQ(plan.Plan.CurrentObject(), nullptr);
     EXPECT_EQ(plan.Plan.UpdateCount(), 0);
 }
+
+TEST(PlanObject, ChildrenAreClippedToTheParentRegionOnlyWhenAsked)
+{
+    // An ellipse filling the target holds a box filling it as well; with
+    // clipping, the box's corners are cut off by the ellipse.
+    TCorvanPlan plan;
+    plan.resize(40, 40);
+    plan.SetPlanStrings(ScriptLines(R"(
+Scale 40,40
+Object Ellipse
+  X2=40
+  Y2=40
+  PenStyle=5
+Object Box
+  X2=40
+  Y2=40
+  PenStyle=5
+  BrushStyle=0
+  BrushColor=Blue
+End
+End
+)"));
+    TPlanObject& ellipse = plan.Layers()[0].Objects(0);
+    for (const bool clipping : {false, true}) {
+        SCOPED_TRACE(clipping ? "clipping" : "no clipping");
+        plan.SetOptions(clipping ? plan.Options() | TPlanOption::poChildrenClipping
+                                 : plan.Options() & ~TPlanOptions(TPlanOption::poChildrenClipping));
+        TBitmap bitmap(40, 40);
+        TCanvas& canvas = bitmap.Canvas();
+        canvas.Brush().SetColor(clWhite);
+        canvas.FillRect(TRect(0, 0, 40, 40));
+        ellipse.Draw(canvas, 40, 40);
+        EXPECT_EQ(canvas.Pixel(20, 20), clBlue);
+        EXPECT_EQ(canvas.Pixel(2, 2), clipping ? clWhite : clBlue);
+        EXPECT_FALSE(canvas.ClipRegion().has_value()); // the clip is restored
+    }
+}
+
+TEST(PlanObject, SelectionMarksShowOnlyOnAnEditablePlan)
+{
+    TCorvanPlan plan;
+    plan.resize(40, 40);
+    plan.SetSelectColor(clLime);
+    plan.SetPlanStrings(ScriptLines("Scale 40,40\nObject Box\nX1=10\nY1=10\nX2=30\nY2=30\nEnd"));
+    TPlanObject& box = plan.Layers()[0].Objects(0);
+    box.Select();
+    auto markAt = [&](int x, int y) {
+        TBitmap bitmap(40, 40);
+        box.Draw(bitmap.Canvas(), 40, 40);
+        return bitmap.Canvas().Pixel(x, y) == clLime;
+    };
+    EXPECT_TRUE(markAt(8, 8));
+    EXPECT_TRUE(markAt(31, 31));
+    EXPECT_FALSE(markAt(32, 32)); // right and bottom edges of a mark excluded
+    plan.SetReadOnly(true); // deselects the current object
+    box.Select();
+    ASSERT_TRUE(box.Selected());
+    EXPECT_FALSE(markAt(8, 8));
+    plan.SetReadOnly(false);
+    box.Select();
+    plan.Layers()[0].SetLocked(true);
+    box.Select();
+    EXPECT_FALSE(markAt(8, 8));
+}
