@@ -101,7 +101,7 @@ QRect PointsBounds(std::span<const QPoint> points)
 
 int PenWidth(const TPen& pen)
 {
-    return std::max(1, pen.Width());
+    return std::clamp(pen.Width(), 1, MaxCoordinate);
 }
 
 bool IsStyled(const TPen& pen)
@@ -217,6 +217,15 @@ CoverageMask InnerBoundary(const CoverageMask& fill)
 
 }  // namespace
 
+// Copies of the caller's points within the coordinate limit.
+std::vector<QPoint> ClampedPoints(std::span<const QPoint> points)
+{
+    std::vector<QPoint> clamped(points.begin(), points.end());
+    for (QPoint& p : clamped)
+        p = ClampPoint(p);
+    return clamped;
+}
+
 void TCanvas::LineTo(int x, int y)
 {
     const QPoint points[2] = {FPenPos, QPoint(x, y)};
@@ -228,14 +237,17 @@ void TCanvas::Polyline(std::span<const QPoint> points)
 {
     if (points.size() < 2 || FPen.Style() == TPenStyle::Clear || FPen.Mode() == TPenMode::Nop)
         return;
-    Outline outline = TraceOutline(*this, FPen, points, false);
+    const std::vector<QPoint> clamped = ClampedPoints(points);
+    Outline outline = TraceOutline(*this, FPen, clamped, false);
     PaintShape(*this, &outline, nullptr);
 }
 
-void TCanvas::Polygon(std::span<const QPoint> points, TFillMode mode)
+void TCanvas::Polygon(std::span<const QPoint> callerPoints, TFillMode mode)
 {
-    if (points.empty() || FPen.Mode() == TPenMode::Nop)
+    if (callerPoints.empty() || FPen.Mode() == TPenMode::Nop)
         return;
+    const std::vector<QPoint> clamped = ClampedPoints(callerPoints);
+    const std::span<const QPoint> points(clamped);
     const int width = PenWidth(FPen);
     const QRect bounds = MaskBounds(*this, PointsBounds(points).adjusted(-width, -width, width + 1, width + 1));
     if (bounds.isEmpty())
@@ -251,7 +263,7 @@ void TCanvas::Polygon(std::span<const QPoint> points, TFillMode mode)
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
 {
-    const TRect r = TRect(x1, y1, x2, y2).Normalized();
+    const TRect r = TRect(x1, y1, x2, y2).Clamped().Normalized();
     if (r.IsEmpty() || FPen.Mode() == TPenMode::Nop)
         return;
     QImage pattern;
@@ -287,7 +299,7 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
 {
-    const TRect r = TRect(x1, y1, x2, y2).Normalized();
+    const TRect r = TRect(x1, y1, x2, y2).Clamped().Normalized();
     if (r.IsEmpty() || FPen.Mode() == TPenMode::Nop)
         return;
     const int width = PenWidth(FPen);

@@ -7,6 +7,14 @@
 #include <QPoint>
 #include <QRect>
 
+#include <algorithm>
+
+// Drawing coordinates are limited to 28 bits, as on Windows NT, so that sizes
+// and bounds computed from them never overflow an int, whatever a script says.
+inline constexpr int MaxCoordinate = 1 << 27;
+[[nodiscard]] constexpr int ClampCoordinate(int v) { return std::clamp(v, -MaxCoordinate, MaxCoordinate); }
+[[nodiscard]] constexpr QPoint ClampPoint(const QPoint& p) { return {ClampCoordinate(p.x()), ClampCoordinate(p.y())}; }
+
 struct TRect {
     int Left = 0;
     int Top = 0;
@@ -29,7 +37,17 @@ struct TRect {
         return {Left < Right ? Left : Right, Top < Bottom ? Top : Bottom, Left < Right ? Right : Left,
                 Top < Bottom ? Bottom : Top};
     }
-    [[nodiscard]] QRect ToQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
+    // Coordinates limited to MaxCoordinate.
+    [[nodiscard]] constexpr TRect Clamped() const
+    {
+        return {ClampCoordinate(Left), ClampCoordinate(Top), ClampCoordinate(Right), ClampCoordinate(Bottom)};
+    }
+    // The same pixels as a QRect (coordinates limited to MaxCoordinate first).
+    [[nodiscard]] QRect ToQRect() const
+    {
+        const TRect c = Clamped();
+        return QRect(c.Left, c.Top, c.Right - c.Left, c.Bottom - c.Top);
+    }
     [[nodiscard]] static TRect FromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
     constexpr bool operator==(const TRect&) const = default;
 };

@@ -2,7 +2,9 @@
 
 #include "platform/RasterOps.h"
 
+#include <QPainterPath>
 #include <QPolygon>
+#include <QPolygonF>
 
 #include <algorithm>
 
@@ -19,6 +21,17 @@ bool MaskTooLarge(const QRect& bounds)
     return qint64(bounds.width()) * bounds.height() > MaxMaskPixels;
 }
 
+// A shape too large for a mask, cut to the 65,536-pixel square around the
+// origin first (far beyond any device), so Qt's scan conversion only ever sees
+// coordinates it handles without overflow.
+QRegion LargeRegion(const QPainterPath& shape)
+{
+    QPainterPath universe;
+    universe.addRect(-32768, -32768, 65536, 65536);
+    const QPainterPath clipped = shape.intersected(universe);
+    return QRegion(clipped.toFillPolygon().toPolygon(), clipped.fillRule());
+}
+
 }  // namespace
 
 TRegion TRegion::Rect(int x1, int y1, int x2, int y2)
@@ -28,11 +41,14 @@ TRegion TRegion::Rect(int x1, int y1, int x2, int y2)
 
 TRegion TRegion::Ellipse(int x1, int y1, int x2, int y2)
 {
-    const TRect r = TRect(x1, y1, x2, y2).Normalized();
+    const TRect r = TRect(x1, y1, x2, y2).Clamped().Normalized();
     if (r.IsEmpty())
         return {};
-    if (MaskTooLarge(r.ToQRect()))
-        return TRegion(QRegion(r.ToQRect(), QRegion::Ellipse));
+    if (MaskTooLarge(r.ToQRect())) {
+        QPainterPath ellipse;
+        ellipse.addEllipse(QRectF(r.Left, r.Top, r.Width(), r.Height()));
+        return TRegion(LargeRegion(ellipse));
+    }
     return TRegion(RegionFromMask(EllipseFillMask(r.ToQRect(), QRectF(r.Left, r.Top, r.Width(), r.Height()))));
 }
 
@@ -42,10 +58,15 @@ TRegion TRegion::Polygon(std::span<const QPoint> points, TFillMode mode)
         return {};
     QPolygon polygon;
     for (const QPoint& p : points)
-        polygon << p;
+        polygon << ClampPoint(p);
     const QRect bounds = polygon.boundingRect();
     const Qt::FillRule rule = mode == TFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill;
-    if (MaskTooLarge(bounds))
-        return TRegion(QRegion(polygon, rule));
-    return TRegion(RegionFromMask(PolygonFillMask(bounds, points, mode)));
+    if (MaskTooLarge(bounds)) {
+        QPainterPath shape;
+        shape.addPolygon(QPolygonF(polygon));
+        shape.closeSubpath();
+        shape.setFillRule(rule);
+        return TRegion(LargeRegion(shape));
+    }
+    return TRegion(RegionFromMask(PolygonFillMask(bounds, std::span<const QPoint>(polygon.constData(), polygon.size()), mode)));
 }

@@ -273,6 +273,23 @@ TEST_F(CanvasPixels, PixelsReadBackAndOutsideAnswersMinusOne)
     }
 }
 
+TEST_F(CanvasPixels, ExtremeCoordinatesAndWidthsDrawWithoutOverflow)
+{
+    constexpr int Far = 2147483647;
+    const QPoint far[] = {{-Far - 1, -Far - 1}, {Far, 5}, {5, Far}};
+    canvas().Pen().SetWidth(Far);
+    canvas().Brush().SetColor(clRed);
+    canvas().Rectangle(-Far - 1, -Far - 1, Far, Far);
+    EXPECT_EQ(At(5, 5), clRed);
+    canvas().Pen().SetWidth(1);
+    canvas().Ellipse(-Far - 1, -Far - 1, Far, Far);
+    canvas().Polygon(far);
+    canvas().FillRect(TRect(-Far - 1, 0, Far, 2));
+    EXPECT_EQ(At(5, 0), clRed);
+    EXPECT_TRUE(TRegion::Polygon(far).Contains(5, 5));
+    EXPECT_TRUE(TRegion::Ellipse(-Far - 1, -Far - 1, Far, Far).Contains(0, 0));
+}
+
 TEST_F(CanvasPixels, TransparentBitmapLeavesOutItsTransparentColour)
 {
     TBitmap sprite(3, 3);
