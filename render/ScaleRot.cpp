@@ -6,10 +6,24 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 constexpr int FracBits = 16;
+constexpr int TileWidth = 32;
+
+// A Dst row's sampled pixels Lo..Hi and its inverse image at x = 0.
+struct Span {
+    std::int64_t U0;
+    std::int64_t V0;
+    int Lo;
+    int Hi;
+};
 constexpr std::int64_t One = std::int64_t{1} << FracBits;
 
 // Linear mix of two pixels, all four channels at once (two per 32-bit lane
@@ -20,6 +34,30 @@ inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f)
     const std::uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
     const std::uint32_t ag = (((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) & 0xFF00FF00u;
     return rb | ag;
+}
+
+// The bilinear sample at fraction (fx, fy) (in 256ths) between p[0], its right
+// neighbour and the two pixels below them. Vertical first, then horizontal;
+// the vector and the scalar forms give the same bits.
+inline std::uint32_t Bilinear(const QRgb* p, int stride, std::uint32_t fx, std::uint32_t fy)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), zero);
+    // Products stay below 255 * 256, so 16-bit lanes never overflow.
+    const __m128i column = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(256 - fy))),
+                      _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<short>(fy)))),
+        8);
+    const __m128i weights = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - fx)),
+                                               _mm_set1_epi16(static_cast<short>(fx)));
+    const __m128i products = _mm_mullo_epi16(column, weights);
+    const __m128i sum = _mm_srli_epi16(_mm_add_epi16(products, _mm_srli_si128(products, 8)), 8);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+#else
+    return Lerp(Lerp(p[0], p[stride], fy), Lerp(p[1], p[stride + 1], fy), fx);
+#endif
 }
 
 // Narrows [lo, hi] to the x for which 0 <= start + x * step < limit.
@@ -100,36 +138,59 @@ void ScaleRot(Bitmap32& Src, Bitmap32& Dst, float Alpha)
     const QRgb* const src = Src.ScanLine(0);
     const int stride = w;
 
+    // First the rows' spans and the fill around them, row by row; then the
+    // samples, in columns of tiles: at steep angles a Dst row walks across
+    // hundreds of Src rows, and a narrow tile keeps the Src rows it touches
+    // in the cache for the rows below it.
+    thread_local std::vector<Span> spans;
+    spans.resize(static_cast<size_t>(dh));
     for (int y = 0; y < dh; ++y) {
         QRgb* out = Dst.ScanLine(y);
         const double yy = y - halfY;
-        const std::int64_t u0 = std::llround((-c * halfX - s * yy + (w - 1) / 2.0) * One);
-        const std::int64_t v0 = std::llround((-s * halfX + c * yy + (h - 1) / 2.0) * One);
+        Span& span = spans[static_cast<size_t>(y)];
+        span.U0 = std::llround((-c * halfX - s * yy + (w - 1) / 2.0) * One);
+        span.V0 = std::llround((-s * halfX + c * yy + (h - 1) / 2.0) * One);
         std::int64_t lo = 0;
         std::int64_t hi = dw - 1;
-        ClipAxis(u0, du, limitU, lo, hi);
-        ClipAxis(v0, dv, limitV, lo, hi);
+        ClipAxis(span.U0, du, limitU, lo, hi);
+        ClipAxis(span.V0, dv, limitV, lo, hi);
         if (lo > hi) {
+            span.Lo = 0;
+            span.Hi = -1;
             std::fill_n(out, dw, ScaleRotFill);
             continue;
         }
+        span.Lo = static_cast<int>(lo);
+        span.Hi = static_cast<int>(hi);
         std::fill(out, out + lo, ScaleRotFill);
         std::fill(out + hi + 1, out + dw, ScaleRotFill);
-        // Within the span u and v stay inside [0, limit): 32 bits suffice.
-        auto u = static_cast<std::int32_t>(u0 + lo * du);
-        auto v = static_cast<std::int32_t>(v0 + lo * dv);
-        const auto stepU = static_cast<std::int32_t>(du);
-        const auto stepV = static_cast<std::int32_t>(dv);
-        for (std::int64_t x = lo; x <= hi; ++x, u += stepU, v += stepV) {
-            const QRgb* p = src + (v >> FracBits) * stride + (u >> FracBits);
-            const std::uint32_t fx = (static_cast<std::uint32_t>(u) >> 8) & 0xFFu;
-            const std::uint32_t fy = (static_cast<std::uint32_t>(v) >> 8) & 0xFFu;
-            const std::uint32_t sample = Lerp(Lerp(p[0], p[1], fx), Lerp(p[stride], p[stride + 1], fx), fy);
-            const std::uint32_t alpha = sample >> 24;
-            if (alpha == 255)
-                out[x] = sample;
-            else
-                out[x] = Lerp(ScaleRotFill, sample, alpha + (alpha >> 7)) | 0xFF000000u;
+    }
+
+    const auto stepU = static_cast<std::int32_t>(du);
+    const auto stepV = static_cast<std::int32_t>(dv);
+    for (int tileLeft = 0; tileLeft < dw; tileLeft += TileWidth) {
+        const int tileRight = std::min(dw, tileLeft + TileWidth) - 1;
+        for (int y = 0; y < dh; ++y) {
+            const Span& span = spans[static_cast<size_t>(y)];
+            const int lo = std::max(span.Lo, tileLeft);
+            const int hi = std::min(span.Hi, tileRight);
+            if (lo > hi)
+                continue;
+            QRgb* out = Dst.ScanLine(y);
+            // Within the span u and v stay inside [0, limit): 32 bits suffice.
+            auto u = static_cast<std::int32_t>(span.U0 + lo * du);
+            auto v = static_cast<std::int32_t>(span.V0 + lo * dv);
+            for (int x = lo; x <= hi; ++x, u += stepU, v += stepV) {
+                const QRgb* p = src + (v >> FracBits) * stride + (u >> FracBits);
+                const std::uint32_t fx = (static_cast<std::uint32_t>(u) >> 8) & 0xFFu;
+                const std::uint32_t fy = (static_cast<std::uint32_t>(v) >> 8) & 0xFFu;
+                const std::uint32_t sample = Bilinear(p, stride, fx, fy);
+                const std::uint32_t alpha = sample >> 24;
+                if (alpha == 255)
+                    out[x] = sample;
+                else
+                    out[x] = Lerp(ScaleRotFill, sample, alpha + (alpha >> 7)) | 0xFF000000u;
+            }
         }
     }
 }
