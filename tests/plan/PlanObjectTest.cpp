@@ -457,3 +457,19 @@ TEST(PlanObject, SelectionMarksShowOnlyOnAnEditablePlan)
     box.Select();
     EXPECT_FALSE(markAt(8, 8));
 }
+
+TEST(PlanObject, BlinkHandlerMayDeleteTheObject)
+{
+    BoxPlan plan({});
+    plan.Box->SetBlinkKind(TBlinkKind::bkBrush);
+    QEventLoop loop;
+    plan.Plan.OnObjectBlink = [&](TCorvanPlan&, TPlanObject& object) {
+        object.Delete();
+        loop.quit();
+    };
+    plan.Box->StartBlink(1);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit); // only a guard against hanging
+    loop.exec();
+    EXPECT_TRUE(AllObjects(plan.Plan).empty());
+    EXPECT_EQ(plan.Plan.Timers().Count(), 0);
+}
