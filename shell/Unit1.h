@@ -58,8 +58,10 @@ public:
     std::unique_ptr<TBitmap> PrevLeft, PrevRight, CurLeft, CurRight, NextLeft, NextRight;
     std::unique_ptr<TBitmap> BookBuffer, SheetBack, ScratchImage, SpareBitmap;
 
-    // The window's see-through key colour.
+    // The window's see-through key colour, and the switch that makes it see-through.
     static constexpr TColor TransparentColorValue = clGray;
+    [[nodiscard]] bool TransparentColor() const { return FSeeThrough.Enabled(); }
+    void SetTransparentColor(bool on) { FSeeThrough.SetEnabled(on); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
