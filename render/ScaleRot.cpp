@@ -42,18 +42,19 @@ inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f)
 inline std::uint32_t Bilinear(const QRgb* p, int stride, std::uint32_t fx, std::uint32_t fy)
 {
 #if defined(__SSE2__)
+    // a + (b - a) f in 16-bit lanes: the difference may wrap, the result
+    // (at most 255 * 256) does not, so modular arithmetic gives it exactly.
+    // One broadcast per weight keeps the shuffle unit, the bottleneck, free.
     const __m128i zero = _mm_setzero_si128();
     const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
     const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), zero);
-    // Products stay below 255 * 256, so 16-bit lanes never overflow.
+    const __m128i wy = _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(fy * 0x00010001u)), 0);
     const __m128i column = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(256 - fy))),
-                      _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<short>(fy)))),
-        8);
-    const __m128i weights = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - fx)),
-                                               _mm_set1_epi16(static_cast<short>(fx)));
-    const __m128i products = _mm_mullo_epi16(column, weights);
-    const __m128i sum = _mm_srli_epi16(_mm_add_epi16(products, _mm_srli_si128(products, 8)), 8);
+        _mm_add_epi16(_mm_slli_epi16(top, 8), _mm_mullo_epi16(_mm_sub_epi16(bottom, top), wy)), 8);
+    const __m128i wx = _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(fx * 0x00010001u)), 0);
+    const __m128i right = _mm_srli_si128(column, 8);
+    const __m128i sum = _mm_srli_epi16(
+        _mm_add_epi16(_mm_slli_epi16(column, 8), _mm_mullo_epi16(_mm_sub_epi16(right, column), wx)), 8);
     return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
 #else
     return Lerp(Lerp(p[0], p[stride], fy), Lerp(p[1], p[stride + 1], fy), fx);

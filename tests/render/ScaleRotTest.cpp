@@ -124,6 +124,28 @@ TEST(ScaleRot, TurnedSheetIsSolidInsideAndFillOutside)
     EXPECT_GT(solid, w / 2);
 }
 
+// Bilinear sampling of a linear ramp is a ramp again: at 45 degrees each step
+// along a Dst row moves 0.707 source pixels in x and in y, so red (2 per
+// source column) and green (2 per source row) rise by 1 or 2 per pixel.
+// Swapped or truncated weights would show as jumps or flat runs.
+TEST(ScaleRot, SamplesBetweenPixelsAreInterpolated)
+{
+    Bitmap32 src(100, 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            src.ScanLine(y)[x] = qRgb(2 * x + 20, 2 * y + 20, 50);
+    Bitmap32 dst;
+    ScaleRot(src, dst, 45);
+    const int mid = dst.Height() / 2;
+    const QRgb* row = dst.ScanLine(mid);
+    for (int x = dst.Width() / 2 - 30; x < dst.Width() / 2 + 30; ++x) {
+        const int red = qRed(row[x + 1]) - qRed(row[x]);
+        const int green = qGreen(row[x + 1]) - qGreen(row[x]);
+        EXPECT_TRUE(red == 1 || red == 2) << x << ": " << red;
+        EXPECT_TRUE(green == 1 || green == 2) << x << ": " << green;
+    }
+}
+
 TEST(ScaleRot, ResultReachesAPlatformBitmapOpaque)
 {
     Bitmap32 src = Filled(8, 6, qRgb(10, 200, 30));
