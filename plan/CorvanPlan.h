@@ -6,7 +6,8 @@
 // written to a plan script. The implementation is split by job:
 // PlanComponent.cpp (state, properties, events, Clear, updates),
 // PlanLayers.cpp, TypeRegistry.cpp, SelectedObjectList.cpp, PlanTimers.cpp,
-// StandardLibraries.cpp and ScriptReader.cpp.
+// StandardLibraries.cpp, ScriptReader.cpp and ScriptWriter.cpp (writing
+// scripts, PlanStrings, Assign).
 
 #include "platform/Forward.h"
 #include "platform/TimerList.h"
@@ -167,6 +168,8 @@ public:
     void Clear();
     // The first layer whose name equals `name` ignoring case, or nullptr.
     [[nodiscard]] TPlanLayer* FindLayer(QStringView name) const;
+    // Appends one "NewLayer name,visible,locked" line per layer, in order.
+    void WriteScript(QStringList& lines) const;
 
 private:
     TCorvanPlan& FOwner;
@@ -223,6 +226,9 @@ public:
     void SetPlanPrintMethod(TPlanPrintMethod value) { FPlanPrintMethod = value; }
     // Writing replaces PlanLines and reads them (the plan is not cleared first).
     void SetPlanStrings(const QStringList& lines);
+    // Reading writes the plan into PlanLines first, so the answer is always
+    // the canonical script of the plan as it is now.
+    const QStringList& PlanStrings();
     [[nodiscard]] TPrintMargins& PrintMargins() { return FPrintMargins; }
     [[nodiscard]] bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value);
@@ -293,6 +299,15 @@ public:
     static QStringList SplitScriptText(const QByteArray& bytes);
     // After the component was restored with its stored PlanStrings lines.
     void Loaded();
+
+    // --- Writing scripts and copying ------------------------------------------
+    // Replaces `lines` by the plan's canonical script, which reads back into
+    // the same plan. Objects refresh their property lines on the way.
+    void WriteScript(QStringList& lines);
+    // Copies another plan into this one; every error of the copy is swallowed
+    // and the plan keeps what was copied until then. A source that is not a
+    // plan (or this plan itself) changes nothing; the plan repaints once.
+    void Assign(QObject* source);
 
     // --- Timers -------------------------------------------------------------
     // Handles count up from 1 over the plan's lifetime, so 0 never is one.
