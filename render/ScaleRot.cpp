@@ -143,6 +143,7 @@ void ScaleRot(Bitmap32& Src, Bitmap32& Dst, float Alpha)
     // samples, in columns of tiles: at steep angles a Dst row walks across
     // hundreds of Src rows, and a narrow tile keeps the Src rows it touches
     // in the cache for the rows below it.
+    // Kept between calls, so a drag allocates nothing once its largest box is seen.
     thread_local std::vector<Span> spans;
     spans.resize(static_cast<size_t>(dh));
     for (int y = 0; y < dh; ++y) {

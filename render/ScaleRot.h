@@ -18,5 +18,6 @@ inline constexpr unsigned ScaleRotFill = 0xFF7F7F7Fu;
 // Sy = |(W-1) sin| + |(H-1) cos|, filled with ScaleRotFill; each pixel whose
 // inverse image lies inside Src takes the bilinear sample there, blended onto
 // the fill by its alpha. Pixel centres lie on whole coordinates, so a turn by
-// 0 degrees gives Src without its last row and column.
+// 0 degrees gives Src without its last row and column. Sides up to 32767
+// pixels (positions are 16.16 fixed point).
 void ScaleRot(Bitmap32& Src, Bitmap32& Dst, float Alpha);
