@@ -133,6 +133,10 @@ public:
     void ClearObjects();
     // Moves a member to the end of the list, and to the end of its parent's children.
     void BringToFront(TPlanObject* object);
+    // Paints the objects without a parent, in list order, for a width x height
+    // target; children are drawn by their parents. Nothing while the layer is
+    // hidden or the plan's updates are suspended.
+    void Draw(TCanvas& canvas, int width, int height) const;
 
     [[nodiscard]] bool Visible() const { return FVisible; }
     void SetVisible(bool value);
@@ -289,6 +293,18 @@ public:
     // points, then the control repaints.
     void Resize();
 
+    // --- Painting (Painting.cpp) ----------------------------------------------
+    // Paints the whole plan for a width x height target: Color, the parent's
+    // image when Transparent, the background picture at the control's size,
+    // then the visible layers with CurrentLayer last. Nothing while updates
+    // are suspended or the control is being destroyed.
+    void PaintTo(TCanvas& canvas, int width, int height);
+    // A new 32-bit bitmap of the control's size with the plan painted on it.
+    [[nodiscard]] std::unique_ptr<TBitmap> RenderToBitmap();
+    // RenderToBitmap written as a BMP file; throws EGraphicError naming the
+    // file when it cannot be written.
+    void SaveToBitmapFile(const QString& fileName);
+
     // --- Reading scripts ----------------------------------------------------
     // Throws ECorvanPlanException for an unknown object type, after keeping
     // everything read so far.
@@ -365,6 +381,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Paint: PaintTo the control itself, then DoAfterPaint.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     friend class TPlanLayers;

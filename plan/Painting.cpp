@@ -1,0 +1,119 @@
+// Painting the plan: onto its own control, onto any canvas, into a bitmap and
+// a BMP file.
+
+#include "plan/CorvanPlan.h"
+
+#include "plan/objects/PlanObject.h"
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/Graphic.h"
+#include "platform/Picture.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+#include <QtGlobal>
+
+#include <exception>
+
+void TPlanLayer::Draw(TCanvas& canvas, int width, int height) const
+{
+    if (FOwner.UpdateCount() > 0 || !FVisible)
+        return;
+    for (const auto& object : FObjects)
+        if (!object->Parent())
+            object->Draw(canvas, width, height);
+}
+
+namespace {
+
+// The parent's picture beneath `control`, shifted so the control's top-left
+// lands on the canvas origin: the parent's own background and painting, then
+// each visible sibling that comes before the control and overlaps it.
+void PaintParentImage(TCanvas& canvas, const QWidget& control)
+{
+    QWidget* parent = control.parentWidget();
+    if (!parent)
+        return;
+    const QRect area = control.geometry() & parent->rect();
+    if (area.isEmpty())
+        return;
+    QPainter& painter = canvas.Painter();
+    const QPoint offset = -control.pos();
+    parent->render(&painter, offset + area.topLeft(), QRegion(area), QWidget::DrawWindowBackground);
+    for (QObject* child : parent->children()) {
+        if (child == &control)
+            break;
+        auto* sibling = qobject_cast<QWidget*>(child);
+        if (!sibling || !sibling->isVisibleTo(parent) || sibling->isWindow())
+            continue;
+        const QRect overlap = sibling->geometry() & area;
+        if (overlap.isEmpty())
+            continue;
+        sibling->render(&painter, offset + overlap.topLeft(),
+                        QRegion(overlap.translated(-sibling->pos())),
+                        QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+}
+
+} // namespace
+
+void TCorvanPlan::PaintTo(TCanvas& canvas, int width, int height)
+{
+    if (FDestroying || FUpdateCount > 0)
+        return;
+    TCanvasLock lock(canvas);
+
+    canvas.SetFont(*FFont);
+    canvas.SetPen(*FPen);
+    canvas.SetBrush(*FBrush);
+    canvas.Brush().SetColor(FColor);
+    canvas.Brush().SetStyle(TBrushStyle::Solid);
+    canvas.FillRect(canvas.ClipRect());
+
+    if (FTransparent)
+        PaintParentImage(canvas, *this);
+
+    // The control's own size: every caller paints at that size, and the
+    // picture is not meant to scale with larger targets.
+    if (!FBackgroundPicture->Empty())
+        canvas.StretchDraw(TRect(0, 0, this->width(), this->height()), *FBackgroundPicture->Graphic());
+
+    if (FLayers->Count() == 0)
+        return;
+    for (int i = 0; i < FLayers->Count(); ++i) {
+        const TPlanLayer& layer = FLayers->Layers(i);
+        if (&layer != FCurrentLayer && layer.Visible())
+            layer.Draw(canvas, width, height);
+    }
+    if (FCurrentLayer && FCurrentLayer->Visible())
+        FCurrentLayer->Draw(canvas, width, height);
+}
+
+void TCorvanPlan::paintEvent(QPaintEvent* /*event*/)
+{
+    TCanvas canvas(static_cast<QPaintDevice*>(this));
+    try {
+        PaintTo(canvas, width(), height());
+        canvas.Release();
+        DoAfterPaint();
+    } catch (const std::exception& ex) {
+        // A message box here would repaint and fail again, box after box.
+        canvas.Release();
+        qWarning("Plan painting failed: %s", ex.what());
+    }
+}
+
+std::unique_ptr<TBitmap> TCorvanPlan::RenderToBitmap()
+{
+    auto bitmap = std::make_unique<TBitmap>(width(), height());
+    PaintTo(bitmap->Canvas(), bitmap->Width(), bitmap->Height());
+    bitmap->Canvas().Release();
+    return bitmap;
+}
+
+void TCorvanPlan::SaveToBitmapFile(const QString& fileName)
+{
+    // The bitmap goes with this scope, also when writing throws.
+    const std::unique_ptr<TBitmap> bitmap = RenderToBitmap();
+    bitmap->SaveToFile(fileName);
+}

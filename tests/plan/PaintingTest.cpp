@@ -1,0 +1,207 @@
+#include "PlanTestSupport.h"
+
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/Colors.h"
+#include "platform/Graphic.h"
+#include "platform/Picture.h"
+
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A 100 x 100 plan, one unit per pixel, with the script read on its layers.
+struct PaintPlan {
+    TCorvanPlan Plan;
+
+    explicit PaintPlan(const char* script, QWidget* parent = nullptr)
+        : Plan(parent)
+    {
+        Plan.resize(100, 100);
+        QStringList lines{QStringLiteral("Scale 100,100")};
+        lines += ScriptLines(script);
+        Plan.SetPlanStrings(lines);
+    }
+    [[nodiscard]] TColor PixelAt(int x, int y)
+    {
+        const auto bitmap = Plan.RenderToBitmap();
+        return bitmap->Canvas().Pixel(x, y);
+    }
+};
+
+// Two overlapping boxes, red on layer "A" (listed first) and blue on "B".
+const char* const TwoLayers = R"(
+NewLayer A,1
+NewLayer B,1
+Object Box
+  Layer=0
+  X1=10
+  Y1=10
+  X2=60
+  Y2=60
+  BrushStyle=0
+  BrushColor=Red
+  PenColor=Red
+End
+Object Box
+  Layer=1
+  X1=40
+  Y1=40
+  X2=90
+  Y2=90
+  BrushStyle=0
+  BrushColor=Blue
+  PenColor=Blue
+End
+)";
+
+} // namespace
+
+TEST(Painting, CurrentLayerIsPaintedLastAndHiddenLayersNotAtAll)
+{
+    struct Case {
+        const char* current;
+        const char* hidden; // nullptr: none
+        TColor overlap;     // pixel where both boxes lie
+        TColor onlyA;
+    };
+    const Case cases[] = {
+        {"B", nullptr, clBlue, clRed},
+        {"A", nullptr, clRed, clRed},      // A comes first but is current
+        {"B", "B", clRed, clRed},          // a hidden current layer is not painted
+        {"B", "A", clBlue, clBlack},
+    };
+    for (const Case& c : cases) {
+        PaintPlan plan(TwoLayers);
+        TPlanLayers& layers = plan.Plan.Layers();
+        ASSERT_EQ(layers.FindLayer(u"A")->Count(), 1);
+        ASSERT_EQ(layers.FindLayer(u"B")->Count(), 1);
+        ASSERT_EQ(layers.FindLayer(u"A")->Objects(0).Brush().Color(), clRed);
+        plan.Plan.SetCurrentLayer(layers.FindLayer(QString::fromLatin1(c.current)));
+        if (c.hidden)
+            layers.FindLayer(QString::fromLatin1(c.hidden))->SetVisible(false);
+        EXPECT_EQ(plan.PixelAt(50, 50), c.overlap) << c.current << " hidden " << (c.hidden ? c.hidden : "-");
+        EXPECT_EQ(plan.PixelAt(20, 20), c.onlyA) << c.current << " hidden " << (c.hidden ? c.hidden : "-");
+        EXPECT_EQ(plan.PixelAt(95, 5), clBlack); // Color where nothing lies
+    }
+}
+
+TEST(Painting, NothingIsPaintedWhileUpdatesAreSuspended)
+{
+    PaintPlan plan(TwoLayers);
+    plan.Plan.SetColor(clYellow);
+    plan.Plan.BeginUpdate();
+    const auto bitmap = plan.Plan.RenderToBitmap();
+    EXPECT_EQ(bitmap->Width(), 100);
+    EXPECT_EQ(bitmap->Height(), 100);
+    EXPECT_NE(bitmap->Canvas().Pixel(5, 5), clYellow);
+    EXPECT_NE(bitmap->Canvas().Pixel(50, 50), clBlue);
+    plan.Plan.EndUpdate();
+    EXPECT_EQ(plan.PixelAt(5, 5), clYellow);
+}
+
+TEST(Painting, LargerTargetScalesObjectsButNotTheBackgroundPicture)
+{
+    PaintPlan plan("Object Box\nX1=10\nY1=10\nX2=30\nY2=30\nBrushStyle=0\nBrushColor=Red\nPenColor=Red\nEnd");
+    TPicture picture;
+    picture.SetGraphic(std::make_unique<TBitmap>(4, 4)); // white
+    plan.Plan.SetBackgroundPicture(picture);
+
+    TBitmap target(200, 200);
+    plan.Plan.PaintTo(target.Canvas(), 200, 200);
+    TCanvas& canvas = target.Canvas();
+    EXPECT_EQ(canvas.Pixel(20, 20), clRed);
+    EXPECT_EQ(canvas.Pixel(59, 59), clRed);
+    EXPECT_EQ(canvas.Pixel(60, 60), clWhite); // right and bottom edges excluded
+    EXPECT_EQ(canvas.Pixel(99, 99), clWhite);
+    EXPECT_EQ(canvas.Pixel(100, 100), clBlack); // beyond the control's size: Color
+    EXPECT_EQ(canvas.Pixel(150, 20), clBlack);
+}
+
+TEST(Painting, ChildOfACompositeIsPaintedOnce)
+{
+    // In xor mode a second painting would undo the first.
+    PaintPlan plan(R"(
+Object Box
+  X1=10
+  Y1=10
+  X2=90
+  Y2=90
+  BrushStyle=1
+  PenStyle=5
+Object Box
+  X1=20
+  Y1=20
+  X2=40
+  Y2=40
+  PenMode=14
+  BrushStyle=0
+  BrushColor=White
+  PenColor=White
+End
+End
+)");
+    ASSERT_EQ(plan.Plan.Layers()[0].Objects(1).Parent(), &plan.Plan.Layers()[0].Objects(0));
+    EXPECT_EQ(plan.PixelAt(30, 30), clWhite);
+}
+
+TEST(Painting, TransparentPlanShowsItsParentBeneath)
+{
+    QWidget parent;
+    parent.resize(200, 200);
+    parent.setAutoFillBackground(true);
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0, 128, 0));
+    parent.setPalette(palette);
+    // A sibling before the plan shows through; one after it does not.
+    auto paintedSibling = [&parent](QColor color, QRect geometry) {
+        auto* sibling = new QWidget(&parent);
+        QPalette p;
+        p.setColor(QPalette::Window, color);
+        sibling->setPalette(p);
+        sibling->setAutoFillBackground(true);
+        sibling->setGeometry(geometry);
+        sibling->setVisible(true);
+    };
+    paintedSibling(QColor(255, 255, 0), QRect(0, 0, 40, 40));
+    PaintPlan plan("Object Box\nX1=50\nY1=50\nX2=70\nY2=70\nBrushStyle=0\nBrushColor=Red\nPenColor=Red\nEnd", &parent);
+    paintedSibling(QColor(0, 0, 255), QRect(80, 80, 80, 80));
+    plan.Plan.move(20, 20);
+    plan.Plan.SetColor(clNavy);
+
+    EXPECT_EQ(plan.PixelAt(90, 90), clNavy);
+    plan.Plan.SetTransparent(true);
+    EXPECT_EQ(plan.PixelAt(5, 5), clYellow);   // the sibling at parent (25, 25)
+    EXPECT_EQ(plan.PixelAt(30, 30), clGreen);  // the parent's own background
+    EXPECT_EQ(plan.PixelAt(60, 60), clRed);    // objects still cover it
+    EXPECT_EQ(plan.PixelAt(90, 90), clGreen);  // the later sibling is not drawn
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("page.bmp"));
+    plan.Plan.SaveToBitmapFile(file);
+    TBitmap saved;
+    saved.LoadFromFile(file);
+    EXPECT_EQ(saved.Canvas().Pixel(30, 30), clGreen);
+}
+
+TEST(Painting, SavingReportsAnUnwritableFile)
+{
+    PaintPlan plan("");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("missing/page.bmp"));
+    EXPECT_THROW(plan.Plan.SaveToBitmapFile(file), EGraphicError);
+}
+
+TEST(Painting, ControlPaintFiresAfterPaint)
+{
+    PaintPlan plan("Object Box\nX1=0\nY1=0\nX2=50\nY2=50\nBrushStyle=0\nBrushColor=Red\nPenColor=Red\nEnd");
+    int painted = 0;
+    plan.Plan.OnAfterPaint = [&painted](TCorvanPlan&) { ++painted; };
+    const QImage image = plan.Plan.grab().toImage();
+    EXPECT_GT(painted, 0);
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(70, 70), QColor(0, 0, 0));
+}
