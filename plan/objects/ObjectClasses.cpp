@@ -1,15 +1,17 @@
 #include "plan/CorvanPlan.h"
+#include "plan/objects/Circle.h"
 #include "plan/objects/PlanObjects.h"
 #include "plan/objects/Text.h"
 
 // The standard classes in the order of their type words; classes not built
-// yet join this list in their place ("Circle" after "Box", "Picture",
+// yet join this list in their place ("Picture",
 // "Polygon", "PolyLine", "TraceLine", "Composite", "AniGif", "AniPicture" after
 // "Ellipse").
 void RegisterStandardObjectClasses(TPlanObjectInfoList& registry)
 {
     registry.Register(QStringLiteral("Line"), &MakePlanObject<TPlanLine>);
     registry.Register(QStringLiteral("Box"), &MakePlanObject<TPlanBox>);
+    registry.Register(QStringLiteral("Circle"), &MakePlanObject<TPlanCircle>);
     registry.Register(QStringLiteral("Ellipse"), &MakePlanObject<TPlanEllipse>);
     registry.Register(QStringLiteral("Text"), &MakePlanObject<TPlanText>);
 }
