@@ -1,0 +1,124 @@
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct FmtRun {
+    int ExitCode = -1;
+    std::string Output;
+    std::string Errors;
+};
+
+FmtRun RunFmt(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(PLAN_FMT), arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+}
+
+class PlanFmt : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(FTemp.isValid()); }
+
+    QString Script(const QByteArray& text)
+    {
+        const QString path = FTemp.filePath(QStringLiteral("page.seb"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return path;
+    }
+
+    QTemporaryDir FTemp;
+};
+
+// What both scripts below come out as.
+const char* const Formatted =
+    "Scale 300,200\n"
+    "SetPenColor White\n"
+    "SetBrushColor Black\n"
+    "SetLineWidth 1\n"
+    "NewLayer A,1,0\n"
+    "Object Box\n"
+    "  X1=5\n"
+    "  Note=\xe9t\xe9\n"
+    "  ID=0\n"
+    "  Layer=0\n"
+    "  PenColor=White\n"
+    "  PenStyle=0\n"
+    "  PenMode=4\n"
+    "  PenWidth=1\n"
+    "  BrushColor=Black\n"
+    "  BrushStyle=1\n"
+    "  Cursor=0\n"
+    "  ReadOnly=0\n"
+    "  GradientStartColor=Black\n"
+    "  GradientEndColor=Black\n"
+    "  GradientDirection=0\n"
+    "  GradientColors=255\n"
+    "  GradientActive=0\n"
+    "  Visible=1\n"
+    "  Y1=0\n"
+    "  X2=0\n"
+    "  Y2=0\n"
+    "End\n";
+
+} // namespace
+
+// A script with CR LF line ends, comments and an 8-bit character comes out
+// canonical with its bytes kept, and formatting that output changes nothing.
+TEST_F(PlanFmt, PrintsTheCanonicalScript)
+{
+    const std::string expected = Formatted;
+    const FmtRun run = RunFmt({Script("; page\r\n  Scale 300,200;size\r\nsetpencolor 16777215\r\nSetLineWidth 01\r\n"
+                                      "NewLayer A,1,0\r\nObject Box\r\n X1=5\r\n Note=\xe9t\xe9\r\nEnd\r\n")});
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_EQ(run.Errors, "");
+    EXPECT_EQ(run.Output, expected);
+
+    const FmtRun again = RunFmt({Script(QByteArray::fromStdString(run.Output))});
+    EXPECT_EQ(again.ExitCode, 0);
+    EXPECT_EQ(again.Output, expected);
+}
+
+TEST_F(PlanFmt, AReadErrorStillPrintsWhatWasBuilt)
+{
+    const FmtRun run = RunFmt({Script("Scale 300,200\nNewLayer A,1,0\nObject Box\n X1=5\n Note=\xe9t\xe9\n"
+                                      "End\nObject Nope\nEnd\n")});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Errors, "Unknown plan object: Nope\n");
+    EXPECT_EQ(run.Output, Formatted);
+}
+
+TEST_F(PlanFmt, BadUsageAndMissingFilesPrintNoScript)
+{
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* error;
+    };
+    const QString missing = FTemp.filePath(QStringLiteral("missing.seb"));
+    const Case cases[] = {
+        {{}, 2, "Usage: plan-fmt SCRIPT\n"},
+        {{missing, missing}, 2, "Usage: plan-fmt SCRIPT\n"},
+        {{missing}, 1, nullptr},
+        {{FTemp.path()}, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        const FmtRun run = RunFmt(c.arguments);
+        EXPECT_EQ(run.ExitCode, c.exitCode) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.Output, "");
+        if (c.error)
+            EXPECT_EQ(run.Errors, c.error);
+        else
+            EXPECT_NE(run.Errors.find("not found"), std::string::npos) << run.Errors;
+    }
+}

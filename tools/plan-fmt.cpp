@@ -1,0 +1,93 @@
+// plan-fmt: prints a plan script in its canonical form.
+//
+//   plan-fmt SCRIPT
+//
+// The script is read into a plan, and the plan's own script goes to stdout:
+// no comments, fixed spacing, every object block complete. When reading stops
+// on an error, what was built up to there is still printed, the message goes
+// to stderr and the exit code is 1. Bad usage exits with 2.
+
+#include "plan/CorvanPlan.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+constexpr int ExitReadError = 1;
+constexpr int ExitUsage = 2;
+
+void PrintError(const QString& message)
+{
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+// Scripts are 8-bit text; Latin-1 gives back exactly the bytes that were read.
+void PrintLines(const QStringList& lines)
+{
+    QByteArray out;
+    for (const QString& line : lines) {
+        out += line.toLatin1();
+        out += '\n';
+    }
+    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+    std::fflush(stdout);
+}
+
+// Qt's own notes (such as the offscreen platform's remarks on the runtime
+// folder) would mix with the one message this program reports.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        PrintError(message);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2 || argv[1][0] == '\0') {
+        std::fputs("Usage: plan-fmt SCRIPT\n", stderr);
+        return ExitUsage;
+    }
+    // The plan is a widget but never shown: no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QuietQtMessages);
+    QApplication app(argc, argv);
+    const QString fileName = QString::fromLocal8Bit(argv[1]);
+
+    // Nothing was built when the file cannot be read: nothing is printed.
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile()) {
+        PrintError(QStringLiteral("File %1 not found").arg(fileName));
+        return ExitReadError;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        PrintError(QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString()));
+        return ExitReadError;
+    }
+
+    TCorvanPlan plan;
+    int exitCode = 0;
+    try {
+        plan.SetPlanStrings(TCorvanPlan::SplitScriptText(file.readAll()));
+    } catch (const std::exception& error) {
+        // Reading kept everything up to the error; that is printed below.
+        PrintError(QString::fromUtf8(error.what()));
+        exitCode = ExitReadError;
+    }
+    try {
+        PrintLines(plan.PlanStrings());
+    } catch (const std::exception& error) {
+        PrintError(QString::fromUtf8(error.what()));
+        return ExitReadError;
+    }
+    return exitCode;
+}
