@@ -1,0 +1,91 @@
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct RenderRun {
+    int ExitCode = -1;
+    std::string Errors;
+};
+
+RenderRun RunRender(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(PLAN_RENDER), arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardError().toStdString()};
+}
+
+// A 200 x 100 page: a red box with a blue gradient circle on top, an xor line.
+const char* const Page =
+    "Scale 200,100\n"
+    "Object Box\n  X1=10\n  Y1=10\n  X2=110\n  Y2=90\n  BrushStyle=0\n  BrushColor=Red\nEnd\n"
+    "Object Circle\n  X=100\n  Y=50\n  Radius=30\n  GradientActive=1\n  GradientStartColor=Blue\n"
+    "  GradientEndColor=Lime\nEnd\n"
+    "Object Line\n  X1=0\n  Y1=95\n  X2=200\n  Y2=95\n  PenMode=14\n  PenColor=Yellow\nEnd\n";
+
+class PlanRender : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FTemp.isValid());
+        QFile file(Path("page.seb"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Page);
+    }
+    QString Path(const char* name) const { return FTemp.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir FTemp;
+};
+
+} // namespace
+
+TEST_F(PlanRender, PngHoldsTheSamePixelsAsTheSavedBitmap)
+{
+    for (const QStringList& options : {QStringList{}, QStringList{"--size", "300x100", "--color", "Navy"}}) {
+        const RenderRun png = RunRender(options + QStringList{Path("page.seb"), Path("page.png")});
+        const RenderRun bmp = RunRender(options + QStringList{Path("page.seb"), Path("page.bmp")});
+        ASSERT_EQ(png.ExitCode, 0) << png.Errors;
+        ASSERT_EQ(bmp.ExitCode, 0) << bmp.Errors;
+        const QImage fromPng = QImage(Path("page.png")).convertToFormat(QImage::Format_RGB32);
+        const QImage fromBmp = QImage(Path("page.bmp")).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(fromPng.isNull());
+        EXPECT_EQ(fromPng, fromBmp) << options.join(' ').toStdString();
+
+        const bool wide = !options.isEmpty();
+        EXPECT_EQ(fromPng.size(), wide ? QSize(300, 100) : QSize(200, 100));
+        EXPECT_EQ(fromPng.pixel(wide ? 30 : 20, 20), qRgb(255, 0, 0));
+        EXPECT_EQ(fromPng.pixel(wide ? 250 : 180, 20), wide ? qRgb(0, 0, 128) : qRgb(0, 0, 0));
+        EXPECT_EQ(fromPng.pixel(wide ? 250 : 180, 95), wide ? qRgb(255, 255, 128) : qRgb(255, 255, 0)); // xor with the colour
+    }
+}
+
+TEST_F(PlanRender, ProblemsExitWithAMessageAndWriteNothing)
+{
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{Path("missing.seb"), Path("out.png")}, 2, "not found"},
+        {{"--color", "Mauve", Path("page.seb"), Path("out.png")}, 2, "Mauve"},
+        {{"--size", "0x10", Path("page.seb"), Path("out.png")}, 2, "size"},
+        {{Path("page.seb"), Path("out.gif")}, 2, ".png"},
+        {{Path("page.seb"), Path("no/such/folder/out.bmp")}, 1, "out.bmp"},
+    };
+    for (const Case& c : cases) {
+        const RenderRun run = RunRender(c.arguments);
+        EXPECT_EQ(run.ExitCode, c.exitCode) << run.Errors;
+        EXPECT_NE(run.Errors.find(c.message), std::string::npos) << run.Errors;
+        EXPECT_FALSE(QFile::exists(Path("out.png")));
+    }
+}

@@ -1,0 +1,171 @@
+// plan-render: paints a plan script into a PNG or BMP file.
+//
+//   plan-render [--size WxH] [--color COLOR] SCRIPT OUT.png|OUT.bmp
+//
+// The plan is set up as the book sets up its page component (read-only, black
+// unless --color), reads SCRIPT and is painted at ScaleX x ScaleY pixels, or at
+// WxH. A BMP is written by the plan's own SaveToBitmapFile; a PNG holds the
+// same pixels. Exit codes: 0 done, 1 the output could not be written, 2 bad
+// usage or a script that cannot be read (nothing is written then).
+
+#include "plan/CorvanPlan.h"
+#include "plan/PlanUtils.h"
+#include "platform/Bitmap.h"
+#include "platform/Colors.h"
+#include "platform/Graphic.h"
+#include "platform/GraphicsObjects.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QStringList>
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+namespace {
+
+constexpr int ExitWriteError = 1;
+constexpr int ExitUsage = 2;
+constexpr int ExitReadError = 2;
+// Beyond this an image of 32-bit pixels would not fit the drawing layer's limits.
+constexpr int MaxSide = 16384;
+
+void PrintError(const QString& message)
+{
+    std::fprintf(stderr, "plan-render: %s\n", message.toLocal8Bit().constData());
+}
+
+int Usage(const QString& problem)
+{
+    PrintError(problem);
+    std::fputs("Usage: plan-render [--size WxH] [--color COLOR] SCRIPT OUT.png|OUT.bmp\n", stderr);
+    return ExitUsage;
+}
+
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        PrintError(message);
+}
+
+std::optional<QSize> ReadSize(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('x'), Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool okW = false;
+    bool okH = false;
+    const int w = parts[0].toInt(&okW);
+    const int h = parts[1].toInt(&okH);
+    if (!okW || !okH || w <= 0 || h <= 0 || w > MaxSide || h > MaxSide)
+        return std::nullopt;
+    return QSize(w, h);
+}
+
+// The plan's colour text, but refusing what it would quietly turn into white.
+std::optional<TColor> ReadColor(const QString& text)
+{
+    if (const auto number = ReadInteger(text))
+        return static_cast<TColor>(*number);
+    const TColor color = TextToColor(text);
+    if (ColorToText(color).compare(text, Qt::CaseInsensitive) == 0)
+        return color;
+    return std::nullopt;
+}
+
+// The settings the book gives its page component.
+void SetUpAsPageComponent(TCorvanPlan& plan, TColor color)
+{
+    plan.SetReadOnly(true);
+    plan.SetColor(color);
+    plan.Brush().SetColor(clBlack);
+    plan.Pen().SetColor(clWhite);
+    plan.Font().SetColor(clWhite);
+    plan.SetOptions(TPlanOption::poAutoAnimate);
+    plan.SetPlanPrintMethod(TPlanPrintMethod::ppMetafile);
+    plan.SetSelectColor(clSilver);
+    plan.SetScaleX(500);
+    plan.SetScaleY(500);
+    plan.SetTransparent(false);
+    plan.SetPlanStrings({QStringLiteral("Scale 500,500"), QStringLiteral("SetPenColor White"),
+                         QStringLiteral("SetBrushColor Black"), QStringLiteral("SetLineWidth 1"),
+                         QStringLiteral("NewLayer Default,1,0")});
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The plan is a widget but never shown: no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QuietQtMessages);
+    QApplication app(argc, argv);
+
+    std::optional<QSize> size;
+    TColor color = clBlack;
+    QStringList files;
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == QLatin1String("--size") || arg == QLatin1String("--color")) {
+            if (i + 1 >= args.size())
+                return Usage(QStringLiteral("%1 needs a value").arg(arg));
+            const QString value = args[++i];
+            if (arg == QLatin1String("--size")) {
+                size = ReadSize(value);
+                if (!size)
+                    return Usage(QStringLiteral("Bad size \"%1\": expected WxH, each 1 to %2").arg(value).arg(MaxSide));
+            } else {
+                const auto read = ReadColor(value);
+                if (!read)
+                    return Usage(QStringLiteral("Bad colour \"%1\": expected a colour name or a number").arg(value));
+                color = *read;
+            }
+        } else if (arg.startsWith(QLatin1String("--")) && files.isEmpty()) {
+            return Usage(QStringLiteral("Unknown option %1").arg(arg));
+        } else {
+            files << arg;
+        }
+    }
+    if (files.size() != 2)
+        return Usage(QStringLiteral("Expected SCRIPT and OUT"));
+    const QString script = files[0];
+    const QString out = files[1];
+    const QString suffix = QFileInfo(out).suffix().toLower();
+    if (suffix != QLatin1String("png") && suffix != QLatin1String("bmp"))
+        return Usage(QStringLiteral("OUT must end in .png or .bmp: %1").arg(out));
+
+    TCorvanPlan plan;
+    try {
+        SetUpAsPageComponent(plan, color);
+        plan.LoadFromFile(script);
+    } catch (const std::exception& error) {
+        PrintError(QString::fromUtf8(error.what()));
+        return ExitReadError;
+    }
+    const QSize target = size ? *size : QSize(plan.ScaleX(), plan.ScaleY());
+    if (target.width() <= 0 || target.height() <= 0 || target.width() > MaxSide || target.height() > MaxSide) {
+        PrintError(QStringLiteral("The plan's size %1 x %2 cannot be painted; give --size")
+                       .arg(target.width()).arg(target.height()));
+        return ExitReadError;
+    }
+    plan.resize(target);
+
+    try {
+        if (suffix == QLatin1String("bmp")) {
+            plan.SaveToBitmapFile(out);
+        } else {
+            const auto bitmap = plan.RenderToBitmap();
+            QImageWriter writer(out, "png");
+            if (!writer.write(bitmap->Image()))
+                throw EGraphicError(QStringLiteral("Cannot write %1: %2").arg(out, writer.errorString()).toStdString());
+        }
+    } catch (const std::exception& error) {
+        PrintError(QString::fromUtf8(error.what()));
+        return ExitWriteError;
+    }
+    return 0;
+}
