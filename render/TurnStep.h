@@ -1,0 +1,86 @@
+#pragma once
+
+// One frame of the page curl. From the pointer and the grabbed corner it
+// computes the fold, composes in BookBuffer the current spread, the page the
+// flap lifted off and the flap showing the turned sheet's back face, smooths
+// the flap's edges on request, and copies the book area together with the
+// flap onto the window's image. It changes no book state.
+
+#include "platform/Forward.h"
+#include "render/FoldGeometry.h"
+#include "render/Forward.h"
+
+#include <QPoint>
+
+#include <array>
+
+// The bitmaps a step reads and the ones it overwrites. The window owns them
+// all; a step allocates nothing of its own once they have reached their sizes.
+struct TurnImages {
+    const TBitmap* PrevLeft = nullptr;
+    const TBitmap* PrevRight = nullptr;
+    const TBitmap* CurLeft = nullptr;
+    const TBitmap* CurRight = nullptr;
+    const TBitmap* NextLeft = nullptr;
+    const TBitmap* NextRight = nullptr;
+    TBitmap* BookBuffer = nullptr;    // window-sized composition buffer
+    TBitmap* SheetBack = nullptr;     // back face of the turning sheet, cropped to the paper
+    TBitmap* ScratchImage = nullptr;  // the rotated back face
+    TStretchBitmap* Stretcher = nullptr;
+    Bitmap32* RotSrc32 = nullptr;
+    Bitmap32* RotDst32 = nullptr;
+};
+
+// The open book as the step sees it (window pixels).
+struct TurnBook {
+    int SpreadWidth = 0;
+    int SpreadHeight = 0;
+    int BookLeft = 0;
+    int BookTop = 0;
+    int PageInsetX = 10;
+    int PageInsetY = 10;
+    int CurrentPage = 0;
+    int PageCount = 0;
+    int TurnCorner = 0;       // 1 bottom-right, 2 top-right, 3 top-left, 4 bottom-left; 0 none
+    bool Background = true;   // the menu's "Background": black around the plane-rotated sheet, else see-through grey
+};
+
+enum class TurnFrame {
+    NotDrawn,   // no corner, no sheet, or the corner is not lifted
+    Composed,   // BookBuffer holds the frame; the window was left alone (flap angle 0)
+    Presented,  // the frame is on the window's image
+};
+
+// The values of the last step, kept for the caller and for checks.
+struct TurnStepTrace {
+    int InsetX = 0;
+    int InsetY = 0;
+    bool Flap = false;        // a flap image was placed
+    double Angle = 0;         // A, degrees
+    FoldPoint V;              // where the turned corner lies in the rotated image
+    FoldPoint Off;            // V - Pt4
+    int DX = 0, DY = 0, SX = 0, SY = 0;
+    int RotatedWidth = 0, RotatedHeight = 0;
+    std::array<QPoint, 4> FlapPolygon{};  // Pt4, Pt6, Pt7, Pt8 in window pixels
+};
+
+class TTurnStep {
+public:
+    // One frame with the pointer at window point (X, Y). UseSmoothRotation
+    // selects the blended rotation and the smoothed flap edges; otherwise the
+    // plane mapping of the Stretcher. Window is the window's image.
+    TurnFrame MoveOneStep(const TurnImages& Images, const TurnBook& Book, TBitmap& Window, int X, int Y,
+                          bool UseSmoothRotation);
+
+    // The fold of the last step; it keeps its values between steps.
+    [[nodiscard]] const FoldPointTable& Points() const { return FPoints; }
+    [[nodiscard]] const TurnStepTrace& Trace() const { return FTrace; }
+
+private:
+    FoldPointTable FPoints;
+    TurnStepTrace FTrace;
+};
+
+// Wipes what lies around the book with the see-through grey: four strips,
+// each including its left and top edge and excluding its right and bottom one.
+void FillSurround(TBitmap& Window, int BookLeft, int BookTop);

@@ -1,0 +1,207 @@
+#include "render/TurnStep.h"
+
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/Colors.h"
+#include "render/Bitmap32.h"
+#include "render/rotate_bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+namespace {
+
+constexpr TColor CurLeftColor = RGBToColor(200, 40, 40);
+constexpr TColor CurRightColor = RGBToColor(40, 200, 40);
+constexpr TColor NextLeftColor = RGBToColor(40, 40, 200);
+constexpr TColor NextRightColor = RGBToColor(220, 220, 40);
+constexpr TColor PrevLeftColor = RGBToColor(40, 220, 220);
+constexpr TColor PrevRightColor = RGBToColor(220, 40, 220);
+constexpr TColor Marker = RGBToColor(250, 130, 0);
+
+// An 800 x 600 spread in a 1024 x 767 window, book corner at (112, 83), on a
+// middle spread; every half page has its own colour.
+class TurnStepTest : public ::testing::Test {
+protected:
+    static constexpr int Left = 112;
+    static constexpr int Top = 83;
+
+    TurnStepTest()
+        : FStretcher([](const QString& text) { ADD_FAILURE() << text.toStdString(); })
+    {
+        const std::pair<TBitmap*, TColor> halves[] = {{&FPrevLeft, PrevLeftColor}, {&FPrevRight, PrevRightColor},
+                                                      {&FCurLeft, CurLeftColor},   {&FCurRight, CurRightColor},
+                                                      {&FNextLeft, NextLeftColor}, {&FNextRight, NextRightColor}};
+        for (const auto& [bitmap, color] : halves)
+            Fill(*bitmap, 400, 600, color);
+        Fill(FBookBuffer, 1024, 767, clGray);
+        Fill(FWindow, 1024, 767, clGray);
+        FBook.SpreadWidth = 800;
+        FBook.SpreadHeight = 600;
+        FBook.BookLeft = Left;
+        FBook.BookTop = Top;
+        FBook.CurrentPage = 2;
+        FBook.PageCount = 5;
+        FImages = {&FPrevLeft, &FPrevRight, &FCurLeft,    &FCurRight,    &FNextLeft,  &FNextRight,
+                   &FBookBuffer, &FSheetBack, &FScratch, &FStretcher, &FRotSrc32, &FRotDst32};
+    }
+
+    static void Fill(TBitmap& bitmap, int w, int h, TColor color)
+    {
+        bitmap.SetSize(w, h);
+        bitmap.Canvas().Brush().SetColor(color);
+        bitmap.Canvas().FillRect(TRect(0, 0, w, h));
+        bitmap.Canvas().Release();
+    }
+
+    // A 12 x 12 block at the paper corner of a back face that the grabbed
+    // corner carries: bottom-left of NextLeft's paper, bottom-right of PrevRight's.
+    void MarkBackFaceCorners()
+    {
+        for (TBitmap* face : {&FNextLeft, &FPrevRight}) {
+            const int x = face == &FNextLeft ? 10 : 400 - 10 - 12;
+            face->Canvas().Brush().SetColor(Marker);
+            face->Canvas().FillRect(TRect(x, 600 - 10 - 12, x + 12, 600 - 10));
+            face->Canvas().Release();
+        }
+    }
+
+    TurnFrame Step(int corner, int bookX, int bookY, bool smooth)
+    {
+        FBook.TurnCorner = corner;
+        return FStep.MoveOneStep(FImages, FBook, FWindow, Left + bookX, Top + bookY, smooth);
+    }
+
+    [[nodiscard]] TColor WindowAt(int bookX, int bookY) const
+    {
+        return FromQRgb(FWindow.Image().pixel(Left + bookX, Top + bookY));
+    }
+
+    TBitmap FPrevLeft, FPrevRight, FCurLeft, FCurRight, FNextLeft, FNextRight;
+    TBitmap FBookBuffer, FSheetBack, FScratch, FWindow;
+    TStretchBitmap FStretcher;
+    Bitmap32 FRotSrc32, FRotDst32;
+    TurnImages FImages;
+    TurnBook FBook;
+    TTurnStep FStep;
+};
+
+TEST_F(TurnStepTest, WorkedStepPlacesTheRotatedSheetOnTheTurnedCorner)
+{
+    ASSERT_EQ(Step(1, 600, 500, true), TurnFrame::Presented);
+    const TurnStepTrace& t = FStep.Trace();
+    EXPECT_NEAR(t.Angle, -50.692, 0.001);
+    EXPECT_NEAR(FStep.Points().Pt[6].X, 673.684, 0.001);
+    EXPECT_NEAR(FStep.Points().Pt[8].Y, 344.444, 0.001);
+    EXPECT_EQ(FSheetBack.Width(), 390);
+    EXPECT_EQ(FSheetBack.Height(), 580);
+    EXPECT_DOUBLE_EQ(t.V.X, 0);
+    EXPECT_NEAR(t.V.Y, 366.787, 0.001);
+    EXPECT_NEAR(t.Off.X, -600, 1e-9);
+    EXPECT_NEAR(t.Off.Y, -133.212, 0.001);
+    EXPECT_EQ(t.DX, 600 + Left);
+    EXPECT_EQ(t.DY, Top + 133);
+    EXPECT_EQ(t.SX, 0);
+    EXPECT_EQ(t.SY, 0);
+    EXPECT_EQ(t.RotatedWidth, 694);
+    EXPECT_EQ(t.RotatedHeight, 668);
+
+    EXPECT_EQ(WindowAt(100, 300), CurLeftColor);
+    EXPECT_EQ(WindowAt(500, 100), CurRightColor);
+    EXPECT_EQ(WindowAt(780, 580), NextRightColor);  // lifted off
+    EXPECT_EQ(WindowAt(730, 460), NextLeftColor);   // the flap shows the back face
+    EXPECT_EQ(FromQRgb(FWindow.Image().pixel(5, 5)), clGray);
+}
+
+// Both rotation engines must bring the back face's corner onto the turned
+// corner: the plane mapping turns the other way and so receives -A.
+struct CornerCase {
+    int Corner;
+    int X, Y;             // pointer, book coordinates
+    int InsideX, InsideY; // a point of the flap a few pixels from the turned corner
+    bool Smooth;
+};
+
+class TurnedCornerTable : public TurnStepTest, public ::testing::WithParamInterface<CornerCase> {};
+
+TEST_P(TurnedCornerTable, BackFaceCornerMeetsTheTurnedCorner)
+{
+    const CornerCase c = GetParam();
+    MarkBackFaceCorners();
+    ASSERT_EQ(Step(c.Corner, c.X, c.Y, c.Smooth), TurnFrame::Presented);
+    EXPECT_EQ(WindowAt(c.InsideX, c.InsideY), Marker);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TurnedCornerTable,
+                         ::testing::Values(CornerCase{1, 600, 500, 607, 501, true},
+                                           CornerCase{1, 600, 500, 607, 501, false},
+                                           CornerCase{4, 200, 500, 193, 501, true},
+                                           CornerCase{4, 200, 500, 193, 501, false}));
+
+TEST_F(TurnStepTest, CornerNotPastItsStartDrawsNothing)
+{
+    const QImage before = FWindow.Image().copy();
+    struct Case {
+        int Corner, X, Y;
+    };
+    // The paper is 10..790 wide: a forward corner at or right of 790, a
+    // backward one at or left of 10, and no corner at all are not lifted.
+    for (const Case c : {Case{1, 790, 500}, Case{1, 900, 300}, Case{2, 795, 50}, Case{4, 10, 500},
+                         Case{3, -40, 40}, Case{0, 400, 300}}) {
+        SCOPED_TRACE(c.Corner * 10000 + c.X);
+        EXPECT_EQ(Step(c.Corner, c.X, c.Y, true), TurnFrame::NotDrawn);
+    }
+    EXPECT_EQ(FWindow.Image(), before);
+}
+
+TEST_F(TurnStepTest, FlatFlapComposesButLeavesTheWindowAlone)
+{
+    ASSERT_EQ(Step(1, 600, 500, false), TurnFrame::Presented);
+    Fill(FWindow, 1024, 767, clGray);
+    const QImage before = FWindow.Image().copy();
+    // Level with the near edge the fold keeps the last step's Pt6, so the
+    // flap's angle is exactly 0.
+    EXPECT_EQ(Step(1, 500, 590, false), TurnFrame::Composed);
+    EXPECT_EQ(FStep.Trace().Angle, 0.0);
+    EXPECT_EQ(FWindow.Image(), before);
+    EXPECT_EQ(FromQRgb(FBookBuffer.Image().pixel(Left + 100, Top + 300)), CurLeftColor);
+}
+
+// A cover board turns without insets; a paper sheet is 10 pixels smaller.
+struct InsetCase {
+    int Page, Count, Corner, Inset;
+};
+
+class CoverInsetTable : public TurnStepTest, public ::testing::WithParamInterface<InsetCase> {};
+
+TEST_P(CoverInsetTable, CoversTurnWholeHalves)
+{
+    const InsetCase c = GetParam();
+    FBook.CurrentPage = c.Page;
+    FBook.PageCount = c.Count;
+    const bool forward = c.Corner <= 2;
+    const int y = c.Corner == 1 || c.Corner == 4 ? 500 : 100;
+    ASSERT_EQ(Step(c.Corner, forward ? 600 : 200, y, false), TurnFrame::Presented);
+    EXPECT_EQ(FStep.Trace().InsetX, c.Inset);
+    EXPECT_EQ(FSheetBack.Width(), 400 - c.Inset);
+    EXPECT_EQ(FSheetBack.Height(), 600 - 2 * c.Inset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, CoverInsetTable,
+                         ::testing::Values(InsetCase{0, 5, 1, 0}, InsetCase{1, 5, 4, 0}, InsetCase{4, 5, 3, 0},
+                                           InsetCase{3, 5, 2, 0}, InsetCase{2, 5, 1, 10}, InsetCase{2, 5, 3, 10},
+                                           InsetCase{1, 5, 1, 10}, InsetCase{3, 5, 4, 10}));
+
+// The flap dragged beyond the book's top edge is shown outside the book; the
+// rest of the surround stays see-through grey.
+TEST_F(TurnStepTest, FlapOutsideTheBookIsPresented)
+{
+    Fill(FWindow, 1024, 767, clRed);
+    ASSERT_EQ(Step(2, 650, -30, false), TurnFrame::Presented);
+    EXPECT_EQ(WindowAt(652, -22), NextLeftColor);
+    EXPECT_EQ(FromQRgb(FWindow.Image().pixel(3, 3)), clGray);
+    EXPECT_EQ(FromQRgb(FWindow.Image().pixel(1000, 700)), clGray);
+}
+
+} // namespace
