@@ -1,6 +1,13 @@
 #include "PlanTestSupport.h"
 
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/Colors.h"
+
 #include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -137,4 +144,67 @@ TEST(Shapes, PixelPointsAreTruncatedAndWrittenBackOnlyWhenChanged)
     box.SetPoint2(QPoint(40, 0));
     EXPECT_EQ(box.X2(), 120);
     EXPECT_EQ(box.Y2(), 2);
+}
+
+namespace {
+
+struct PixelCase {
+    const char* name;
+    const char* script; // objects of a 20 x 20 plan painted on black
+    std::vector<std::tuple<int, int, TColor>> pixels;
+};
+
+const PixelCase PixelCases[] = {
+    {"box edges", "Object Box\nX1=2\nY1=2\nX2=8\nY2=8\nBrushStyle=0\nBrushColor=Red\nPenColor=Lime\nEnd",
+     {{2, 2, clLime}, {7, 7, clLime}, {5, 5, clRed}, {8, 5, clBlack}, {5, 8, clBlack}}},
+    {"line end pixel", "Object Line\nX1=2\nY1=5\nX2=10\nY2=5\nEnd",
+     {{2, 5, clWhite}, {9, 5, clWhite}, {10, 5, clBlack}}},
+    {"xor", "Object Box\nX1=0\nY1=0\nX2=10\nY2=10\nBrushStyle=0\nBrushColor=White\nEnd\n"
+            "Object Box\nX1=5\nY1=5\nX2=15\nY2=15\nBrushStyle=0\nBrushColor=White\nPenMode=14\nEnd",
+     {{7, 7, clBlack}, {12, 12, clWhite}, {2, 2, clWhite}}},
+    {"not", "Object Box\nX1=0\nY1=0\nX2=10\nY2=10\nBrushStyle=0\nBrushColor=Red\nPenColor=Red\nEnd\n"
+            "Object Box\nX1=5\nY1=5\nX2=15\nY2=15\nBrushStyle=0\nBrushColor=Red\nPenMode=3\nEnd",
+     {{7, 7, static_cast<TColor>(0xFFFF00)}, {12, 12, clWhite}}},
+    {"no operation", "Object Box\nX1=0\nY1=0\nX2=10\nY2=10\nBrushStyle=0\nBrushColor=White\nPenMode=2\nEnd",
+     {{0, 0, clBlack}, {5, 5, clBlack}}},
+    {"gradient", "Object Box\nX1=2\nY1=2\nX2=15\nY2=15\nGradientActive=1\nGradientStartColor=Red\n"
+                 "GradientEndColor=Red\nPenColor=Lime\nEnd",
+     {{8, 8, clRed}, {2, 2, clLime}}},
+    {"gradient with inverted corners", "Object Box\nX1=15\nY1=15\nX2=2\nY2=2\nGradientActive=1\n"
+                                       "GradientStartColor=Red\nGradientEndColor=Red\nPenColor=Lime\nEnd",
+     {{8, 8, clBlack}, {2, 2, clLime}}},
+};
+
+} // namespace
+
+TEST(Shapes, DrawsThePixelsOfTheCanvasRules)
+{
+    for (const PixelCase& c : PixelCases) {
+        TCorvanPlan plan;
+        plan.resize(20, 20);
+        QStringList lines{QStringLiteral("Scale 20,20")};
+        lines += ScriptLines(c.script);
+        plan.SetPlanStrings(lines);
+        const auto bitmap = plan.RenderToBitmap();
+        for (const auto& [x, y, colour] : c.pixels)
+            EXPECT_EQ(bitmap->Canvas().Pixel(x, y), colour) << c.name << " at " << x << "," << y;
+    }
+}
+
+TEST(Shapes, HatchBrushPaintsEveryEighthRowOnly)
+{
+    TCorvanPlan plan;
+    plan.resize(20, 20);
+    plan.SetPlanStrings(ScriptLines(
+        "Scale 20,20\nObject Box\nX1=0\nY1=0\nX2=20\nY2=20\nPenStyle=5\nBrushStyle=2\nBrushColor=Red\nEnd"));
+    const auto bitmap = plan.RenderToBitmap();
+    TCanvas& canvas = bitmap->Canvas();
+    int redRows = 0;
+    for (int y = 0; y < 16; ++y) {
+        const TColor left = canvas.Pixel(3, y);
+        EXPECT_EQ(canvas.Pixel(12, y), left) << "row " << y;
+        EXPECT_TRUE(left == clRed || left == clBlack) << "row " << y;
+        redRows += left == clRed ? 1 : 0;
+    }
+    EXPECT_EQ(redRows, 2);
 }
