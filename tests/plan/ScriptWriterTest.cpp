@@ -219,6 +219,37 @@ End
     }
 }
 
+// Each class writes its own keys in canonical form, and what it writes reads
+// back into the same object.
+TEST(ScriptWriter, EveryObjectClassReadsBackAsWritten)
+{
+    struct Case {
+        const char* type;
+        const char* keys;
+        QStringList written;
+    };
+    const Case cases[] = {
+        {"Line", "X1=1\nX2=30\nY2=$28\nPenWidth=3\nPenColor=255",
+         {"  X1=1", "  X2=30", "  Y2=40", "  PenWidth=3", "  PenColor=Red"}},
+        {"Box", "X1=90\nY1=80\nX2=10\nY2=5\nGradientActive=1", {"  X1=90", "  Y1=80", "  X2=10", "  Y2=5"}},
+        {"Ellipse", "X1=50\nX2=10\nBrushColor=65280\nVisible=0", {"  BrushColor=Lime", "  Visible=0"}},
+        {"Circle", "X=10\nY=20\nRadius=5", {"  X=10", "  Y=20", "  Radius=5"}},
+        {"Text", "X2=100\nCaption=Hello, world\nFontName=Arial\nFontSize=14\nStyle=BI\nFontColor=16711680",
+         {"  Caption=Hello, world", "  FontName=Arial", "  FontSize=14", "  Style=IB", "  FontColor=Blue"}},
+    };
+    for (const Case& c : cases) {
+        QStringList script{QStringLiteral("Scale 200,100"), QStringLiteral("Object ") + QLatin1String(c.type)};
+        script += QString::fromLatin1(c.keys).split(QLatin1Char('\n'));
+        script.append(QStringLiteral("End"));
+        auto plan = ReadPlan(script);
+        const QStringList lines = Written(*plan);
+        EXPECT_EQ(lines.filter(QStringLiteral("Object ")), QStringList(QStringLiteral("Object ") + QLatin1String(c.type)));
+        for (const QString& line : c.written)
+            EXPECT_TRUE(lines.contains(line)) << c.type << ": " << line.toStdString() << "\n" << Text(lines);
+        EXPECT_EQ(Text(Written(*ReadPlan(lines))), Text(lines)) << c.type;
+    }
+}
+
 TEST(ScriptWriter, AChildIsWrittenOnceInsideItsParent)
 {
     auto plan = ReadPlan(ScriptLines(R"(
