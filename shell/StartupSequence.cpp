@@ -7,6 +7,8 @@
 #include "platform/Dialogs.h"
 #include "platform/FileServices.h"
 #include "platform/ScreenCanvas.h"
+#include "render/Bitmap32.h"
+#include "render/rotate_bitmap.h"
 #include "shell/BookIndex.h"
 #include "shell/BookPayload.h"
 #include "shell/FileTools.h"
@@ -118,7 +120,6 @@ void TFrm_Main::SwitchOnDoubleBuffering()
     setAttribute(Qt::WA_PaintOnScreen, false);
 }
 
-// Stretcher, RotSrc32 and RotDst32 join these once the rotated blits exist.
 void TFrm_Main::CreateBitmaps()
 {
     PrevLeft = std::make_unique<TBitmap>();
@@ -131,6 +132,9 @@ void TFrm_Main::CreateBitmaps()
     SheetBack = std::make_unique<TBitmap>();
     ScratchImage = std::make_unique<TBitmap>();
     SpareBitmap = std::make_unique<TBitmap>();
+    Stretcher = std::make_unique<TStretchBitmap>();
+    RotSrc32 = std::make_unique<Bitmap32>();
+    RotDst32 = std::make_unique<Bitmap32>();
 }
 
 // The progress window restores the screen itself when it closes; the strip is
@@ -202,12 +206,6 @@ void TFrm_Main::SetPageInsets()
 {
     PageInsetX = 10;
     PageInsetY = 10;
-}
-
-// Loads the first spread to learn the book's size, applies the page colour and
-// prepares the page images; arrives with the page renderer.
-void TFrm_Main::OpenBook()
-{
 }
 
 void TFrm_Main::WriteSounds()

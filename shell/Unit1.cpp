@@ -1,7 +1,10 @@
 #include "shell/Unit1.h"
 
+#include "plan/CorvanPlan.h"
 #include "platform/Canvas.h"
 #include "platform/ScreenCanvas.h"
+#include "render/Bitmap32.h"
+#include "render/rotate_bitmap.h"
 #include "shell/GeneralHandler.h"
 
 #include <QApplication>
@@ -20,6 +23,7 @@ TFrm_Main::TFrm_Main()
     grey.setColor(QPalette::Window, ToQColor(TransparentColorValue));
     setPalette(grey);
     qApp->installEventFilter(this);
+    CreateHidden_pages();
     FormCreate();
 }
 
@@ -31,26 +35,31 @@ TFrm_Main::~TFrm_Main()
 void TFrm_Main::paintEvent(QPaintEvent* event)
 {
     RunGuarded(this, [&] {
-        FormPaint();
+        if (!FShowAsDrawn)
+            FormPaint();
         FWindowBitmap.Canvas().Release();
         QPainter painter(this);
-        FSeeThrough.Present(painter, FWindowBitmap.Image(), event->rect());
+        // A spread render paints the window beneath the plan into a bitmap:
+        // plain pixels there, the see-through key stays grey.
+        if (FRenderingSpread)
+            painter.drawImage(event->rect(), FWindowBitmap.Image(), event->rect());
+        else
+            FSeeThrough.Present(painter, FWindowBitmap.Image(), event->rect());
     });
 }
 
-// The window's image follows the window's size, grey where nothing is drawn.
 void TFrm_Main::resizeEvent(QResizeEvent*)
+{
+    FitWindowImage();
+}
+
+void TFrm_Main::FitWindowImage()
 {
     if (FWindowBitmap.Width() == width() && FWindowBitmap.Height() == height())
         return;
     QImage grey(size(), QImage::Format_RGB32);
     grey.fill(ToQRgb(TransparentColorValue));
     FWindowBitmap.SetImage(grey);
-}
-
-// The page renderer draws the current spread here.
-void TFrm_Main::FormPaint()
-{
 }
 
 bool TFrm_Main::eventFilter(QObject* watched, QEvent* event)

@@ -13,8 +13,11 @@
 #include <memory>
 #include <random>
 
+class Bitmap32;
 class TCanvas;
+class TCorvanPlan;
 class TScreenCanvas;
+class TStretchBitmap;
 
 // How the start-up sequence ended.
 enum class TStartupResult {
@@ -55,8 +58,35 @@ public:
     QString TemplateText;
 
     // The renderer's bitmaps, created by the start-up (its bitmap step).
+    // Prev/Cur/Next Left/Right: the halves of spreads CurrentPage - 1, CurrentPage
+    // and CurrentPage + 1 (wrapping around the book), 32-bit, each
+    // (SpreadWidth div 2) x SpreadHeight once the book is open. A cover's empty
+    // half is TransparentColorValue.
     std::unique_ptr<TBitmap> PrevLeft, PrevRight, CurLeft, CurRight, NextLeft, NextRight;
+    // BookBuffer: window-sized composition buffer of a turn step; SheetBack: the
+    // turning sheet's back face; ScratchImage: the spread rendered last.
     std::unique_ptr<TBitmap> BookBuffer, SheetBack, ScratchImage, SpareBitmap;
+    std::unique_ptr<TStretchBitmap> Stretcher;
+    // The blended rotation's source and target; the rotation itself blends
+    // and filters linearly.
+    std::unique_ptr<Bitmap32> RotSrc32, RotDst32;
+    // The plan component that renders every spread; owned as a Qt child. Shown
+    // over the book on every spread but the front cover.
+    TCorvanPlan* Hidden_pages = nullptr;
+
+    // Brings the six half pages up to date after CurrentPage and LastMove
+    // changed (2 one forward, 1 one backward, 0 a jump), then loads the
+    // current spread into Hidden_pages and shows it when CurrentPage > 0.
+    void PreparePages();
+    // Renders spread `index` into `left` and `right` (covers keep one half).
+    void RenderSpread(TBitmap& left, TBitmap& right, int index);
+    // Draws the grey surround and one spread into the window's image and shows
+    // it at once: 0 the current spread, 1 the next, 2 the previous, any other
+    // value only the surround. The canvas keeps the grey brush.
+    void BookDraw(int mode);
+    // Shows the window's image as it was drawn (a turn step), without the
+    // paint handler redrawing the current spread over it.
+    void ShowDrawnImage();
 
     // The window's see-through key colour, and the switch that makes it see-through.
     static constexpr TColor TransparentColorValue = clGray;
@@ -90,6 +120,11 @@ private:
     void SizeBookBuffer();
     void SetPageInsets();
     void OpenBook();
+    void CreateHidden_pages();
+    // The window's image takes the window's size, grey where nothing is drawn.
+    void FitWindowImage();
+    // Only draws: BookDraw without showing.
+    void DrawBook(int mode);
     void WriteSounds();
     void StartBookMusic();
     void RestoreScreenStrip();
@@ -103,6 +138,8 @@ private:
     std::unique_ptr<TScreenCanvas> FScreenCanvas;
     std::mt19937 FRandom;                // turn corners are drawn from it
     bool FDragging = false;
+    bool FShowAsDrawn = false;           // the next paint shows the image unchanged
+    bool FRenderingSpread = false;       // a spread render reads the window's image
     TBitmap FWindowBitmap;               // the window's image, window pixels
     TSeeThroughWindow FSeeThrough;
 };

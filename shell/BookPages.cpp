@@ -1,0 +1,130 @@
+// Opening the book and keeping its page images: the book window's side of the
+// page renderer. The renderer itself (render/PageImages) knows nothing of the
+// window; here it gets the entry expansion, the plan component and the
+// window's bitmaps.
+
+#include "shell/Unit1.h"
+
+#include "plan/CorvanPlan.h"
+#include "platform/Canvas.h"
+#include "platform/GraphicsObjects.h"
+#include "render/PageImages.h"
+#include "shell/FileTools.h"
+
+namespace {
+
+// Restores a flag when the scope ends, also by an exception.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : FFlag(flag) { FFlag = true; }
+    ~FlagScope() { FFlag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& FFlag;
+};
+
+// The book's spreads: expanded from the working folder, rendered by Hidden_pages.
+SpreadSource SourceOf(TFrm_Main& window)
+{
+    const QString folder = window.WorkingFolder;
+    return {[folder](const QString& name) { ExpandEntry(folder, name); }, *window.Hidden_pages,
+            window.WorkingFolder, window.PageList};
+}
+
+} // namespace
+
+// The component renders and never edits: read-only, hidden until a spread
+// other than the front cover is current, with the empty plan a book starts from.
+void TFrm_Main::CreateHidden_pages()
+{
+    Hidden_pages = new TCorvanPlan(this);
+    Hidden_pages->setVisible(false);
+    Hidden_pages->SetReadOnly(true);
+    Hidden_pages->SetColor(clBlack);
+    Hidden_pages->Brush().SetColor(clBlack);
+    Hidden_pages->Pen().SetColor(clWhite);
+    Hidden_pages->Font().SetColor(clWhite);
+    Hidden_pages->SetOptions(TPlanOption::poAutoAnimate);
+    Hidden_pages->SetPlanPrintMethod(TPlanPrintMethod::ppMetafile);
+    Hidden_pages->SetSelectColor(clSilver);
+    Hidden_pages->SetScaleX(500);
+    Hidden_pages->SetScaleY(500);
+    Hidden_pages->SetTransparent(false);
+    Hidden_pages->SetPlanStrings({QStringLiteral("Scale 500,500"), QStringLiteral("SetPenColor White"),
+                                  QStringLiteral("SetBrushColor Black"), QStringLiteral("SetLineWidth 1"),
+                                  QStringLiteral("NewLayer Default,1,0")});
+}
+
+// The first spread's scale is the book's size; the book is centred in the
+// window, the component covers it exactly.
+void TFrm_Main::OpenBook()
+{
+    const SpreadSource source = SourceOf(*this);
+    LoadSpread(source, 0);
+    SpreadWidth = Hidden_pages->ScaleX();
+    SpreadHeight = Hidden_pages->ScaleY();
+    const QPoint corner = BookCorner(size(), QSize(SpreadWidth, SpreadHeight));
+    BookLeft = corner.x();
+    BookTop = corner.y();
+    Hidden_pages->setGeometry(BookLeft, BookTop, SpreadWidth, SpreadHeight);
+    Hidden_pages->SetColor(PageColourFromTemplate(TemplateText));
+    Hidden_pages->SetTransparent(true);
+    for (TBitmap* half : {PrevLeft.get(), PrevRight.get(), CurLeft.get(), CurRight.get(), NextLeft.get(),
+                          NextRight.get()})
+        half->SetSize(SpreadWidth / 2, SpreadHeight);
+    // The window is not shown yet: its image must already have the window's
+    // size for the renders, which paint the window beneath the plan.
+    FitWindowImage();
+    PreparePages();
+}
+
+void TFrm_Main::PreparePages()
+{
+    const HalfPages pages{*PrevLeft, *PrevRight, *CurLeft, *CurRight, *NextLeft, *NextRight};
+    UpdateHalfPages(pages, LastMove, CurrentPage, PageCount,
+                    [this](TBitmap& left, TBitmap& right, int index) { RenderSpread(left, right, index); });
+    // The renders left other spreads in the component.
+    const SpreadSource source = SourceOf(*this);
+    LoadSpread(source, CurrentPage);
+    // The front cover's left half must stay see-through.
+    Hidden_pages->setVisible(CurrentPage > 0);
+}
+
+void TFrm_Main::RenderSpread(TBitmap& left, TBitmap& right, int index)
+{
+    const SpreadSource source = SourceOf(*this);
+    const FlagScope rendering(FRenderingSpread);
+    ::RenderSpread(source, *ScratchImage, index, TransparentColorValue, left, right);
+}
+
+void TFrm_Main::DrawBook(int mode)
+{
+    const TBitmap* left = nullptr;
+    const TBitmap* right = nullptr;
+    switch (mode) {
+    case 0: left = CurLeft.get(); right = CurRight.get(); break;
+    case 1: left = NextLeft.get(); right = NextRight.get(); break;
+    case 2: left = PrevLeft.get(); right = PrevRight.get(); break;
+    default: break;
+    }
+    ::DrawBook(Canvas(), size(), QPoint(BookLeft, BookTop), TransparentColorValue, left, right);
+}
+
+void TFrm_Main::BookDraw(int mode)
+{
+    DrawBook(mode);
+    ShowDrawnImage();
+}
+
+void TFrm_Main::ShowDrawnImage()
+{
+    const FlagScope asDrawn(FShowAsDrawn);
+    repaint();
+}
+
+void TFrm_Main::FormPaint()
+{
+    DrawBook(0);
+}
