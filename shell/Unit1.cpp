@@ -23,6 +23,7 @@ TFrm_Main::TFrm_Main()
     grey.setColor(QPalette::Window, ToQColor(TransparentColorValue));
     setPalette(grey);
     qApp->installEventFilter(this);
+    setMouseTracking(true);  // corner peeks follow the pointer without a button
     CreateHidden_pages();
     FormCreate();
 }
@@ -81,6 +82,7 @@ bool TFrm_Main::eventFilter(QObject* watched, QEvent* event)
 
 bool TFrm_Main::PreviewKey(int key)
 {
+    FormKeyDown(key);
     // Esc is the shortcut of the Exit command.
     if (key == Qt::Key_Escape) {
         close();

@@ -5,6 +5,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Colors.h"
 #include "platform/SeeThroughWindow.h"
+#include "render/TurnStep.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,7 @@ class Bitmap32;
 class TCanvas;
 class TCorvanPlan;
 class TScreenCanvas;
+struct BookArea;
 class TStretchBitmap;
 
 // How the start-up sequence ended.
@@ -88,6 +90,23 @@ public:
     // paint handler redrawing the current spread over it.
     void ShowDrawnImage();
 
+    // Navigation and input (shell/Navigation.cpp). Coordinates are window pixels.
+    // Zone of a point: corners 1 to 4, window quarters 11 to 14, 0 none.
+    [[nodiscard]] int HotZone(int X, int Y) const;
+    void FormMouseDown(Qt::MouseButton Button, int X, int Y);
+    void FormMouseMove(int X, int Y);
+    void FormMouseUp(Qt::MouseButton Button, int X, int Y);
+    // Arrow and page keys turn; the key is not consumed.
+    void FormKeyDown(int Key);
+    // Steps + 2 frames from Start along the parabola through Control to Finish.
+    void AnimateTurn(QPoint Start, QPoint Control, QPoint Finish, int Steps);
+    void PagePrev();
+    void PageNext();
+    void GotoPage(int Index);
+    // One frame of the page curl with the corner TurnCorner lifted to (X, Y).
+    void MoveOneStep(int X, int Y, bool UseSmoothRotation);
+    void ScaleRot(Bitmap32& Src, Bitmap32& Dst, float Alpha);
+
     // The window's see-through key colour, and the switch that makes it see-through.
     static constexpr TColor TransparentColorValue = clGray;
     [[nodiscard]] bool TransparentColor() const { return FSeeThrough.Enabled(); }
@@ -98,6 +117,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // Key preview: keys reach the window before any child of it.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // Start-up, in the order FormCreate runs it.
@@ -133,6 +155,9 @@ private:
     void FormPaint();
     // Answers whether the key was used.
     bool PreviewKey(int key);
+    [[nodiscard]] BookArea Book() const;
+    void ShowPages(bool visible);  // Hidden_pages, when it exists
+    void PlayTurnSound();
 
     TStartupResult FStartupResult = TStartupResult::Completed;
     std::unique_ptr<TScreenCanvas> FScreenCanvas;
@@ -142,4 +167,5 @@ private:
     bool FRenderingSpread = false;       // a spread render reads the window's image
     TBitmap FWindowBitmap;               // the window's image, window pixels
     TSeeThroughWindow FSeeThrough;
+    TTurnStep FTurnStep;                 // the page curl's fold, kept between frames
 };
