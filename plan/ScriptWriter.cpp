@@ -137,15 +137,15 @@ void TCorvanPlan::Assign(QObject* source)
 
         // The libraries and the background went across directly; the script
         // carries only the objects' own pictures. The source gets its own
-        // Options back whatever happens.
+        // Options back whatever happens; the field is set directly, since
+        // nothing about the source's looks changes.
         {
-            const TPlanOptions saved = plan->Options();
             struct OptionsGuard {
-                TCorvanPlan& Plan;
+                TPlanOptions& Options;
                 TPlanOptions Saved;
-                ~OptionsGuard() { Plan.SetOptions(Saved); }
-            } restore{*plan, saved};
-            plan->SetOptions(TPlanOption::poSavePictures);
+                ~OptionsGuard() { Options = Saved; }
+            } restore{plan->FOptions, plan->FOptions};
+            plan->FOptions = TPlanOption::poSavePictures;
             plan->WriteScript(scratch);
         }
 

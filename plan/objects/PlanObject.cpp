@@ -252,7 +252,10 @@ void TPlanObject::StoreProperties()
     PropertyList& p = FProperties;
     p.SetValue(KeyName, FName);
     p.SetValue(KeyID, IntegerToText(FID));
-    p.SetValue(KeyLayer, IntegerToText(FLayer ? FLayer->Number() : 0));
+    // The reader finds the layer by its place in the list; a layer's Number
+    // no longer matches that place once a layer before it was deleted.
+    const int layerIndex = FLayer ? FOwner.Layers().IndexOf(FLayer) : 0;
+    p.SetValue(KeyLayer, IntegerToText(layerIndex > 0 ? layerIndex : 0));
     p.SetValue(KeyPenColor, ColorToText(FPen.Color()));
     p.SetValue(KeyPenStyle, IntegerToText(static_cast<int>(FPen.Style())));
     p.SetValue(KeyPenMode, IntegerToText(static_cast<int>(FPen.Mode())));

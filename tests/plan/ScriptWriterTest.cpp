@@ -307,6 +307,25 @@ TEST(ScriptWriter, LayerNamesAreWrittenUnchangedButSomeReadBackOtherwise)
     }
 }
 
+// After a layer was deleted, the layers behind it no longer sit at the index
+// they had when added; objects must still come back on their own layer.
+TEST(ScriptWriter, ObjectsReadBackOnTheirLayerAfterALayerWasDeleted)
+{
+    auto plan = ReadPlan(ScriptLines(R"(
+NewLayer Back,1,0
+NewLayer Middle,1,0
+NewLayer Front,1,0
+Object Box
+  Layer=2
+End
+)"));
+    plan->Layers().Delete(1);
+    auto copy = ReadPlan(Written(*plan));
+    ASSERT_EQ(LayerNames(*copy), QStringList({"Back", "Front"}));
+    EXPECT_EQ(copy->Layers()[0].Count(), 0);
+    EXPECT_EQ(copy->Layers()[1].Count(), 1);
+}
+
 TEST(ScriptWriter, TheCurrentLayerIsNotRecorded)
 {
     auto plan = ReadPlan(ScriptLines(R"(
