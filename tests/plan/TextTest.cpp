@@ -169,6 +169,11 @@ TEST(Text, WrittenBlockReadsBackAndClonesKeepTheText)
         EXPECT_EQ(text->Pen().Mode(), TPenMode::Nop);
     }
 
+    for (const char* key : {"caption", "FONTNAME", "FontCharset", "fontsize", "Style", "Alignment", "FontColor",
+                            "escapement", "x2", "BrushStyle"})
+        EXPECT_TRUE(plan.Text(0).IsPropertyName(QString::fromLatin1(key))) << key;
+    EXPECT_FALSE(plan.Text(0).IsPropertyName(QStringLiteral("Link")));
+
     auto& clone = dynamic_cast<TPlanText&>(plan.Text(0).Clone(nullptr));
     EXPECT_EQ(clone.Caption(), plan.Text(0).Caption());
     EXPECT_EQ(clone.Font(), plan.Text(0).Font());
