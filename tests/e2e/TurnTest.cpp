@@ -1,0 +1,179 @@
+// Turning pages in the running reader: corner clicks, quarter clicks, the
+// arrow keys, drags that complete or fall back, the cover rules and the turn
+// sound. Every spread of the test book is one flat colour, so a screenshot
+// tells which spread is shown.
+
+#include "XSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString BookWindow = QStringLiteral("Frm_main");
+constexpr int WindowTimeoutMs = 20000;
+constexpr QRgb Desktop = 0x1E5A3C;
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+QByteArray Spread(const char* colour, int x1, int x2)
+{
+    return QByteArray("Scale 800,600\r\nSetPenColor ") + colour + "\r\nObject Box\r\n  X1=" + QByteArray::number(x1) +
+           "\r\n  Y1=0\r\n  X2=" + QByteArray::number(x2) + "\r\n  Y2=600\r\n  BrushColor=" + colour +
+           "\r\n  BrushStyle=0\r\nEnd\r\n";
+}
+
+// Spread colours as the screen shows them (0xRRGGBB), probed on the right
+// page, and on the left page for the back cover. On a 1024 x 767 window the
+// 800 x 600 book's corner is (112, 83).
+struct Shown {
+    QPoint At;
+    QRgb Colour;
+};
+const Shown Spreads[] = {
+    {{712, 383}, 0x0000FF},  // 0 front cover: blue right half
+    {{712, 383}, 0x00FF00},  // 1 lime
+    {{712, 383}, 0xFFFF00},  // 2 yellow
+    {{712, 383}, 0x00FFFF},  // 3 aqua
+    {{312, 383}, 0xFF00FF},  // 4 back cover: fuchsia left half
+};
+
+class TurnTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FSession.Run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#1e5a3c")});
+        const QString dir = FSession.TempDir() + QStringLiteral("/book-src");
+        QDir().mkpath(dir);
+        WriteFile(dir + "/index.seb", "cover.seb\r\none.seb\r\ntwo.seb\r\nthree.seb\r\nback.seb\r\n"
+                                      "Template=Classic,00000000FFFFFF\r\n");
+        WriteFile(dir + "/cover.seb", Spread("Blue", 400, 800));
+        WriteFile(dir + "/one.seb", Spread("Lime", 0, 800));
+        WriteFile(dir + "/two.seb", Spread("Yellow", 0, 800));
+        WriteFile(dir + "/three.seb", Spread("Aqua", 0, 800));
+        WriteFile(dir + "/back.seb", Spread("Fuchsia", 0, 400));
+        FBook = FSession.TempDir() + QStringLiteral("/book");
+        FSession.Run(QStringLiteral(QUIRN_PACK),
+                     {QStringLiteral("--reader"), QStringLiteral(QUIRN_READER), QStringLiteral("-o"), FBook, dir});
+        FSound = FSession.TempDir() + QStringLiteral("/sound.raw");
+
+        // Started here rather than by the session, to hear the sound through
+        // the disk audio driver.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), FSession.Display());
+        env.insert(QStringLiteral("TMPDIR"), FSession.TempDir());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FSession.TempDir() + QStringLiteral("/runtime"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("disk"));
+        env.insert(QStringLiteral("SDL_DISKAUDIOFILE"), FSound);
+        FReader.setProcessEnvironment(env);
+        FReader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FReader.start(FBook, {});
+        ASSERT_TRUE(FReader.waitForStarted(5000));
+        const auto window = FSession.WaitForWindow(BookWindow, WindowTimeoutMs);
+        ASSERT_TRUE(window) << "the book window did not appear";
+        FWindow = *window;
+    }
+
+    void TearDown() override
+    {
+        FReader.kill();
+        FReader.waitForFinished(5000);
+    }
+
+    // Waits until the screen shows spread `index`; answers the spread it
+    // shows last when that never happens (-1 for none of them).
+    int WaitForSpread(int index)
+    {
+        int seen = -1;
+        for (int attempt = 0; attempt < 60; ++attempt) {
+            const QImage shot = FSession.Screenshot();
+            seen = -1;
+            for (int i = 0; i < 5; ++i) {
+                const bool left = Spreads[i].At.x() < 512;
+                // A spread counts when its probe shows and the other page
+                // shows what that spread has there.
+                if ((shot.pixel(Spreads[i].At) & 0xFFFFFFu) != Spreads[i].Colour)
+                    continue;
+                const QPoint other(left ? 712 : 312, 383);
+                const QRgb otherColour = i == 0 || i == 4 ? Desktop : Spreads[i].Colour;
+                if ((shot.pixel(other) & 0xFFFFFFu) == otherColour)
+                    seen = i;
+            }
+            if (seen == index)
+                return seen;
+        }
+        return seen;
+    }
+
+    void Pointer(const QStringList& actions) { FSession.Run(QStringLiteral("xdotool"), actions); }
+    void Key(const char* key) { FSession.Key(FWindow, QString::fromLatin1(key)); }
+
+    XSession FSession;
+    QProcess FReader;
+    QString FBook;
+    QString FSound;
+    QString FWindow;
+};
+
+TEST_F(TurnTest, ClicksKeysAndDragsTurnThePages)
+{
+    ASSERT_EQ(WaitForSpread(0), 0);
+
+    // On the front cover the backward key does nothing (else it would wrap to
+    // the back cover, where the forward key does nothing); left turns forward.
+    Key("Right");
+    Key("Left");
+    ASSERT_EQ(WaitForSpread(1), 1);
+
+    // A click on the bottom-right corner square.
+    Pointer({"mousemove", "905", "676", "click", "1"});
+    ASSERT_EQ(WaitForSpread(2), 2);
+
+    Key("Right");
+    ASSERT_EQ(WaitForSpread(1), 1);
+
+    // A click in the lower right quarter, away from the corner squares (the
+    // see-through desktop around the book takes no clicks).
+    Pointer({"mousemove", "700", "500", "click", "1"});
+    ASSERT_EQ(WaitForSpread(2), 2);
+
+    // A drag let go away from its corner short of the left quarter falls
+    // back: the next quarter click then shows spread 3, not the back cover.
+    Pointer({"mousemove", "905", "676", "mousedown", "1", "mousemove", "800", "650", "mousemove", "600", "640",
+             "mouseup", "1"});
+    Pointer({"mousemove", "700", "500", "click", "1"});
+    ASSERT_EQ(WaitForSpread(3), 3);
+
+    // A drag let go in the left quarter of the book completes the turn.
+    Pointer({"mousemove", "905", "676", "mousedown", "1", "mousemove", "600", "650", "mousemove", "250", "640",
+             "mouseup", "1"});
+    ASSERT_EQ(WaitForSpread(4), 4);
+
+    // On the back cover the forward key does nothing; right turns backward.
+    Key("Left");
+    Key("Right");
+    EXPECT_EQ(WaitForSpread(3), 3);
+
+    // Every turn played the turn sound: the audio written holds non-silent samples.
+    FReader.kill();
+    FReader.waitForFinished(5000);
+    QFile sound(FSound);
+    ASSERT_TRUE(sound.open(QIODevice::ReadOnly)) << "no audio was written";
+    const QByteArray samples = sound.readAll();
+    EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](char b) { return b != 0; }))
+        << samples.size() << " bytes, all silent";
+}
+
+} // namespace
