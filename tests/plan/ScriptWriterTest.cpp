@@ -370,8 +370,9 @@ TEST(ScriptWriter, OptionsDecideWhichPicturesAreWritten)
         // Empty entries write nothing; pictures come after the layers.
         EXPECT_TRUE(lines.filter(QStringLiteral("Empty")).isEmpty());
         EXPECT_TRUE(lines.filter(QStringLiteral("StandardAniGif")).isEmpty());
-        if (c.libraries)
+        if (c.libraries) {
             EXPECT_GT(lines.indexOf(library), lines.indexOf(QStringLiteral("NewLayer Default,1,0")));
+        }
 
         TCorvanPlan copy;
         copy.SetPlanStrings(lines);

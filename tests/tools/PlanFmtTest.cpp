@@ -116,9 +116,10 @@ TEST_F(PlanFmt, BadUsageAndMissingFilesPrintNoScript)
         const FmtRun run = RunFmt(c.arguments);
         EXPECT_EQ(run.ExitCode, c.exitCode) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(run.Output, "");
-        if (c.error)
+        if (c.error) {
             EXPECT_EQ(run.Errors, c.error);
-        else
+        } else {
             EXPECT_NE(run.Errors.find("not found"), std::string::npos) << run.Errors;
+        }
     }
 }
