@@ -9,6 +9,8 @@
 #include "render/rotate_bitmap.h"
 
 #include <algorithm>
+#include <span>
+#include <utility>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -103,6 +105,31 @@ bool CoverTurns(const TurnBook& book, bool forward)
            (page == book.PageCount - 2 && forward);
 }
 
+qint64 Key(const TBitmap& bitmap)
+{
+    return bitmap.Image().cacheKey();
+}
+
+// The pixels a polygon blit may touch, with a margin for the smoothed edges.
+QRect Bounds(std::span<const QPoint> points)
+{
+    int x1 = points[0].x(), x2 = x1, y1 = points[0].y(), y2 = y1;
+    for (const QPoint& p : points) {
+        x1 = std::min(x1, p.x());
+        x2 = std::max(x2, p.x());
+        y1 = std::min(y1, p.y());
+        y2 = std::max(y2, p.y());
+    }
+    return QRect(QPoint(x1 - 2, y1 - 2), QPoint(x2 + 2, y2 + 2));
+}
+
+std::array<QPoint, 4> RectPolygon(const QRect& r)
+{
+    const int x2 = r.x() + r.width();
+    const int y2 = r.y() + r.height();
+    return {QPoint(r.x(), r.y()), QPoint(r.x(), y2), QPoint(x2, y2), QPoint(x2, r.y())};
+}
+
 QPoint WindowPoint(const FoldPoint& p, const TurnBook& book)
 {
     return {Round(p.X) + book.BookLeft, Round(p.Y) + book.BookTop};
@@ -181,8 +208,18 @@ TurnFrame TTurnStep::MoveOneStep(const TurnImages& Images, const TurnBook& Book,
     TBitmap& sheet = *Images.SheetBack;
     TBitmap& scratch = *Images.ScratchImage;
     TBitmap& buffer = *Images.BookBuffer;
-    if (!CropBackFace(forward ? *Images.NextLeft : *Images.PrevRight, forward, ix, iy, sheet))
-        return TurnFrame::NotDrawn;
+    const TBitmap& face = forward ? *Images.NextLeft : *Images.PrevRight;
+    const bool sheetKept = FKept.Face == Key(face) && FKept.Sheet == Key(sheet) && FKept.Inset == ix * 1000 + iy &&
+                           FKept.Forward == forward && FKept.Face != 0;
+    if (!sheetKept) {
+        FKept.Face = 0;
+        if (!CropBackFace(face, forward, ix, iy, sheet))
+            return TurnFrame::NotDrawn;
+        FKept.Face = Key(face);
+        FKept.Sheet = Key(sheet);
+        FKept.Inset = ix * 1000 + iy;
+        FKept.Forward = forward;
+    }
     const int sw = sheet.Width();
     const int sh = sheet.Height();
 
@@ -206,20 +243,28 @@ TurnFrame TTurnStep::MoveOneStep(const TurnImages& Images, const TurnBook& Book,
         return TurnFrame::NotDrawn;
 
     // Base picture: the current spread, then the page the flap lifted off.
+    // When the buffer still holds the last step over the same spread, only
+    // what that step drew is put back.
     buffer.Canvas().Release();
     const int left = Book.BookLeft;
     const int top = Book.BookTop;
     const int w = Images.CurRight->Width();
     const int h = Images.CurRight->Height();
-    const std::array<QPoint, 4> leftPage{QPoint(left, top), QPoint(left, top + h), QPoint(left + w, top + h),
-                                         QPoint(left + w, top)};
-    BlitThroughPolygon(buffer, *Images.CurLeft, leftPage, left, top, 0, 0);
-    const std::array<QPoint, 4> rightPage{QPoint(left + w, top), QPoint(left + w, top + h),
-                                          QPoint(left + 2 * w, top + h), QPoint(left + 2 * w, top)};
+    const QRect geometry(left, top, Book.SpreadWidth, Book.SpreadHeight);
+    const bool bufferKept = FKept.Buffer != 0 && FKept.Buffer == Key(buffer) && FKept.CurLeft == Key(*Images.CurLeft) &&
+                            FKept.CurRight == Key(*Images.CurRight) && FKept.Geometry == geometry;
+    const QRect leftRect(left, top, w, h);
+    const QRect rightRect(left + w, top, w, h);
+    const QRect restore = bufferKept ? FKept.BufferDirty : leftRect.united(rightRect);
+    FKept.Buffer = 0;
     const int rightX = left + Images.CurLeft->Width();
-    BlitThroughPolygon(buffer, *Images.CurRight, rightPage, rightX, top, 0, 0);
+    if (const QRect r = leftRect.intersected(restore); !r.isEmpty())
+        BlitThroughPolygon(buffer, *Images.CurLeft, RectPolygon(r), left, top, 0, 0);
+    if (const QRect r = rightRect.intersected(restore); !r.isEmpty())
+        BlitThroughPolygon(buffer, *Images.CurRight, RectPolygon(r), rightX, top, 0, 0);
     const std::array<QPoint, 4> revealed{WindowPoint(pt[2], Book), WindowPoint(pt[3], Book),
                                          WindowPoint(pt[7], Book), WindowPoint(pt[6], Book)};
+    QRect dirty = Bounds(revealed);
     if (forward)
         BlitThroughPolygon(buffer, *Images.NextRight, revealed, rightX, top, 0, 0);
     else
@@ -233,14 +278,19 @@ TurnFrame TTurnStep::MoveOneStep(const TurnImages& Images, const TurnBook& Book,
         else
             A = pt[4].X > pt[6].X ? -t : 180 - t;
         FTrace.Angle = A;
-        if (A == 0)
+        if (A == 0) {
+            // The window keeps an older frame than the buffer: present in full next time.
+            FKept.Window = 0;
             return TurnFrame::Composed;
+        }
         const double a = A * std::numbers::pi / 180;
 
         // The two engines turn in opposite senses; the placement below follows
         // the blended one, so the plane mapping turns by -A.
         if (UseSmoothRotation) {
-            Images.RotSrc32->Assign(sheet);
+            if (FKept.RotSource != Key(sheet))
+                Images.RotSrc32->Assign(sheet);
+            FKept.RotSource = Key(sheet);
             ScaleRot(*Images.RotSrc32, *Images.RotDst32, static_cast<float>(A));
             Images.RotDst32->AssignTo(scratch);
         } else {
@@ -289,6 +339,7 @@ TurnFrame TTurnStep::MoveOneStep(const TurnImages& Images, const TurnBook& Book,
             }
         }
         BlitThroughPolygon(buffer, scratch, flap, DX, DY, SX, SY);
+        dirty = dirty.united(Bounds(flap));
         FTrace.Flap = true;
         FTrace.DX = DX;
         FTrace.DY = DY;
@@ -311,21 +362,49 @@ TurnFrame TTurnStep::MoveOneStep(const TurnImages& Images, const TurnBook& Book,
         canvas.Release();
     }
 
+    FTrace.FlapPolygon = {WindowPoint(pt[4], Book), WindowPoint(pt[6], Book), WindowPoint(pt[7], Book),
+                          WindowPoint(pt[8], Book)};
+    dirty = dirty.united(Bounds(FTrace.FlapPolygon));
+    FKept.Buffer = Key(buffer);
+    FKept.CurLeft = Key(*Images.CurLeft);
+    FKept.CurRight = Key(*Images.CurRight);
+    FKept.BufferDirty = dirty;
+    FKept.Geometry = geometry;
+
     // Present: grey surround, then the book rectangle and the flap polygon
-    // copied from the buffer in one pass each.
+    // copied from the buffer. When the window still shows the last step,
+    // only the area of that step and of this one changes.
     Window.Canvas().Release();
-    FillSurround(Window, left, top);
-    const int bx1 = std::max(left, 0);
-    const int bx2 = std::min({left + Book.SpreadWidth, Window.Width(), buffer.Width()});
-    const int by1 = std::max(top, 0);
-    const int by2 = std::min({top + Book.SpreadHeight, Window.Height(), buffer.Height()});
+    const bool windowKept = FKept.Window != 0 && FKept.Window == Key(Window) && FKept.Geometry == geometry;
+    const QRect windowRect(0, 0, Window.Width(), Window.Height());
+    const QRect area = windowKept ? FKept.WindowDirty.united(dirty).intersected(windowRect) : windowRect;
+    FKept.Window = 0;
+    if (windowKept) {
+        const int ww = Window.Width();
+        const int wh = Window.Height();
+        const QRect strips[] = {QRect(QPoint(0, 0), QPoint(ww - 2, top - 1)),
+                                QRect(QPoint(0, wh - top - 1), QPoint(ww - 2, wh - 2)),
+                                QRect(QPoint(0, 0), QPoint(left - 1, wh - 2)),
+                                QRect(QPoint(ww - left - 1, 0), QPoint(ww - 2, wh - 2))};
+        for (const QRect& strip : strips) {
+            const QRect r = strip.intersected(area);
+            if (!r.isEmpty())
+                FillPixels(Window, r.left(), r.top(), r.right() + 1, r.bottom() + 1, clGray);
+        }
+    } else {
+        FillSurround(Window, left, top);
+    }
+    const int bx1 = std::max({left, 0, area.left()});
+    const int bx2 = std::min({left + Book.SpreadWidth, Window.Width(), buffer.Width(), area.right() + 1});
+    const int by1 = std::max({top, 0, area.top()});
+    const int by2 = std::min({top + Book.SpreadHeight, Window.Height(), buffer.Height(), area.bottom() + 1});
     const int winBytes = BytesPerPixel(Window);
     const int bufBytes = BytesPerPixel(buffer);
     for (int row = by1; row < by2 && bx1 < bx2; ++row)
-        CopyRowPixels(buffer.ScanLine(row) + static_cast<qsizetype>(bx1) * bufBytes, bufBytes,
+        CopyRowPixels(std::as_const(buffer).ScanLine(row) + static_cast<qsizetype>(bx1) * bufBytes, bufBytes,
                       Window.ScanLine(row) + static_cast<qsizetype>(bx1) * winBytes, winBytes, bx2 - bx1);
-    FTrace.FlapPolygon = {WindowPoint(pt[4], Book), WindowPoint(pt[6], Book), WindowPoint(pt[7], Book),
-                          WindowPoint(pt[8], Book)};
     BlitThroughPolygon(Window, buffer, FTrace.FlapPolygon, 0, 0, 0, 0);
+    FKept.Window = Key(Window);
+    FKept.WindowDirty = dirty;
     return TurnFrame::Presented;
 }

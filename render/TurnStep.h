@@ -11,6 +11,7 @@
 #include "render/Forward.h"
 
 #include <QPoint>
+#include <QRect>
 
 #include <array>
 
@@ -77,8 +78,24 @@ public:
     [[nodiscard]] const TurnStepTrace& Trace() const { return FTrace; }
 
 private:
+    // What a step leaves behind, so that the next one redraws and presents
+    // only the area that changes. Each part is trusted only while the images
+    // involved are unchanged since (QImage cache keys change with every write).
+    struct Kept {
+        qint64 Face = 0, Sheet = 0;                 // back face cropped into SheetBack
+        int Inset = -1;
+        bool Forward = false;
+        qint64 RotSource = 0;                       // SheetBack copied into RotSrc32
+        qint64 CurLeft = 0, CurRight = 0, Buffer = 0;
+        QRect BufferDirty;                          // where BookBuffer differs from the current spread
+        qint64 Window = 0;
+        QRect WindowDirty;                          // where the window differs from the book at rest
+        QRect Geometry;                             // BookLeft, BookTop, SpreadWidth, SpreadHeight
+    };
+
     FoldPointTable FPoints;
     TurnStepTrace FTrace;
+    Kept FKept;
 };
 
 // Wipes what lies around the book with the see-through grey: four strips,

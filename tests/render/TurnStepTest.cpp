@@ -205,3 +205,51 @@ TEST_F(TurnStepTest, FlapOutsideTheBookIsPresented)
 }
 
 } // namespace
+
+namespace {
+
+// A drag and an automatic turn redraw only what changed since the last step;
+// every frame must still equal a frame drawn from scratch.
+TEST_F(TurnStepTest, StepAfterStepMatchesAFreshFrame)
+{
+    MarkBackFaceCorners();
+    TBitmap freshBuffer, freshWindow, freshSheet, freshScratch;
+    Bitmap32 freshSrc, freshDst;
+    TStretchBitmap freshStretcher([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
+    TurnImages fresh = FImages;
+    fresh.BookBuffer = &freshBuffer;
+    fresh.SheetBack = &freshSheet;
+    fresh.ScratchImage = &freshScratch;
+    fresh.Stretcher = &freshStretcher;
+    fresh.RotSrc32 = &freshSrc;
+    fresh.RotDst32 = &freshDst;
+    Fill(freshBuffer, 1024, 767, clGray);
+    Fill(freshWindow, 1024, 767, clGray);
+    TTurnStep freshStep;
+    // A write of a pixel's own value marks an image changed without changing it.
+    const auto touch = [](TBitmap& bitmap) {
+        if (!bitmap.Empty())
+            bitmap.ScanLine(0)[0] = bitmap.ScanLine(0)[0];
+    };
+
+    struct Move {
+        int Corner, X, Y;
+        bool Smooth;
+    };
+    const Move moves[] = {{1, 760, 560, true}, {1, 600, 500, true}, {1, 650, -30, true}, {1, 500, 590, true},
+                          {1, 300, 400, true}, {1, 450, 380, false}, {1, 200, 560, false}, {1, 15, 585, false},
+                          {4, 60, 560, false}, {4, 350, 380, true}, {4, 700, 500, true}, {2, 600, 100, true}};
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.X * 1000 + m.Y);
+        FBook.TurnCorner = m.Corner;
+        touch(freshBuffer);
+        touch(freshWindow);
+        touch(freshSheet);
+        const TurnFrame kept = FStep.MoveOneStep(FImages, FBook, FWindow, Left + m.X, Top + m.Y, m.Smooth);
+        const TurnFrame drawn = freshStep.MoveOneStep(fresh, FBook, freshWindow, Left + m.X, Top + m.Y, m.Smooth);
+        ASSERT_EQ(kept, drawn);
+        ASSERT_EQ(FWindow.Image(), freshWindow.Image());
+    }
+}
+
+} // namespace
