@@ -19,6 +19,26 @@ struct SoundState {
     bool Opened = false;      // this service opened the mixer
     bool Usable = false;
     std::unique_ptr<Mix_Chunk, ChunkDeleter> Playing;
+
+    SoundState() = default;
+    SoundState(const SoundState&) = delete;
+    SoundState& operator=(const SoundState&) = delete;
+    // At exit the mixer's thread may still be playing the chunk: stop it first.
+    ~SoundState() { Close(); }
+
+    void Close()
+    {
+        if (Usable) {
+            Mix_HaltChannel(EffectChannel);
+            Playing.reset();
+        }
+        if (Opened) {
+            Mix_CloseAudio();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        Tried = Opened = Usable = false;
+        Playing.reset();
+    }
 };
 
 SoundState& State()
@@ -78,14 +98,5 @@ bool WavePlaying()
 
 void CloseWaveSound()
 {
-    SoundState& s = State();
-    if (s.Usable) {
-        Mix_HaltChannel(EffectChannel);
-        s.Playing.reset();
-    }
-    if (s.Opened) {
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-    s = SoundState{};
+    State().Close();
 }
