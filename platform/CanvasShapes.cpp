@@ -39,6 +39,8 @@ public:
     {
         if (!FPattern.empty())
             FLeft = FPattern[0];
+        for (const int length : FPattern)
+            FPeriod += length;
     }
     // Whether the next pixel is drawn, then advances.
     bool Next()
@@ -52,39 +54,64 @@ public:
         }
         return on;
     }
+    // Advances by `count` pixels without drawing them.
+    void Skip(std::int64_t count)
+    {
+        if (FPattern.empty() || count <= 0)
+            return;
+        for (std::int64_t left = count % FPeriod; left > 0; --left)
+            Next();
+    }
 
 private:
     std::vector<int> FPattern;
     std::size_t FIndex = 0;
     int FLeft = 0;
+    std::int64_t FPeriod = 0;
 };
 
 // Bresenham from a to b, b itself left out. Dash pixels go to `on`, gap pixels
-// to `gaps` (when given).
+// to `gaps` (when given). The k-th pixel is found in closed form (the minor
+// offset is floor((2 k minor + major) / (2 major))), so a segment reaching far
+// outside the masks costs only the steps that fall inside them.
 void PlotSegment(CoverageMask& on, CoverageMask* gaps, QPoint a, QPoint b, DashWalker& dashes)
 {
-    const std::int64_t dx = std::llabs(std::int64_t(b.x()) - a.x());
-    const std::int64_t dy = -std::llabs(std::int64_t(b.y()) - a.y());
+    const std::int64_t adx = std::llabs(std::int64_t(b.x()) - a.x());
+    const std::int64_t ady = std::llabs(std::int64_t(b.y()) - a.y());
     const int sx = a.x() < b.x() ? 1 : -1;
     const int sy = a.y() < b.y() ? 1 : -1;
-    std::int64_t err = dx + dy;
-    int x = a.x();
-    int y = a.y();
-    while (x != b.x() || y != b.y()) {
+    const bool xMajor = adx >= ady;
+    const std::int64_t major = xMajor ? adx : ady;
+    const std::int64_t minor = xMajor ? ady : adx;
+    if (major == 0)
+        return;
+    QRect bounds = on.Bounds();
+    if (gaps)
+        bounds = bounds.united(gaps->Bounds());
+    // The steps whose major coordinate lies inside the masks.
+    const std::int64_t start = xMajor ? a.x() : a.y();
+    const int step = xMajor ? sx : sy;
+    const std::int64_t low = xMajor ? bounds.left() : bounds.top();
+    const std::int64_t high = xMajor ? bounds.right() : bounds.bottom();
+    std::int64_t first = step > 0 ? low - start : start - high;
+    std::int64_t last = step > 0 ? high - start : start - low;
+    first = std::max<std::int64_t>(first, 0);
+    last = std::min<std::int64_t>(last, major - 1);
+    if (bounds.isEmpty() || first > last) {
+        dashes.Skip(major);
+        return;
+    }
+    dashes.Skip(first);
+    for (std::int64_t k = first; k <= last; ++k) {
+        const std::int64_t offset = (2 * k * minor + major) / (2 * major);
+        const int x = static_cast<int>(a.x() + sx * (xMajor ? k : offset));
+        const int y = static_cast<int>(a.y() + sy * (xMajor ? offset : k));
         if (dashes.Next())
             on.Set(x, y);
         else if (gaps)
             gaps->Set(x, y);
-        const std::int64_t e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
     }
+    dashes.Skip(major - 1 - last);
 }
 
 QRect PointsBounds(std::span<const QPoint> points)

@@ -17,11 +17,15 @@
 
 namespace {
 
+// A page may ask for any size; glyphs beyond this would only exhaust memory.
+constexpr long long MaxFontPixelSize = 2048;
+
 QFont MakeQFont(const TFont& font)
 {
     QFont qfont(font.Name());
-    const int points = font.Size() == 0 ? 8 : std::abs(font.Size());
-    qfont.setPixelSize(std::max(1, (points * 96 + 36) / 72));
+    // 64-bit: the size comes from a script and may be near the int limits.
+    const long long points = font.Size() == 0 ? 8 : std::llabs(static_cast<long long>(font.Size()));
+    qfont.setPixelSize(static_cast<int>(std::clamp((points * 96 + 36) / 72, 1LL, MaxFontPixelSize)));
     qfont.setBold(font.Style().testFlag(TFontStyle::Bold));
     qfont.setItalic(font.Style().testFlag(TFontStyle::Italic));
     qfont.setUnderline(font.Style().testFlag(TFontStyle::Underline));

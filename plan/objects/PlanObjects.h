@@ -5,3 +5,5 @@
 #include "plan/objects/PlanObject.h"
 #include "plan/objects/PropertyList.h"
 #include "plan/objects/Shapes.h"
+#include "plan/objects/Circle.h"
+#include "plan/objects/Text.h"

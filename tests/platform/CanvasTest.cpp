@@ -288,6 +288,10 @@ TEST_F(CanvasPixels, ExtremeCoordinatesAndWidthsDrawWithoutOverflow)
     EXPECT_EQ(At(5, 0), clRed);
     EXPECT_TRUE(TRegion::Polygon(far).Contains(5, 5));
     EXPECT_TRUE(TRegion::Ellipse(-Far - 1, -Far - 1, Far, Far).Contains(0, 0));
+    for (const int size : {Far, -Far - 1}) {
+        canvas().Font().SetSize(size);
+        EXPECT_GT(canvas().TextHeight("x"), 0);
+    }
 }
 
 TEST_F(CanvasPixels, TransparentBitmapLeavesOutItsTransparentColour)
