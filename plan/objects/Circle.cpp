@@ -28,39 +28,21 @@ std::int64_t Distance(QPoint a, QPoint b)
     return static_cast<std::int64_t>(std::sqrt(dx * dx + dy * dy));
 }
 
-void ReadField(const PropertyList& properties, const QString& key, std::int32_t& field)
-{
-    if (const auto value = ReadInteger(properties.Value(key)))
-        field = *value;
-}
-
 } // namespace
 
 void TPlanCircle::SetX(std::int32_t value)
 {
-    if (value == FX)
-        return;
-    Invalidate();
-    FX = value;
-    Invalidate();
+    SetCoordinate(FX, value);
 }
 
 void TPlanCircle::SetY(std::int32_t value)
 {
-    if (value == FY)
-        return;
-    Invalidate();
-    FY = value;
-    Invalidate();
+    SetCoordinate(FY, value);
 }
 
 void TPlanCircle::SetRadius(std::int32_t value)
 {
-    if (value == FRadius)
-        return;
-    Invalidate();
-    FRadius = value;
-    Invalidate();
+    SetCoordinate(FRadius, value);
 }
 
 void TPlanCircle::SetPixelRadius(int r)
@@ -234,9 +216,9 @@ void TPlanCircle::ApplyProperties()
 {
     TPlanObject::ApplyProperties();
     const PropertyList& p = Properties();
-    ReadField(p, KeyX, FX);
-    ReadField(p, KeyY, FY);
-    ReadField(p, KeyRadius, FRadius);
+    ReadCoordinate(p, KeyX, FX);
+    ReadCoordinate(p, KeyY, FY);
+    ReadCoordinate(p, KeyRadius, FRadius);
 }
 
 void TPlanCircle::MoveBy(int dx, int dy)

@@ -570,6 +570,21 @@ bool TPlanObject::InvalidationWanted() const
     return !FDeleting && FOwner.CanInvalidate();
 }
 
+void TPlanObject::SetCoordinate(std::int32_t& field, std::int32_t value)
+{
+    if (value == field)
+        return;
+    Invalidate();
+    field = value;
+    Invalidate();
+}
+
+void TPlanObject::ReadCoordinate(const PropertyList& properties, const QString& key, std::int32_t& field)
+{
+    if (const auto value = ReadInteger(properties.Value(key)))
+        field = *value;
+}
+
 void TPlanObject::InvalidateArea(const TRect& r) const
 {
     if (InvalidationWanted())

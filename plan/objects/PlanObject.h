@@ -162,6 +162,12 @@ protected:
     void InvalidateArea(const TRect& r) const;
     void InvalidateArea(const TRegion& region) const;
 
+    // Assigns a stored coordinate, repainting the area the object leaves and
+    // the one it takes; an unchanged value repaints nothing.
+    void SetCoordinate(std::int32_t& field, std::int32_t value);
+    // Reads an integer key into `field`; a missing or unreadable value keeps it.
+    static void ReadCoordinate(const PropertyList& properties, const QString& key, std::int32_t& field);
+
     // The first steps of Clone: store, create the same class, take over the
     // property lines without "Name" and with "ID" 0, apply them. The class then
     // shifts the copy through its coordinate setters.

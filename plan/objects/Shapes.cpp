@@ -15,12 +15,6 @@ TRect Grown(const TRect& r, int margin)
     return {r.Left - margin, r.Top - margin, r.Right + margin, r.Bottom + margin};
 }
 
-void ReadCoordinate(const PropertyList& properties, const QString& key, std::int32_t& field)
-{
-    if (const auto value = ReadInteger(properties.Value(key)))
-        field = *value;
-}
-
 } // namespace
 
 // --- TwoPointObject --------------------------------------------------------------
@@ -32,38 +26,22 @@ TwoPointObject::TwoPointObject(TCorvanPlan& owner)
 
 void TwoPointObject::SetX1(std::int32_t value)
 {
-    if (value == FX1)
-        return;
-    Invalidate();
-    FX1 = value;
-    Invalidate();
+    SetCoordinate(FX1, value);
 }
 
 void TwoPointObject::SetY1(std::int32_t value)
 {
-    if (value == FY1)
-        return;
-    Invalidate();
-    FY1 = value;
-    Invalidate();
+    SetCoordinate(FY1, value);
 }
 
 void TwoPointObject::SetX2(std::int32_t value)
 {
-    if (value == FX2)
-        return;
-    Invalidate();
-    FX2 = value;
-    Invalidate();
+    SetCoordinate(FX2, value);
 }
 
 void TwoPointObject::SetY2(std::int32_t value)
 {
-    if (value == FY2)
-        return;
-    Invalidate();
-    FY2 = value;
-    Invalidate();
+    SetCoordinate(FY2, value);
 }
 
 TRect TwoPointObject::CornerRect() const
