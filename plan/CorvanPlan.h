@@ -25,6 +25,8 @@
 #include <stdexcept>
 #include <vector>
 
+class QMouseEvent;
+
 class TCorvanPlan;
 class TPlanObject;
 class TPlanPicture;
@@ -70,6 +72,8 @@ using TObjectClickEvent = std::function<void(TCorvanPlan& plan, TPlanObject& obj
 using TPlanNotifyEvent = std::function<void(TCorvanPlan& plan, TPlanObject& object)>;
 using TParseProgressEvent = std::function<void(TCorvanPlan& plan, int percentsCompleted)>;
 using TPlanEvent = std::function<void(TCorvanPlan& plan)>;
+// The control's own pointer events; x and y are control pixels.
+using TPlanMouseEvent = std::function<void(TCorvanPlan& plan, Qt::MouseButton button, TShiftState shift, int x, int y)>;
 using TNeedStdPictureEvent = std::function<bool(TCorvanPlan& plan, const QString& pictureName)>;
 using TNeedPictureEvent = std::function<void(TCorvanPlan& plan, TPlanPicture& picture)>;
 using TNeedStdAniGifEvent = std::function<bool(TCorvanPlan& plan, const QString& aniGifName)>;
@@ -365,6 +369,11 @@ public:
     TNeedStdAniGifEvent OnNeedStdAniGif;
     TNeedAniGifEvent OnNeedAniGif;
     TPlanNotifyEvent OnObjectBlink;
+    // The control's own pointer events, as any control has them; the button of
+    // a move is Qt::NoButton.
+    TPlanMouseEvent OnMouseDown;
+    TPlanMouseEvent OnMouseMove;
+    TPlanMouseEvent OnMouseUp;
 
     virtual void DoObjectClick(TPlanObject& object, Qt::MouseButton button, TShiftState shift, int x, int y);
     virtual void DoObjectDblClick(TPlanObject& object);
@@ -383,6 +392,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // Paint: PaintTo the control itself, then DoAfterPaint.
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     friend class TPlanLayers;
@@ -390,6 +402,7 @@ private:
     void LayerRemoved(const TPlanLayer& layer);
     // The general handler for errors inside Qt's event loop: show and carry on.
     void ReportError(const QString& message);
+    void FireMouseEvent(const TPlanMouseEvent& handler, Qt::MouseButton button, const QMouseEvent& event);
 
     // Reader state, alive only inside ParseScript.
     struct ReaderState;

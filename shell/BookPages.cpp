@@ -41,6 +41,17 @@ void TFrm_Main::CreateHidden_pages()
 {
     Hidden_pages = new TCorvanPlan(this);
     Hidden_pages->setVisible(false);
+    // Corner peeks follow the pointer over the live page too.
+    Hidden_pages->setMouseTracking(true);
+    Hidden_pages->OnMouseDown = [this](TCorvanPlan&, Qt::MouseButton button, TShiftState, int x, int y) {
+        Hidden_pagesMouseDown(button, x, y);
+    };
+    Hidden_pages->OnMouseMove = [this](TCorvanPlan&, Qt::MouseButton, TShiftState, int x, int y) {
+        Hidden_pagesMouseMove(x, y);
+    };
+    Hidden_pages->OnMouseUp = [this](TCorvanPlan&, Qt::MouseButton button, TShiftState, int x, int y) {
+        Hidden_pagesMouseUp(button, x, y);
+    };
     Hidden_pages->SetReadOnly(true);
     Hidden_pages->SetColor(clBlack);
     Hidden_pages->Brush().SetColor(clBlack);

@@ -402,6 +402,25 @@ void TFrm_Main::PlayTurnSound()
         PlayWaveFile(file);
 }
 
+// Every press on the page reaches the turn handling for now; links, which take
+// their presses for themselves, are told apart here once pages report the
+// object under the pointer.
+void TFrm_Main::Hidden_pagesMouseDown(Qt::MouseButton Button, int X, int Y)
+{
+    FormMouseDown(Button, X + BookLeft, Y + BookTop);
+}
+
+void TFrm_Main::Hidden_pagesMouseMove(int X, int Y)
+{
+    FormMouseMove(X + BookLeft, Y + BookTop);
+}
+
+void TFrm_Main::Hidden_pagesMouseUp(Qt::MouseButton Button, int X, int Y)
+{
+    if (Button == Qt::LeftButton)
+        FormMouseUp(Button, X + BookLeft, Y + BookTop);
+}
+
 void TFrm_Main::mousePressEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();

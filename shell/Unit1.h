@@ -96,6 +96,11 @@ public:
     void FormMouseDown(Qt::MouseButton Button, int X, int Y);
     void FormMouseMove(int X, int Y);
     void FormMouseUp(Qt::MouseButton Button, int X, int Y);
+    // The live page's pointer events, in its own pixels, passed on to the
+    // window's handlers in window pixels.
+    void Hidden_pagesMouseDown(Qt::MouseButton Button, int X, int Y);
+    void Hidden_pagesMouseMove(int X, int Y);
+    void Hidden_pagesMouseUp(Qt::MouseButton Button, int X, int Y);
     // Arrow and page keys turn; the key is not consumed.
     void FormKeyDown(int Key);
     // Steps + 2 frames from Start along the parabola through Control to Finish.
