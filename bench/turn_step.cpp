@@ -39,7 +39,7 @@ struct Scene {
     TBitmap PrevLeft, PrevRight, CurLeft, CurRight, NextLeft, NextRight;
     TBitmap BookBuffer{WindowW, WindowH}, SheetBack, ScratchImage, Window{WindowW, WindowH};
     TStretchBitmap Stretcher{[](const QString&) {}};
-    Bitmap32 RotSrc32, RotDst32;
+    Bitmap32 RotSrc32;
     TurnImages Images;
     TurnBook Book;
     TTurnStep Step;
@@ -51,7 +51,7 @@ struct Scene {
         for (TBitmap* page : {&PrevLeft, &PrevRight, &CurLeft, &CurRight, &NextLeft, &NextRight})
             Paint(*page, seed += 40);
         Images = {&PrevLeft, &PrevRight, &CurLeft,      &CurRight,  &NextLeft, &NextRight,
-                  &BookBuffer, &SheetBack, &ScratchImage, &Stretcher, &RotSrc32, &RotDst32};
+                  &BookBuffer, &SheetBack, &ScratchImage, &Stretcher, &RotSrc32};
         Book.SpreadWidth = SpreadW;
         Book.SpreadHeight = SpreadH;
         Book.BookLeft = (WindowW - SpreadW) / 2;

@@ -8,4 +8,5 @@ struct StepEntry;
 struct StretchPlane;
 struct StretchWork;
 class Bitmap32;
+class ScaleRotSampler;
 class TStretchBitmap;

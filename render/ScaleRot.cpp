@@ -17,13 +17,6 @@ namespace {
 constexpr int FracBits = 16;
 constexpr int TileWidth = 32;
 
-// A Dst row's sampled pixels Lo..Hi and its inverse image at x = 0.
-struct Span {
-    std::int64_t U0;
-    std::int64_t V0;
-    int Lo;
-    int Hi;
-};
 constexpr std::int64_t One = std::int64_t{1} << FracBits;
 
 // Linear mix of two pixels, all four channels at once (two per 32-bit lane
@@ -102,7 +95,7 @@ void ClearBorderAlpha(Bitmap32& bitmap)
 
 }  // namespace
 
-void ScaleRot(Bitmap32& Src, Bitmap32& Dst, float Alpha)
+void ScaleRotSampler::Prepare(Bitmap32& Src, float Alpha)
 {
     const int w = Src.Width();
     const int h = Src.Height();
@@ -112,15 +105,15 @@ void ScaleRot(Bitmap32& Src, Bitmap32& Dst, float Alpha)
     const float a = Alpha * std::numbers::pi_v<float> / 180.0f;
     const float sx = std::fabs(static_cast<float>(w - 1) * std::cos(a)) + std::fabs(static_cast<float>(h - 1) * std::sin(a));
     const float sy = std::fabs(static_cast<float>(w - 1) * std::sin(a)) + std::fabs(static_cast<float>(h - 1) * std::cos(a));
-    const int dw = static_cast<int>(std::nearbyint(sx));
-    const int dh = static_cast<int>(std::nearbyint(sy));
-    Dst.SetSize(dw, dh);
-    if (Dst.Empty())
+    FWidth = std::max(0, static_cast<int>(std::nearbyint(sx)));
+    FHeight = std::max(0, static_cast<int>(std::nearbyint(sy)));
+    if (FWidth == 0 || FHeight == 0)
+        FWidth = FHeight = 0;
+    FSpans.assign(static_cast<size_t>(FHeight), Span{});
+    FSource = Src.Empty() ? nullptr : Src.ScanLine(0);
+    FStride = w;
+    if (w < 2 || h < 2)  // all border: nothing but the fill shows
         return;
-    if (w < 2 || h < 2) {  // all border: nothing but the fill shows
-        Dst.Fill(ScaleRotFill);
-        return;
-    }
 
     // Inverse mapping: a Dst point (x, y), moved to the box centre, turned back
     // and moved to the source centre: u = c X - s Y + (w-1)/2, v = s X + c Y + (h-1)/2.
@@ -131,68 +124,73 @@ void ScaleRot(Bitmap32& Src, Bitmap32& Dst, float Alpha)
     const double halfY = sy / 2.0;
     const std::int64_t du = std::llround(c * One);
     const std::int64_t dv = std::llround(s * One);
+    FStepU = static_cast<std::int32_t>(du);
+    FStepV = static_cast<std::int32_t>(dv);
     // A sample reads its right and lower neighbours, so u and v stay below
     // w - 1 and h - 1. Points on the last column or row or beyond would sample
     // only the transparent border and keep the fill anyway.
     const std::int64_t limitU = static_cast<std::int64_t>(w - 1) << FracBits;
     const std::int64_t limitV = static_cast<std::int64_t>(h - 1) << FracBits;
-    const QRgb* const src = Src.ScanLine(0);
-    const int stride = w;
-
-    // First the rows' spans and the fill around them, row by row; then the
-    // samples, in columns of tiles: at steep angles a Dst row walks across
-    // hundreds of Src rows, and a narrow tile keeps the Src rows it touches
-    // in the cache for the rows below it.
-    // Kept between calls, so a drag allocates nothing once its largest box is seen.
-    thread_local std::vector<Span> spans;
-    spans.resize(static_cast<size_t>(dh));
-    for (int y = 0; y < dh; ++y) {
-        QRgb* out = Dst.ScanLine(y);
+    for (int y = 0; y < FHeight; ++y) {
         const double yy = y - halfY;
-        Span& span = spans[static_cast<size_t>(y)];
+        Span& span = FSpans[static_cast<size_t>(y)];
         span.U0 = std::llround((-c * halfX - s * yy + (w - 1) / 2.0) * One);
         span.V0 = std::llround((-s * halfX + c * yy + (h - 1) / 2.0) * One);
         std::int64_t lo = 0;
-        std::int64_t hi = dw - 1;
+        std::int64_t hi = FWidth - 1;
         ClipAxis(span.U0, du, limitU, lo, hi);
         ClipAxis(span.V0, dv, limitV, lo, hi);
-        if (lo > hi) {
-            span.Lo = 0;
-            span.Hi = -1;
-            std::fill_n(out, dw, ScaleRotFill);
-            continue;
+        if (lo <= hi) {
+            span.Lo = static_cast<int>(lo);
+            span.Hi = static_cast<int>(hi);
         }
-        span.Lo = static_cast<int>(lo);
-        span.Hi = static_cast<int>(hi);
-        std::fill(out, out + lo, ScaleRotFill);
-        std::fill(out + hi + 1, out + dw, ScaleRotFill);
     }
+}
 
-    const auto stepU = static_cast<std::int32_t>(du);
-    const auto stepV = static_cast<std::int32_t>(dv);
+void ScaleRotSampler::SampleRow(int Y, int X0, int X1, QRgb* Out) const
+{
+    const Span& span = FSpans[static_cast<size_t>(Y)];
+    const int lo = std::max(span.Lo, X0);
+    const int hi = std::min(span.Hi, X1 - 1);
+    if (lo > hi) {
+        std::fill(Out, Out + (X1 - X0), ScaleRotFill);
+        return;
+    }
+    std::fill(Out, Out + (lo - X0), ScaleRotFill);
+    std::fill(Out + (hi + 1 - X0), Out + (X1 - X0), ScaleRotFill);
+
+    // Within the span u and v stay inside [0, limit): 32 bits suffice.
+    auto u = static_cast<std::int32_t>(span.U0 + lo * static_cast<std::int64_t>(FStepU));
+    auto v = static_cast<std::int32_t>(span.V0 + lo * static_cast<std::int64_t>(FStepV));
+    QRgb* out = Out - X0;
+    for (int x = lo; x <= hi; ++x, u += FStepU, v += FStepV) {
+        const QRgb* p = FSource + (v >> FracBits) * FStride + (u >> FracBits);
+        const std::uint32_t fx = (static_cast<std::uint32_t>(u) >> 8) & 0xFFu;
+        const std::uint32_t fy = (static_cast<std::uint32_t>(v) >> 8) & 0xFFu;
+        const std::uint32_t sample = Bilinear(p, FStride, fx, fy);
+        const std::uint32_t alpha = sample >> 24;
+        if (alpha == 255)
+            out[x] = sample;
+        else
+            out[x] = Lerp(ScaleRotFill, sample, alpha + (alpha >> 7)) | 0xFF000000u;
+    }
+}
+
+void ScaleRot(Bitmap32& Src, Bitmap32& Dst, float Alpha)
+{
+    // Kept between calls, so a drag allocates nothing once its largest box is seen.
+    thread_local ScaleRotSampler sampler;
+    sampler.Prepare(Src, Alpha);
+    const int dw = sampler.Width();
+    const int dh = sampler.Height();
+    Dst.SetSize(dw, dh);
+
+    // In columns of tiles: at steep angles a Dst row walks across hundreds of
+    // Src rows, and a narrow tile keeps the Src rows it touches in the cache
+    // for the rows below it.
     for (int tileLeft = 0; tileLeft < dw; tileLeft += TileWidth) {
-        const int tileRight = std::min(dw, tileLeft + TileWidth) - 1;
-        for (int y = 0; y < dh; ++y) {
-            const Span& span = spans[static_cast<size_t>(y)];
-            const int lo = std::max(span.Lo, tileLeft);
-            const int hi = std::min(span.Hi, tileRight);
-            if (lo > hi)
-                continue;
-            QRgb* out = Dst.ScanLine(y);
-            // Within the span u and v stay inside [0, limit): 32 bits suffice.
-            auto u = static_cast<std::int32_t>(span.U0 + lo * du);
-            auto v = static_cast<std::int32_t>(span.V0 + lo * dv);
-            for (int x = lo; x <= hi; ++x, u += stepU, v += stepV) {
-                const QRgb* p = src + (v >> FracBits) * stride + (u >> FracBits);
-                const std::uint32_t fx = (static_cast<std::uint32_t>(u) >> 8) & 0xFFu;
-                const std::uint32_t fy = (static_cast<std::uint32_t>(v) >> 8) & 0xFFu;
-                const std::uint32_t sample = Bilinear(p, stride, fx, fy);
-                const std::uint32_t alpha = sample >> 24;
-                if (alpha == 255)
-                    out[x] = sample;
-                else
-                    out[x] = Lerp(ScaleRotFill, sample, alpha + (alpha >> 7)) | 0xFF000000u;
-            }
-        }
+        const int tileEnd = std::min(dw, tileLeft + TileWidth);
+        for (int y = 0; y < dh; ++y)
+            sampler.SampleRow(y, tileLeft, tileEnd, Dst.ScanLine(y) + tileLeft);
     }
 }

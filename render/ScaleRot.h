@@ -5,6 +5,11 @@
 
 #include "render/Forward.h"
 
+#include <QRgb>
+
+#include <cstdint>
+#include <vector>
+
 // The see-through fill of the rotated image's surround: opaque $7F7F7F, one
 // step darker than the window's transparent grey, so it stays visible.
 inline constexpr unsigned ScaleRotFill = 0xFF7F7F7Fu;
@@ -21,3 +26,40 @@ inline constexpr unsigned ScaleRotFill = 0xFF7F7F7Fu;
 // 0 degrees gives Src without its last row and column. Sides up to 32767
 // pixels (positions are 16.16 fixed point).
 void ScaleRot(Bitmap32& Src, Bitmap32& Dst, float Alpha);
+
+// The picture ScaleRot makes, computed only where it is needed: a frame of
+// the page curl shows a part of it, and sampling just that part spares
+// building the rest. Every pixel equals ScaleRot's. The row table keeps its
+// memory between turns.
+class ScaleRotSampler {
+public:
+    // Prepares the turn of Src by Alpha degrees. Src's first and last row and
+    // column become transparent as with ScaleRot; Src must stay unchanged
+    // while rows are sampled.
+    void Prepare(Bitmap32& Src, float Alpha);
+
+    // The size of ScaleRot's Dst.
+    [[nodiscard]] int Width() const { return FWidth; }
+    [[nodiscard]] int Height() const { return FHeight; }
+
+    // Pixels X0 .. X1 - 1 of row Y into Out[0 .. X1 - X0), every one opaque;
+    // 0 <= Y < Height, 0 <= X0 <= X1 <= Width.
+    void SampleRow(int Y, int X0, int X1, QRgb* Out) const;
+
+private:
+    // A row's sampled pixels Lo..Hi and its inverse image at x = 0 (16.16).
+    struct Span {
+        std::int64_t U0 = 0;
+        std::int64_t V0 = 0;
+        int Lo = 0;
+        int Hi = -1;
+    };
+
+    std::vector<Span> FSpans;
+    const QRgb* FSource = nullptr;
+    int FStride = 0;
+    std::int32_t FStepU = 0;
+    std::int32_t FStepV = 0;
+    int FWidth = 0;
+    int FHeight = 0;
+};

@@ -14,24 +14,34 @@ namespace {
 constexpr int PixelBytes = 3;
 
 // The first and last index of `walk` whose point, moved by (x0, y0), lies
-// inside w x h. Along a digital line x and y are each monotone, so the points
-// inside form one run. Answers lo > hi when none is inside.
+// inside `box`. Along a digital line x and y are each monotone, so the points
+// inside form one run, and each bound of the box cuts the walk once: four
+// binary searches find the run. Answers lo > hi when none is inside.
 template <typename Walk>
-std::pair<size_t, size_t> InsideRun(const Walk& walk, int x0, int y0, int w, int h)
+std::pair<size_t, size_t> InsideRun(const Walk& walk, int x0, int y0, const QRect& box)
 {
-    const auto inside = [&](const auto& p) {
-        return static_cast<unsigned>(x0 + p.X) < static_cast<unsigned>(w) &&
-               static_cast<unsigned>(y0 + p.Y) < static_cast<unsigned>(h);
-    };
-    size_t lo = 0;
-    while (lo < walk.size() && !inside(walk[lo]))
-        ++lo;
-    if (lo == walk.size())
+    if (walk.empty())
         return {1, 0};
-    size_t hi = walk.size() - 1;
-    while (!inside(walk[hi]))
-        --hi;
-    return {lo, hi};
+    size_t lo = 0;
+    size_t hi = walk.size();  // one past the last
+    // Narrows [lo, hi) to the points whose coordinate `of` lies in [from, to).
+    const auto narrow = [&](auto of, int from, int to) {
+        const bool rising = of(walk.back()) >= of(walk.front());
+        const auto begin = walk.begin();
+        const auto end = walk.end();
+        if (rising) {
+            lo = std::max(lo, size_t(std::partition_point(begin, end, [&](const auto& p) { return of(p) < from; }) - begin));
+            hi = std::min(hi, size_t(std::partition_point(begin, end, [&](const auto& p) { return of(p) < to; }) - begin));
+        } else {
+            lo = std::max(lo, size_t(std::partition_point(begin, end, [&](const auto& p) { return of(p) >= to; }) - begin));
+            hi = std::min(hi, size_t(std::partition_point(begin, end, [&](const auto& p) { return of(p) >= from; }) - begin));
+        }
+    };
+    narrow([&](const auto& p) { return x0 + p.X; }, box.left(), box.right() + 1);
+    narrow([&](const auto& p) { return y0 + p.Y; }, box.top(), box.bottom() + 1);
+    if (lo >= hi)
+        return {1, 0};
+    return {lo, hi - 1};
 }
 
 }  // namespace
@@ -104,17 +114,18 @@ bool TStretchBitmap::Execute()
     Work.TargetXEnd = TargetPlane.XEnd;
     Work.TargetYEnd = TargetPlane.YEnd;
 
-    const int tw = Target->Width();
-    const int th = Target->Height();
-    if (tw > 0 && th > 0) {
-        uchar* first = Target->ScanLine(0);
-        for (int x = 0; x < tw; ++x) {
+    const QRect whole(0, 0, Target->Width(), Target->Height());
+    if (const QRect written = TargetClip.isEmpty() ? whole : TargetClip.intersected(whole); !written.isEmpty()) {
+        const qsizetype left = static_cast<qsizetype>(written.left()) * PixelBytes;
+        const size_t bytes = static_cast<size_t>(written.width()) * PixelBytes;
+        uchar* first = Target->ScanLine(written.top()) + left;
+        for (int x = 0; x < written.width(); ++x) {
             first[PixelBytes * x] = static_cast<uchar>(GetRValue(FillColor));
             first[PixelBytes * x + 1] = static_cast<uchar>(GetGValue(FillColor));
             first[PixelBytes * x + 2] = static_cast<uchar>(GetBValue(FillColor));
         }
-        for (int y = 1; y < th; ++y)
-            std::memcpy(Target->ScanLine(y), first, static_cast<size_t>(tw) * PixelBytes);
+        for (int y = written.top() + 1; y <= written.bottom(); ++y)
+            std::memcpy(Target->ScanLine(y) + left, first, bytes);
     }
 
     if (!MapPlanes(*Source, *Target, Work))
@@ -240,6 +251,11 @@ bool TStretchBitmap::TransferPixels(const TBitmap& Source, TBitmap& Target, cons
         return false;
     }
 
+    const QRect whole(0, 0, tw, th);
+    const QRect written = TargetClip.isEmpty() ? whole : TargetClip.intersected(whole);
+    if (written.isEmpty())
+        return true;
+
     const uchar* sourceBits = Source.ScanLine(0);
     const qsizetype sourceStride = Source.BytesPerLine();
     uchar* targetBits = Target.ScanLine(0);
@@ -285,12 +301,12 @@ bool TStretchBitmap::TransferPixels(const TBitmap& Source, TBitmap& Target, cons
         const qsizetype base = by * targetStride + qsizetype(bx) * PixelBytes;
         if (row.Dx != 0 && row.Dy != 0 && !FHoleWalk.empty()) {
             const uchar* in = sourceBits + (Work.SourceOriginY + ((row.Src + previousSrc) >> 1)) * sourceStride + sourceLeft;
-            const auto [lo, hi] = InsideRun(FHoleWalk, bx, by, tw, th);
+            const auto [lo, hi] = InsideRun(FHoleWalk, bx, by, written);
             for (size_t j = lo; j <= hi; ++j)
                 std::memcpy(targetBits + base + FHoleWalk[j].TargetOffset, in + FHoleWalk[j].SourceOffset, PixelBytes);
         }
         const uchar* in = sourceBits + (Work.SourceOriginY + row.Src) * sourceStride + sourceLeft;
-        const auto [lo, hi] = InsideRun(FMainWalk, bx, by, tw, th);
+        const auto [lo, hi] = InsideRun(FMainWalk, bx, by, written);
         for (size_t j = lo; j <= hi; ++j)
             std::memcpy(targetBits + base + FMainWalk[j].TargetOffset, in + FMainWalk[j].SourceOffset, PixelBytes);
         previousSrc = row.Src;

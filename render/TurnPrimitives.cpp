@@ -3,63 +3,47 @@
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
+#include "render/PolygonSpans.h"
+#include "render/ScaleRot.h"
 
 #include <QImage>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 namespace {
 
 // --- BlitThroughPolygon ---------------------------------------------------------
 
-struct Crossing {
-    double X;
-    int Direction;  // +1 for an edge going down, -1 going up
-};
-
-// Crossings of the polygon's edges with the horizontal line through the pixel
-// centres of row y, sorted by x. Vertices lie on whole coordinates and centres
-// on halves, so no vertex sits exactly on the line.
-template <typename Buffer>
-int RowCrossings(std::span<const QPoint> points, int y, Buffer& out)
-{
-    const double yc = y + 0.5;
-    int count = 0;
-    const size_t n = points.size();
-    for (size_t i = 0; i < n; ++i) {
-        const QPoint& p = points[i];
-        const QPoint& q = points[(i + 1) % n];
-        if ((p.y() < yc) == (q.y() < yc))
-            continue;
-        const double x = p.x() + (yc - p.y()) * (q.x() - p.x()) / (q.y() - p.y());
-        out[count++] = {x, q.y() > p.y() ? 1 : -1};
-    }
-    std::sort(out.begin(), out.begin() + count, [](const Crossing& a, const Crossing& b) { return a.X < b.X; });
-    return count;
-}
-
-// First pixel column whose centre is at or right of x.
-int FirstColumnFrom(double x)
-{
-    return static_cast<int>(std::ceil(x - 0.5));
-}
-
 using SpanCopy = void (*)(const uchar* src, uchar* dst, int count);
+
+// R, G, B bytes to 0xffRRGGBB. A 32-bit load holds a pixel's three bytes and
+// the next one; a byte swap puts them in QRgb order. The last pixel is read
+// byte by byte, so nothing past the row is touched.
+void PackedToRgb32(const uchar* src, QRgb* out, int count)
+{
+    int i = 0;
+    for (; i + 1 < count; ++i, src += 3) {
+        std::uint32_t word;
+        std::memcpy(&word, src, 4);
+        out[i] = (qFromBigEndian(word) >> 8) | 0xFF000000u;
+    }
+    if (i < count)
+        out[i] = qRgb(src[0], src[1], src[2]);
+}
 
 template <int SrcBytes, int DstBytes>
 void CopyPixels(const uchar* src, uchar* dst, int count)
 {
     if constexpr (SrcBytes == DstBytes) {
         std::memcpy(dst, src, static_cast<size_t>(count) * SrcBytes);
-    } else if constexpr (SrcBytes == 3) {  // R, G, B -> 0xffRRGGBB
-        auto* out = reinterpret_cast<QRgb*>(dst);
-        for (int i = 0; i < count; ++i, src += 3)
-            out[i] = qRgb(src[0], src[1], src[2]);
+    } else if constexpr (SrcBytes == 3) {
+        PackedToRgb32(src, reinterpret_cast<QRgb*>(dst), count);
     } else {  // 0xAARRGGBB -> R, G, B
         const auto* in = reinterpret_cast<const QRgb*>(src);
         for (int i = 0; i < count; ++i, dst += 3) {
@@ -80,6 +64,11 @@ SpanCopy CopierFor(int srcBytes, int dstBytes)
     if (srcBytes == 3)
         return dstBytes == 3 ? &CopyPixels<3, 3> : &CopyPixels<3, 4>;
     return dstBytes == 3 ? &CopyPixels<4, 3> : &CopyPixels<4, 4>;
+}
+
+QSize SizeOf(const TBitmap& bitmap)
+{
+    return {bitmap.Width(), bitmap.Height()};
 }
 
 // --- SmoothLine -------------------------------------------------------------------
@@ -162,53 +151,47 @@ void BlitThroughPolygon(TBitmap& Dest, const TBitmap& Src, std::span<const QPoin
         BlitThroughPolygon(Dest, copy, Points, DX, DY, SX, SY);
         return;
     }
-    const int dw = Dest.Width();
-    const int dh = Dest.Height();
-    if (Points.size() < 3 || Dest.Empty() || Src.Empty())
+    if (Dest.Empty() || Src.Empty())
         return;
-
-    // The block, clipped once: inside Dest, inside the block of Dest's size at
-    // (DX, DY), and reading inside Src.
-    const int left = std::max({0, DX, DX - SX});
-    const int right = std::min({dw, DX + dw, DX - SX + Src.Width()});
-    int top = std::max({0, DY, DY - SY});
-    int bottom = std::min({dh, DY + dh, DY - SY + Src.Height()});
-    const auto [minY, maxY] = std::minmax_element(Points.begin(), Points.end(),
-                                                  [](const QPoint& a, const QPoint& b) { return a.y() < b.y(); });
-    top = std::max(top, minY->y());
-    bottom = std::min(bottom, maxY->y());
-    if (left >= right || top >= bottom)
-        return;
-
     const int srcBytes = BytesPerPixel(Src);
     const int dstBytes = BytesPerPixel(Dest);
     const SpanCopy copy = CopierFor(srcBytes, dstBytes);
+    ForEachPolygonSpan(Points, BlitBox(SizeOf(Dest), SizeOf(Src), DX, DY, SX, SY), [&](int y, int x0, int x1) {
+        copy(Src.ScanLine(y - DY + SY) + static_cast<qsizetype>(x0 - DX + SX) * srcBytes,
+             Dest.ScanLine(y) + static_cast<qsizetype>(x0) * dstBytes, x1 - x0);
+    });
+}
 
-    // Four points is the common case; larger polygons get a heap buffer.
-    std::array<Crossing, 8> inlineBuffer;
-    std::vector<Crossing> heapBuffer;
-    std::span<Crossing> crossings(inlineBuffer);
-    if (Points.size() > inlineBuffer.size()) {
-        heapBuffer.resize(Points.size());
-        crossings = heapBuffer;
-    }
+void CopyPixelRun(const TBitmap& Src, int SX, int SY, TBitmap& Dest, int DX, int DY, int Count)
+{
+    if (Count <= 0)
+        return;
+    const int srcBytes = BytesPerPixel(Src);
+    const int dstBytes = BytesPerPixel(Dest);
+    CopierFor(srcBytes, dstBytes)(Src.ScanLine(SY) + static_cast<qsizetype>(SX) * srcBytes,
+                                  Dest.ScanLine(DY) + static_cast<qsizetype>(DX) * dstBytes, Count);
+}
 
-    for (int y = top; y < bottom; ++y) {
-        const int count = RowCrossings(Points, y, crossings);
-        const uchar* srcRow = Src.ScanLine(y - DY + SY);
-        uchar* dstRow = Dest.ScanLine(y);
-        int winding = 0;
-        for (int i = 0; i + 1 < count; ++i) {
-            winding += crossings[i].Direction;
-            if (winding == 0)
-                continue;
-            const int x0 = std::max(left, FirstColumnFrom(crossings[i].X));
-            const int x1 = std::min(right, FirstColumnFrom(crossings[i + 1].X));
-            if (x0 < x1)
-                copy(srcRow + static_cast<qsizetype>(x0 - DX + SX) * srcBytes, dstRow + static_cast<qsizetype>(x0) * dstBytes,
-                     x1 - x0);
+void BlitRotatedThroughPolygon(TBitmap& Dest, const ScaleRotSampler& Rotation, std::span<const QPoint> Points, int DX,
+                               int DY, int SX, int SY)
+{
+    if (Dest.Empty() || Rotation.Width() == 0 || Rotation.Height() == 0)
+        return;
+    const bool packed = Dest.PixelFormat() == TPixelFormat::Bit24;
+    thread_local std::vector<QRgb> row;  // a 24-bit target takes the samples through here
+    const QSize rotated(Rotation.Width(), Rotation.Height());
+    ForEachPolygonSpan(Points, BlitBox(SizeOf(Dest), rotated, DX, DY, SX, SY), [&](int y, int x0, int x1) {
+        const int count = x1 - x0;
+        if (!packed) {
+            Rotation.SampleRow(y - DY + SY, x0 - DX + SX, x1 - DX + SX, reinterpret_cast<QRgb*>(Dest.ScanLine(y)) + x0);
+            return;
         }
-    }
+        if (row.size() < static_cast<size_t>(count))
+            row.resize(static_cast<size_t>(count));
+        Rotation.SampleRow(y - DY + SY, x0 - DX + SX, x1 - DX + SX, row.data());
+        CopyPixels<4, 3>(reinterpret_cast<const uchar*>(row.data()), Dest.ScanLine(y) + static_cast<qsizetype>(x0) * 3,
+                         count);
+    });
 }
 
 TColor BlendColor(TColor A, TColor B, float Weight)

@@ -1,9 +1,10 @@
 #pragma once
 
 // The drawing primitives of one page-turn frame: the polygon-clipped block
-// copy, the colour mix and the edge-smoothing line.
+// copies, the colour mix and the edge-smoothing line.
 
 #include "platform/Forward.h"
+#include "render/Forward.h"
 
 #include <QPoint>
 
@@ -16,6 +17,16 @@
 // bitmaps may be mixed. Dest's canvas clip is neither used nor changed.
 void BlitThroughPolygon(TBitmap& Dest, const TBitmap& Src, std::span<const QPoint> Points, int DX, int DY, int SX,
                         int SY);
+
+// Copies Count pixels from row SY of Src, starting at column SX, to row DY of
+// Dest, starting at column DX; 24- and 32-bit bitmaps may be mixed. The
+// caller keeps both runs inside their bitmaps.
+void CopyPixelRun(const TBitmap& Src, int SX, int SY, TBitmap& Dest, int DX, int DY, int Count);
+
+// BlitThroughPolygon from the picture that ScaleRot would make, sampled only
+// where the polygon needs it: the same pixels, without building the picture.
+void BlitRotatedThroughPolygon(TBitmap& Dest, const ScaleRotSampler& Rotation, std::span<const QPoint> Points, int DX,
+                               int DY, int SX, int SY);
 
 // Each of red, green and blue is Round(A * Weight + B * (1 - Weight)), halves
 // to even; Weight 1 gives A, 0 gives B.

@@ -4,16 +4,16 @@
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "render/Bitmap32.h"
-#include "render/ScaleRot.h"
+#include "render/PolygonSpans.h"
 #include "render/TurnPrimitives.h"
 #include "render/rotate_bitmap.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
 #include <span>
 #include <utility>
-#include <cmath>
-#include <cstring>
-#include <numbers>
 
 namespace {
 
@@ -59,25 +59,6 @@ void FillPixels(TBitmap& bitmap, int x1, int y1, int x2, int y2, TColor color)
     }
 }
 
-// Copies `count` pixels between rows of 24- or 32-bit bitmaps.
-void CopyRowPixels(const uchar* src, int srcBytes, uchar* dst, int dstBytes, int count)
-{
-    if (srcBytes == dstBytes) {
-        std::memcpy(dst, src, static_cast<size_t>(count) * srcBytes);
-    } else if (srcBytes == 4) {
-        const auto* in = reinterpret_cast<const QRgb*>(src);
-        for (int i = 0; i < count; ++i, dst += 3) {
-            dst[0] = static_cast<uchar>(qRed(in[i]));
-            dst[1] = static_cast<uchar>(qGreen(in[i]));
-            dst[2] = static_cast<uchar>(qBlue(in[i]));
-        }
-    } else {
-        auto* out = reinterpret_cast<QRgb*>(dst);
-        for (int i = 0; i < count; ++i, src += 3)
-            out[i] = qRgb(src[0], src[1], src[2]);
-    }
-}
-
 // The sheet's back face cropped to the paper: (width - ix) x (height - 2 iy)
 // pixels from (ix, iy) forward or (0, iy) backward, 24-bit for the rotations.
 // Read straight from the face, so the overlap of an in-place crop cannot arise.
@@ -90,10 +71,9 @@ bool CropBackFace(const TBitmap& face, bool forward, int ix, int iy, TBitmap& sh
     if (sheet.PixelFormat() != TPixelFormat::Bit24)
         sheet.SetPixelFormat(TPixelFormat::Bit24);
     sheet.SetSize(w, h);
-    const int srcBytes = BytesPerPixel(face);
     const int left = forward ? ix : 0;
     for (int y = 0; y < h; ++y)
-        CopyRowPixels(face.ScanLine(y + iy) + static_cast<qsizetype>(left) * srcBytes, srcBytes, sheet.ScanLine(y), 3, w);
+        CopyPixelRun(face, left, y + iy, sheet, 0, y, w);
     return true;
 }
 
@@ -108,26 +88,6 @@ bool CoverTurns(const TurnBook& book, bool forward)
 qint64 Key(const TBitmap& bitmap)
 {
     return bitmap.Image().cacheKey();
-}
-
-// The pixels a polygon blit may touch, with a margin for the smoothed edges.
-QRect Bounds(std::span<const QPoint> points)
-{
-    int x1 = points[0].x(), x2 = x1, y1 = points[0].y(), y2 = y1;
-    for (const QPoint& p : points) {
-        x1 = std::min(x1, p.x());
-        x2 = std::max(x2, p.x());
-        y1 = std::min(y1, p.y());
-        y2 = std::max(y2, p.y());
-    }
-    return QRect(QPoint(x1 - 2, y1 - 2), QPoint(x2 + 2, y2 + 2));
-}
-
-std::array<QPoint, 4> RectPolygon(const QRect& r)
-{
-    const int x2 = r.x() + r.width();
-    const int y2 = r.y() + r.height();
-    return {QPoint(r.x(), r.y()), QPoint(r.x(), y2), QPoint(x2, y2), QPoint(x2, r.y())};
 }
 
 QPoint WindowPoint(const FoldPoint& p, const TurnBook& book)
@@ -175,17 +135,183 @@ FoldPoint CornerOffset(int corner, const FoldPoint& pt4, const FoldPoint& pt6, d
     }
 }
 
-} // namespace
+// Where the rotated back face goes: the flap polygon in window points and
+// the blit's placement, by corner and by the turned corner's side of Pt6.
+struct FlapBlit {
+    std::array<QPoint, 4> Polygon{};
+    int DX = 0, DY = 0, SX = 0, SY = 0;
+};
 
-void FillSurround(TBitmap& Window, int BookLeft, int BookTop)
+FlapBlit PlaceFlap(const TurnBook& book, const FoldPointTable& points, const FoldPoint& V, const FoldPoint& Off)
 {
-    const int w = Window.Width();
-    const int h = Window.Height();
-    FillPixels(Window, 0, 0, w - 1, BookTop, clGray);
-    FillPixels(Window, 0, h - BookTop - 1, w - 1, h - 1, clGray);
-    FillPixels(Window, 0, 0, BookLeft, h - 1, clGray);
-    FillPixels(Window, w - BookLeft - 1, 0, w - 1, h - 1, clGray);
+    const auto& pt = points.Pt;
+    const int corner = book.TurnCorner;
+    const int left = book.BookLeft;
+    const int top = book.BookTop;
+    const auto at = [&](int i) { return WindowPoint(pt[i], book); };
+    FlapBlit flap;
+    const bool aboveRight = pt[4].Y < pt[6].Y && pt[4].X > pt[6].X;
+    const bool belowRight = pt[4].Y > pt[6].Y && pt[4].X > pt[6].X;
+    if ((corner == 1 && aboveRight) || (corner == 2 && belowRight)) {
+        flap.Polygon = {at(6), at(4), at(7), at(8)};
+        flap.DX = Round(pt[6].X) + left;
+        if (corner == 1) {
+            flap.DY = top - Round(Off.Y);
+            flap.SX = Round(Off.X + pt[6].X);
+        } else {
+            flap.DY = top;
+            flap.SX = Round(V.X - (pt[4].X - pt[6].X));
+            flap.SY = Round(pt[6].Y + Off.Y);
+        }
+    } else if (corner <= 2) {
+        flap.Polygon = {at(4), at(8), at(7), at(6)};
+        flap.DX = Round(pt[4].X < pt[8].X ? pt[4].X : pt[8].X) + left;
+        flap.DY = Round(top - Off.Y);
+    } else {
+        flap.Polygon = {at(7), at(8), at(4), at(6)};
+        flap.DY = Round(top - Off.Y);
+        if (pt[6].X < pt[7].X) {
+            flap.DX = Round(pt[6].X) + left;
+            flap.SX = Round(pt[6].X + Off.X);
+        } else {
+            flap.DX = Round(left + pt[7].X);
+            flap.SX = Round(pt[7].X + Off.X);
+        }
+    }
+    return flap;
 }
+
+// The pixels of the rotated picture that the flap blit may read: a pixel
+// whose centre lies inside the polygon lies left of and above its furthest
+// vertices.
+QRect SourceBounds(const FlapBlit& flap)
+{
+    int x1 = flap.Polygon[0].x(), x2 = x1, y1 = flap.Polygon[0].y(), y2 = y1;
+    for (const QPoint& p : flap.Polygon) {
+        x1 = std::min(x1, p.x());
+        x2 = std::max(x2, p.x());
+        y1 = std::min(y1, p.y());
+        y2 = std::max(y2, p.y());
+    }
+    const QPoint shift(flap.SX - flap.DX, flap.SY - flap.DY);
+    return QRect(QPoint(x1, y1) + shift, QPoint(x2 - 1, y2 - 1) + shift);
+}
+
+// Records in `covered` the runs a polygon blit will write.
+void AddBlitCover(RowRuns& covered, const TBitmap& dest, QSize src, std::span<const QPoint> polygon, int DX, int DY,
+                  int SX, int SY)
+{
+    ForEachPolygonSpan(polygon, BlitBox({dest.Width(), dest.Height()}, src, DX, DY, SX, SY),
+                       [&](int y, int x0, int x1) { covered.Cover(y, x0, x1); });
+}
+
+// Puts the book at rest back into the buffer wherever `dirty` says it may
+// differ, except where `covered` says this step overwrites it anyway: the
+// current spread inside the book, the see-through grey around it (so no
+// flap pixel of an earlier step lingers at the edge of this step's flap).
+void RestoreBookAtRest(TBitmap& buffer, const TBitmap& curLeft, const TBitmap& curRight, int left, int top,
+                       const RowRuns& dirty, const RowRuns& covered)
+{
+    const int w = curRight.Width();
+    const int h = curRight.Height();
+    const QSize bufferSize(buffer.Width(), buffer.Height());
+    struct Page {
+        const TBitmap* Source;
+        int X;  // where the page's column 0 lies
+        PixelBox Box;
+    };
+    const auto clip = [](PixelBox a, const PixelBox& b) {
+        return PixelBox{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                        std::min(a.Bottom, b.Bottom)};
+    };
+    const int rightX = left + curLeft.Width();
+    const QSize leftSize(curLeft.Width(), curLeft.Height());
+    const Page pages[] = {
+        {&curLeft, left, clip({left, top, left + w, top + h}, BlitBox(bufferSize, leftSize, left, top, 0, 0))},
+        {&curRight, rightX, clip({left + w, top, left + 2 * w, top + h}, BlitBox(bufferSize, {w, h}, rightX, top, 0, 0))},
+    };
+    const auto restore = [&](int y, int x0, int x1) {
+        x0 = std::max(x0, 0);
+        x1 = std::min(x1, buffer.Width());
+        if (x0 >= x1)
+            return;
+        if (y < top || y >= top + h) {
+            FillPixels(buffer, x0, y, x1, y + 1, clGray);
+            return;
+        }
+        FillPixels(buffer, x0, y, std::min(x1, left), y + 1, clGray);
+        FillPixels(buffer, std::max(x0, left + 2 * w), y, x1, y + 1, clGray);
+        for (const Page& page : pages) {
+            const int a = std::max(x0, page.Box.Left);
+            const int b = std::min(x1, page.Box.Right);
+            if (y >= page.Box.Top && y < page.Box.Bottom && a < b)
+                CopyPixelRun(*page.Source, a - page.X, y - top, buffer, a, y, b - a);
+        }
+    };
+    for (int y = 0; y < std::min(dirty.Rows(), buffer.Height()); ++y) {
+        const RowRuns::Run run = dirty.At(y);
+        const RowRuns::Run cover = covered.At(y);
+        if (run.Empty())
+            continue;
+        if (cover.Empty()) {
+            restore(y, run.Begin, run.End);
+        } else {
+            restore(y, run.Begin, std::min(run.End, cover.Begin));
+            restore(y, std::max(run.Begin, cover.End), run.End);
+        }
+    }
+}
+
+// The four strips around the book that the see-through grey wipes, as the
+// book is drawn: each includes its left and top edge and excludes its right
+// and bottom one.
+std::array<PixelBox, 4> SurroundStrips(int w, int h, int left, int top)
+{
+    return {PixelBox{0, 0, w - 1, top}, PixelBox{0, h - top - 1, w - 1, h - 1}, PixelBox{0, 0, left, h - 1},
+            PixelBox{w - left - 1, 0, w - 1, h - 1}};
+}
+
+// Within `area`: the grey strips, then the book rectangle from the buffer;
+// then the flap polygon from the buffer (the flap lies inside `area`, so only
+// its part outside the book is left to copy).
+void Present(TBitmap& window, const TBitmap& buffer, const RowRuns& area, const PixelBox& book, int left, int top,
+             std::span<const QPoint> flap)
+{
+    const int ww = window.Width();
+    const int wh = window.Height();
+    const auto strips = SurroundStrips(ww, wh, left, top);
+    for (int y = 0; y < wh; ++y) {
+        const RowRuns::Run run = area.At(y);
+        const int x0 = std::max(run.Begin, 0);
+        const int x1 = std::min(run.End, ww);
+        if (x0 >= x1)
+            continue;
+        for (const PixelBox& strip : strips)
+            if (y >= strip.Top && y < strip.Bottom)
+                FillPixels(window, std::max(x0, strip.Left), y, std::min(x1, strip.Right), y + 1, clGray);
+        if (y >= book.Top && y < book.Bottom) {
+            const int a = std::max(x0, book.Left);
+            const int b = std::min(x1, book.Right);
+            if (a < b)
+                CopyPixelRun(buffer, a, y, window, a, y, b - a);
+        }
+    }
+    ForEachPolygonSpan(flap, BlitBox({ww, wh}, {buffer.Width(), buffer.Height()}, 0, 0, 0, 0),
+                       [&](int y, int x0, int x1) {
+                           if (y < book.Top || y >= book.Bottom) {
+                               CopyPixelRun(buffer, x0, y, window, x0, y, x1 - x0);
+                               return;
+                           }
+                           const int beforeBook = std::min(x1, book.Left);
+                           if (x0 < beforeBook)
+                               CopyPixelRun(buffer, x0, y, window, x0, y, beforeBook - x0);
+                           const int afterBook = std::max(x0, book.Right);
+                           if (afterBook < x1)
+                               CopyPixelRun(buffer, afterBook, y, window, afterBook, y, x1 - afterBook);
+                       });
+}
+
+} // namespace
 
 TurnFrame TTurnStep::MoveOneStep(const TurnImages& Images, const TurnBook& Book, TBitmap& Window, int X, int Y,
                                  bool UseSmoothRotation)
@@ -242,34 +368,20 @@ TurnFrame TTurnStep::MoveOneStep(const TurnImages& Images, const TurnBook& Book,
     if (forward ? !(Trunc(pt[4].X) < Trunc(pt[2].X)) : !(Trunc(pt[4].X) > Trunc(pt[2].X)))
         return TurnFrame::NotDrawn;
 
-    // Base picture: the current spread, then the page the flap lifted off.
-    // When the buffer still holds the last step over the same spread, only
-    // what that step drew is put back.
-    buffer.Canvas().Release();
     const int left = Book.BookLeft;
     const int top = Book.BookTop;
-    const int w = Images.CurRight->Width();
-    const int h = Images.CurRight->Height();
-    const QRect geometry(left, top, Book.SpreadWidth, Book.SpreadHeight);
-    const bool bufferKept = FKept.Buffer != 0 && FKept.Buffer == Key(buffer) && FKept.CurLeft == Key(*Images.CurLeft) &&
-                            FKept.CurRight == Key(*Images.CurRight) && FKept.Geometry == geometry;
-    const QRect leftRect(left, top, w, h);
-    const QRect rightRect(left + w, top, w, h);
-    const QRect restore = bufferKept ? FKept.BufferDirty : leftRect.united(rightRect);
-    FKept.Buffer = 0;
     const int rightX = left + Images.CurLeft->Width();
-    if (const QRect r = leftRect.intersected(restore); !r.isEmpty())
-        BlitThroughPolygon(buffer, *Images.CurLeft, RectPolygon(r), left, top, 0, 0);
-    if (const QRect r = rightRect.intersected(restore); !r.isEmpty())
-        BlitThroughPolygon(buffer, *Images.CurRight, RectPolygon(r), rightX, top, 0, 0);
     const std::array<QPoint, 4> revealed{WindowPoint(pt[2], Book), WindowPoint(pt[3], Book),
                                          WindowPoint(pt[7], Book), WindowPoint(pt[6], Book)};
-    QRect dirty = Bounds(revealed);
-    if (forward)
-        BlitThroughPolygon(buffer, *Images.NextRight, revealed, rightX, top, 0, 0);
-    else
-        BlitThroughPolygon(buffer, *Images.PrevLeft, revealed, left, top, 0, 0);
+    const TBitmap& revealedPage = forward ? *Images.NextRight : *Images.PrevLeft;
+    const int revealedX = forward ? rightX : left;
 
+    // The flap: its angle, the rotated back face and where it lands. Worked
+    // out before the buffer is touched, so the restore can skip what the
+    // blits overwrite.
+    bool flat = false;
+    std::optional<FlapBlit> flap;
+    QSize rotated;
     if (Trunc(pt[4].X) != Trunc(pt[6].X)) {
         const double t = std::atan((pt[4].Y - pt[6].Y) / (pt[4].X - pt[6].X)) * 180 / std::numbers::pi;
         double A = 0;
@@ -278,73 +390,69 @@ TurnFrame TTurnStep::MoveOneStep(const TurnImages& Images, const TurnBook& Book,
         else
             A = pt[4].X > pt[6].X ? -t : 180 - t;
         FTrace.Angle = A;
-        if (A == 0) {
-            // The window keeps an older frame than the buffer: present in full next time.
-            FKept.Window = 0;
-            return TurnFrame::Composed;
-        }
+        flat = A == 0;
+    }
+    if (FTrace.Angle != 0) {
+        const double A = FTrace.Angle;
         const double a = A * std::numbers::pi / 180;
+        pt[8] = {pt[7].X + std::cos(a) * (pt[7].X - pt[3].X), pt[7].Y - std::sin(a) * (pt[7].X - pt[3].X)};
+        FTrace.V = CornerOffset(corner, pt[4], pt[6], a, sw, sh, iy);
+        FTrace.Off = {FTrace.V.X - pt[4].X, FTrace.V.Y - pt[4].Y};
+        flap = PlaceFlap(Book, FPoints, FTrace.V, FTrace.Off);
 
-        // The two engines turn in opposite senses; the placement below follows
-        // the blended one, so the plane mapping turns by -A.
+        // The two engines turn in opposite senses; the placement above follows
+        // the blended one, so the plane mapping turns by -A. Either engine
+        // turns only the part of the picture the flap shows.
         if (UseSmoothRotation) {
             if (FKept.RotSource != Key(sheet))
                 Images.RotSrc32->Assign(sheet);
             FKept.RotSource = Key(sheet);
-            ScaleRot(*Images.RotSrc32, *Images.RotDst32, static_cast<float>(A));
-            Images.RotDst32->AssignTo(scratch);
+            FRotation.Prepare(*Images.RotSrc32, static_cast<float>(A));
+            rotated = {FRotation.Width(), FRotation.Height()};
         } else {
+            stretcher.TargetClip = SourceBounds(*flap);
             stretcher.Rotate(static_cast<float>(-A));
+            stretcher.TargetClip = QRect();
+            rotated = {scratch.Width(), scratch.Height()};
         }
-        FTrace.RotatedWidth = scratch.Width();
-        FTrace.RotatedHeight = scratch.Height();
-
-        pt[8] = {pt[7].X + std::cos(a) * (pt[7].X - pt[3].X), pt[7].Y - std::sin(a) * (pt[7].X - pt[3].X)};
-        const FoldPoint V = CornerOffset(corner, pt[4], pt[6], a, sw, sh, iy);
-        const FoldPoint Off{V.X - pt[4].X, V.Y - pt[4].Y};
-        FTrace.V = V;
-        FTrace.Off = Off;
-
-        std::array<QPoint, 4> flap{};
-        int DX = 0, DY = 0, SX = 0, SY = 0;
-        const bool aboveRight = pt[4].Y < pt[6].Y && pt[4].X > pt[6].X;
-        const bool belowRight = pt[4].Y > pt[6].Y && pt[4].X > pt[6].X;
-        if ((corner == 1 && aboveRight) || (corner == 2 && belowRight)) {
-            flap = {WindowPoint(pt[6], Book), WindowPoint(pt[4], Book), WindowPoint(pt[7], Book),
-                    WindowPoint(pt[8], Book)};
-            DX = Round(pt[6].X) + left;
-            if (corner == 1) {
-                DY = top - Round(Off.Y);
-                SX = Round(Off.X + pt[6].X);
-            } else {
-                DY = top;
-                SX = Round(V.X - (pt[4].X - pt[6].X));
-                SY = Round(pt[6].Y + Off.Y);
-            }
-        } else if (forward) {
-            flap = {WindowPoint(pt[4], Book), WindowPoint(pt[8], Book), WindowPoint(pt[7], Book),
-                    WindowPoint(pt[6], Book)};
-            DX = Round(pt[4].X < pt[8].X ? pt[4].X : pt[8].X) + left;
-            DY = Round(top - Off.Y);
-        } else {
-            flap = {WindowPoint(pt[7], Book), WindowPoint(pt[8], Book), WindowPoint(pt[4], Book),
-                    WindowPoint(pt[6], Book)};
-            DY = Round(top - Off.Y);
-            if (pt[6].X < pt[7].X) {
-                DX = Round(pt[6].X) + left;
-                SX = Round(pt[6].X + Off.X);
-            } else {
-                DX = Round(left + pt[7].X);
-                SX = Round(pt[7].X + Off.X);
-            }
-        }
-        BlitThroughPolygon(buffer, scratch, flap, DX, DY, SX, SY);
-        dirty = dirty.united(Bounds(flap));
+        FTrace.RotatedWidth = rotated.width();
+        FTrace.RotatedHeight = rotated.height();
         FTrace.Flap = true;
-        FTrace.DX = DX;
-        FTrace.DY = DY;
-        FTrace.SX = SX;
-        FTrace.SY = SY;
+        FTrace.DX = flap->DX;
+        FTrace.DY = flap->DY;
+        FTrace.SX = flap->SX;
+        FTrace.SY = flap->SY;
+    }
+
+    // Base picture: the current spread, the page the flap lifted off, the
+    // flap. When the buffer still holds the last step over the same spread,
+    // only what that step drew and this one does not cover is put back.
+    buffer.Canvas().Release();
+    const QRect geometry(left, top, Book.SpreadWidth, Book.SpreadHeight);
+    const bool bufferKept = FKept.Buffer != 0 && FKept.Buffer == Key(buffer) &&
+                            FKept.CurLeft == Key(*Images.CurLeft) && FKept.CurRight == Key(*Images.CurRight) &&
+                            FKept.BufferGeometry == geometry && FKept.BufferDirty.Rows() == buffer.Height();
+    FKept.Buffer = 0;
+    if (!bufferKept) {
+        FKept.BufferDirty.Reset(buffer.Height());
+        FKept.BufferDirty.WidenToBox({0, 0, buffer.Width(), buffer.Height()});
+    }
+    FCovered.Reset(buffer.Height());
+    AddBlitCover(FCovered, buffer, {revealedPage.Width(), revealedPage.Height()}, revealed, revealedX, top, 0, 0);
+    if (flap)
+        AddBlitCover(FCovered, buffer, rotated, flap->Polygon, flap->DX, flap->DY, flap->SX, flap->SY);
+    RestoreBookAtRest(buffer, *Images.CurLeft, *Images.CurRight, left, top, FKept.BufferDirty, FCovered);
+    BlitThroughPolygon(buffer, revealedPage, revealed, revealedX, top, 0, 0);
+    if (flat) {
+        // The window keeps an older frame than the buffer: present in full next time.
+        FKept.Window = 0;
+        return TurnFrame::Composed;
+    }
+    if (flap) {
+        if (UseSmoothRotation)
+            BlitRotatedThroughPolygon(buffer, FRotation, flap->Polygon, flap->DX, flap->DY, flap->SX, flap->SY);
+        else
+            BlitThroughPolygon(buffer, scratch, flap->Polygon, flap->DX, flap->DY, flap->SX, flap->SY);
     }
 
     const auto smoothPoint = [&](const FoldPoint& p) {
@@ -362,49 +470,41 @@ TurnFrame TTurnStep::MoveOneStep(const TurnImages& Images, const TurnBook& Book,
         canvas.Release();
     }
 
+    // Where this frame differs from the book at rest; the smoothed edges
+    // reach at most two pixels beyond the polygons.
     FTrace.FlapPolygon = {WindowPoint(pt[4], Book), WindowPoint(pt[6], Book), WindowPoint(pt[7], Book),
                           WindowPoint(pt[8], Book)};
-    dirty = dirty.united(Bounds(FTrace.FlapPolygon));
+    constexpr int EdgeMargin = 2;
+    FDirty.Reset(std::max(buffer.Height(), Window.Height()));
+    FDirty.WidenByPolygon(revealed, EdgeMargin);
+    if (flap)
+        FDirty.WidenByPolygon(flap->Polygon, EdgeMargin);
+    FDirty.WidenByPolygon(FTrace.FlapPolygon, EdgeMargin);
     FKept.Buffer = Key(buffer);
     FKept.CurLeft = Key(*Images.CurLeft);
     FKept.CurRight = Key(*Images.CurRight);
-    FKept.BufferDirty = dirty;
-    FKept.Geometry = geometry;
+    FKept.BufferDirty = FDirty;
+    FKept.BufferGeometry = geometry;
 
     // Present: grey surround, then the book rectangle and the flap polygon
     // copied from the buffer. When the window still shows the last step,
-    // only the area of that step and of this one changes.
+    // only where that step or this one drew changes.
     Window.Canvas().Release();
-    const bool windowKept = FKept.Window != 0 && FKept.Window == Key(Window) && FKept.Geometry == geometry;
-    const QRect windowRect(0, 0, Window.Width(), Window.Height());
-    const QRect area = windowKept ? FKept.WindowDirty.united(dirty).intersected(windowRect) : windowRect;
+    const bool windowKept = FKept.Window != 0 && FKept.Window == Key(Window) && FKept.WindowGeometry == geometry &&
+                            FKept.WindowDirty.Rows() == FDirty.Rows();
     FKept.Window = 0;
     if (windowKept) {
-        const int ww = Window.Width();
-        const int wh = Window.Height();
-        const QRect strips[] = {QRect(QPoint(0, 0), QPoint(ww - 2, top - 1)),
-                                QRect(QPoint(0, wh - top - 1), QPoint(ww - 2, wh - 2)),
-                                QRect(QPoint(0, 0), QPoint(left - 1, wh - 2)),
-                                QRect(QPoint(ww - left - 1, 0), QPoint(ww - 2, wh - 2))};
-        for (const QRect& strip : strips) {
-            const QRect r = strip.intersected(area);
-            if (!r.isEmpty())
-                FillPixels(Window, r.left(), r.top(), r.right() + 1, r.bottom() + 1, clGray);
-        }
+        FKept.WindowDirty.WidenBy(FDirty);
     } else {
-        FillSurround(Window, left, top);
+        FKept.WindowDirty.Reset(FDirty.Rows());
+        FKept.WindowDirty.WidenToBox({0, 0, Window.Width(), Window.Height()});
     }
-    const int bx1 = std::max({left, 0, area.left()});
-    const int bx2 = std::min({left + Book.SpreadWidth, Window.Width(), buffer.Width(), area.right() + 1});
-    const int by1 = std::max({top, 0, area.top()});
-    const int by2 = std::min({top + Book.SpreadHeight, Window.Height(), buffer.Height(), area.bottom() + 1});
-    const int winBytes = BytesPerPixel(Window);
-    const int bufBytes = BytesPerPixel(buffer);
-    for (int row = by1; row < by2 && bx1 < bx2; ++row)
-        CopyRowPixels(std::as_const(buffer).ScanLine(row) + static_cast<qsizetype>(bx1) * bufBytes, bufBytes,
-                      Window.ScanLine(row) + static_cast<qsizetype>(bx1) * winBytes, winBytes, bx2 - bx1);
-    BlitThroughPolygon(Window, buffer, FTrace.FlapPolygon, 0, 0, 0, 0);
+    const PixelBox book{std::max(left, 0), std::max(top, 0),
+                        std::min({left + Book.SpreadWidth, Window.Width(), buffer.Width()}),
+                        std::min({top + Book.SpreadHeight, Window.Height(), buffer.Height()})};
+    Present(Window, std::as_const(buffer), FKept.WindowDirty, book, left, top, FTrace.FlapPolygon);
     FKept.Window = Key(Window);
-    FKept.WindowDirty = dirty;
+    FKept.WindowGeometry = geometry;
+    FKept.WindowDirty = FDirty;
     return TurnFrame::Presented;
 }

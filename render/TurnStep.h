@@ -9,6 +9,8 @@
 #include "platform/Forward.h"
 #include "render/FoldGeometry.h"
 #include "render/Forward.h"
+#include "render/RowRuns.h"
+#include "render/ScaleRot.h"
 
 #include <QPoint>
 #include <QRect>
@@ -26,10 +28,9 @@ struct TurnImages {
     const TBitmap* NextRight = nullptr;
     TBitmap* BookBuffer = nullptr;    // window-sized composition buffer
     TBitmap* SheetBack = nullptr;     // back face of the turning sheet, cropped to the paper
-    TBitmap* ScratchImage = nullptr;  // the rotated back face
+    TBitmap* ScratchImage = nullptr;  // the back face as the plane mapping turned it
     TStretchBitmap* Stretcher = nullptr;
-    Bitmap32* RotSrc32 = nullptr;
-    Bitmap32* RotDst32 = nullptr;
+    Bitmap32* RotSrc32 = nullptr;     // the back face for the blended rotation
 };
 
 // The open book as the step sees it (window pixels).
@@ -78,26 +79,29 @@ public:
     [[nodiscard]] const TurnStepTrace& Trace() const { return FTrace; }
 
 private:
-    // What a step leaves behind, so that the next one redraws and presents
-    // only the area that changes. Each part is trusted only while the images
-    // involved are unchanged since (QImage cache keys change with every write).
+    // What a step leaves behind, so that the next one restores and presents
+    // only the rows and columns that change. Each part is trusted only while
+    // the images involved are unchanged since (QImage cache keys change with
+    // every write).
     struct Kept {
-        qint64 Face = 0, Sheet = 0;                 // back face cropped into SheetBack
+        qint64 Face = 0, Sheet = 0;  // back face cropped into SheetBack
         int Inset = -1;
         bool Forward = false;
-        qint64 RotSource = 0;                       // SheetBack copied into RotSrc32
+        qint64 RotSource = 0;        // SheetBack copied into RotSrc32
         qint64 CurLeft = 0, CurRight = 0, Buffer = 0;
-        QRect BufferDirty;                          // where BookBuffer differs from the current spread
+        QRect BufferGeometry;        // BookLeft, BookTop, SpreadWidth, SpreadHeight
+        RowRuns BufferDirty;         // where BookBuffer may differ from the current spread
         qint64 Window = 0;
-        QRect WindowDirty;                          // where the window differs from the book at rest
-        QRect Geometry;                             // BookLeft, BookTop, SpreadWidth, SpreadHeight
+        QRect WindowGeometry;
+        RowRuns WindowDirty;         // where the window may differ from the book at rest
     };
 
     FoldPointTable FPoints;
     TurnStepTrace FTrace;
     Kept FKept;
+    // Working sets of one step, kept for their memory.
+    ScaleRotSampler FRotation;
+    RowRuns FCovered;  // what the step's blits overwrite in BookBuffer
+    RowRuns FDirty;    // where the step's frame differs from the book at rest
 };
 
-// Wipes what lies around the book with the see-through grey: four strips,
-// each including its left and top edge and excluding its right and bottom one.
-void FillSurround(TBitmap& Window, int BookLeft, int BookTop);

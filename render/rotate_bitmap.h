@@ -15,6 +15,7 @@
 #include "render/Forward.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -93,6 +94,10 @@ public:
     TBitmap* Target = nullptr;        // not owned; must be 24-bit and not Source
     bool AutoSize = true;
     TColor FillColor = clWhite;
+    // When not empty, Execute fills and maps only the target pixels inside
+    // it and writes nothing else: a caller that shows only a part of the
+    // turned picture spares the rest.
+    QRect TargetClip;
     StretchPlane SourcePlane;
     StretchPlane TargetPlane;
     // The source column and row being copied when a mapping failed; 0 after a successful one.

@@ -370,11 +370,11 @@ void TFrm_Main::GotoPage(int Index)
 
 void TFrm_Main::MoveOneStep(int X, int Y, bool UseSmoothRotation)
 {
-    if (!Stretcher || !RotSrc32 || !RotDst32 || !BookBuffer || PageCount < 1)
+    if (!Stretcher || !RotSrc32 || !BookBuffer || PageCount < 1)
         return;
-    TurnImages images{PrevLeft.get(),   PrevRight.get(), CurLeft.get(),      CurRight.get(),
-                      NextLeft.get(),   NextRight.get(), BookBuffer.get(),   SheetBack.get(),
-                      ScratchImage.get(), Stretcher.get(), RotSrc32.get(),   RotDst32.get()};
+    TurnImages images{PrevLeft.get(),    PrevRight.get(), CurLeft.get(),   CurRight.get(),
+                      NextLeft.get(),    NextRight.get(), BookBuffer.get(), SheetBack.get(),
+                      ScratchImage.get(), Stretcher.get(), RotSrc32.get()};
     TurnBook book;
     book.SpreadWidth = SpreadWidth;
     book.SpreadHeight = SpreadHeight;

@@ -134,7 +134,6 @@ void TFrm_Main::CreateBitmaps()
     SpareBitmap = std::make_unique<TBitmap>();
     Stretcher = std::make_unique<TStretchBitmap>();
     RotSrc32 = std::make_unique<Bitmap32>();
-    RotDst32 = std::make_unique<Bitmap32>();
 }
 
 // The progress window restores the screen itself when it closes; the strip is

@@ -69,9 +69,9 @@ public:
     // turning sheet's back face; ScratchImage: the spread rendered last.
     std::unique_ptr<TBitmap> BookBuffer, SheetBack, ScratchImage, SpareBitmap;
     std::unique_ptr<TStretchBitmap> Stretcher;
-    // The blended rotation's source and target; the rotation itself blends
-    // and filters linearly.
-    std::unique_ptr<Bitmap32> RotSrc32, RotDst32;
+    // The blended rotation's source. It has no target image: a turn step
+    // samples the rotation only where the flap shows it.
+    std::unique_ptr<Bitmap32> RotSrc32;
     // The plan component that renders every spread; owned as a Qt child. Shown
     // over the book on every spread but the front cover.
     TCorvanPlan* Hidden_pages = nullptr;

@@ -184,6 +184,32 @@ TEST_F(StretchBitmap, FixedTargetIsFilledAndClipped)
     EXPECT_EQ(Text(large), (std::vector<std::string>{"abcd..", "efgh..", "ijkl..", "......"}));
 }
 
+// A clipped mapping writes the same pixels inside the clip and none outside,
+// at a turn with holes to fill and with the clip crossing the sheet's edge.
+TEST_F(StretchBitmap, ClippedTargetMatchesTheWholeMappingInsideOnly)
+{
+    TBitmap source(61, 47, TPixelFormat::Bit24);
+    for (int y = 0; y < source.Height(); ++y)
+        for (int x = 0; x < source.Width(); ++x)
+            source.Canvas().SetPixel(x, y, RGBToColor(x * 4, y * 5, 9));
+    TBitmap whole(1, 1, TPixelFormat::Bit24);
+    ASSERT_TRUE(Rotate(source, whole, 33));
+    Stretcher.AutoSize = false;
+    for (const QRect clip : {QRect(20, 5, 17, 30), QRect(-4, 40, 30, 60), QRect(50, 0, 1, 1)}) {
+        SCOPED_TRACE(testing::Message() << clip.x() << ", " << clip.y());
+        TBitmap clipped(whole.Width(), whole.Height(), TPixelFormat::Bit24);
+        clipped.Canvas().Brush().SetColor(RGBToColor(1, 2, 3));
+        clipped.Canvas().FillRect(TRect(0, 0, whole.Width(), whole.Height()));
+        Stretcher.TargetClip = clip;
+        ASSERT_TRUE(Rotate(source, clipped, 33));
+        for (int y = 0; y < whole.Height(); ++y)
+            for (int x = 0; x < whole.Width(); ++x)
+                ASSERT_EQ(clipped.Canvas().Pixel(x, y),
+                          clip.contains(x, y) ? whole.Canvas().Pixel(x, y) : RGBToColor(1, 2, 3))
+                    << x << ", " << y;
+    }
+}
+
 TEST_F(StretchBitmap, SourcePlaneSelectsAPartOfTheSource)
 {
     TBitmap source = Picture({"abcd", "efgh", "ijkl"});

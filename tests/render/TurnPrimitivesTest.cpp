@@ -4,6 +4,8 @@
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "platform/Region.h"
+#include "render/Bitmap32.h"
+#include "render/ScaleRot.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +230,37 @@ TEST(BlitThroughPolygon, SameBitmapReadsBeforeWriting)
     EXPECT_EQ(column.Canvas().Pixel(0, 1), Tag(0, 0));
     EXPECT_EQ(column.Canvas().Pixel(0, 2), Tag(0, 1));
     EXPECT_EQ(column.Canvas().Pixel(0, 3), Tag(0, 2));
+}
+
+// A flap blit that samples the rotation where the polygon needs it must give
+// the pixels of the whole rotated picture blitted the same way.
+TEST(BlitRotatedThroughPolygon, EqualsTheRotatedPictureBlitted)
+{
+    Bitmap32 face(61, 83);
+    for (int y = 0; y < face.Height(); ++y)
+        for (int x = 0; x < face.Width(); ++x)
+            face.ScanLine(y)[x] = qRgb(x * 4, y * 3, (x * y) & 255);
+    // A flap-like quad reaching past the rotated picture on two sides.
+    const std::vector<QPoint> flap = {{14, -9}, {95, 20}, {70, 121}, {-12, 60}};
+    for (const float angle : {-50.69f, 0.0f, 30.0f, 135.0f, -170.0f}) {
+        for (const TPixelFormat format : {TPixelFormat::Bit32, TPixelFormat::Bit24}) {
+            SCOPED_TRACE(testing::Message() << angle << " degrees, format " << static_cast<int>(format));
+            Bitmap32 turned;
+            ScaleRot(face, turned, angle);
+            TBitmap picture(1, 1, TPixelFormat::Bit24);
+            turned.AssignTo(picture);
+            TBitmap expected = Plain(100, 110, format, RGBToColor(1, 2, 3));
+            BlitThroughPolygon(expected, picture, flap, 5, 3, 7, 2);
+
+            ScaleRotSampler rotation;
+            rotation.Prepare(face, angle);
+            ASSERT_EQ(rotation.Width(), turned.Width());
+            ASSERT_EQ(rotation.Height(), turned.Height());
+            TBitmap sampled = Plain(100, 110, format, RGBToColor(1, 2, 3));
+            BlitRotatedThroughPolygon(sampled, rotation, flap, 5, 3, 7, 2);
+            EXPECT_EQ(sampled.Image(), expected.Image());
+        }
+    }
 }
 
 }  // namespace

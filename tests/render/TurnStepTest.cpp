@@ -4,11 +4,17 @@
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "render/Bitmap32.h"
+#include "render/TurnPrimitives.h"
 #include "render/rotate_bitmap.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+
+#include <array>
+#include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -44,7 +50,7 @@ protected:
         FBook.CurrentPage = 2;
         FBook.PageCount = 5;
         FImages = {&FPrevLeft, &FPrevRight, &FCurLeft,    &FCurRight,    &FNextLeft,  &FNextRight,
-                   &FBookBuffer, &FSheetBack, &FScratch, &FStretcher, &FRotSrc32, &FRotDst32};
+                   &FBookBuffer, &FSheetBack, &FScratch, &FStretcher, &FRotSrc32};
     }
 
     static void Fill(TBitmap& bitmap, int w, int h, TColor color)
@@ -81,7 +87,7 @@ protected:
     TBitmap FPrevLeft, FPrevRight, FCurLeft, FCurRight, FNextLeft, FNextRight;
     TBitmap FBookBuffer, FSheetBack, FScratch, FWindow;
     TStretchBitmap FStretcher;
-    Bitmap32 FRotSrc32, FRotDst32;
+    Bitmap32 FRotSrc32;
     TurnImages FImages;
     TurnBook FBook;
     TTurnStep FStep;
@@ -193,6 +199,45 @@ INSTANTIATE_TEST_SUITE_P(Sheets, CoverInsetTable,
                                            InsetCase{3, 5, 2, 0}, InsetCase{2, 5, 1, 10}, InsetCase{2, 5, 3, 10},
                                            InsetCase{1, 5, 1, 10}, InsetCase{3, 5, 4, 10}));
 
+// A step turns only the part of the back face that the flap shows; the flap
+// must still show exactly what the whole turned face, blitted through the
+// flap polygon, would.
+struct FlapCase {
+    int Corner, X, Y;
+    std::array<int, 4> Polygon;  // fold points of the flap blit, in its order
+};
+
+class WholeFaceTable : public TurnStepTest, public ::testing::WithParamInterface<FlapCase> {};
+
+TEST_P(WholeFaceTable, PlaneFlapShowsTheWholeTurnedFace)
+{
+    const FlapCase c = GetParam();
+    MarkBackFaceCorners();
+    ASSERT_EQ(Step(c.Corner, c.X, c.Y, false), TurnFrame::Presented);
+    const TurnStepTrace& t = FStep.Trace();
+
+    TBitmap sheet(FSheetBack);
+    TBitmap turned;
+    turned.SetPixelFormat(TPixelFormat::Bit24);
+    TStretchBitmap whole([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
+    whole.Source = &sheet;
+    whole.Target = &turned;
+    whole.FillColor = clBlack;
+    ASSERT_TRUE(whole.Rotate(static_cast<float>(-t.Angle)));
+    std::vector<QPoint> polygon;
+    for (const int i : c.Polygon) {
+        const FoldPoint& p = FStep.Points().Pt[i];
+        polygon.emplace_back(static_cast<int>(std::nearbyint(p.X)) + Left, static_cast<int>(std::nearbyint(p.Y)) + Top);
+    }
+    TBitmap expected(FWindow);
+    BlitThroughPolygon(expected, turned, polygon, t.DX, t.DY, t.SX, t.SY);
+    EXPECT_EQ(FWindow.Image(), expected.Image());
+}
+
+INSTANTIATE_TEST_SUITE_P(Corners, WholeFaceTable,
+                         ::testing::Values(FlapCase{1, 600, 500, {4, 8, 7, 6}}, FlapCase{1, 300, 400, {4, 8, 7, 6}},
+                                           FlapCase{4, 200, 500, {7, 8, 4, 6}}, FlapCase{2, 600, 100, {6, 4, 7, 8}}));
+
 // The flap dragged beyond the book's top edge is shown outside the book; the
 // rest of the surround stays see-through grey.
 TEST_F(TurnStepTest, FlapOutsideTheBookIsPresented)
@@ -208,13 +253,14 @@ TEST_F(TurnStepTest, FlapOutsideTheBookIsPresented)
 
 namespace {
 
-// A drag and an automatic turn redraw only what changed since the last step;
-// every frame must still equal a frame drawn from scratch.
+// A drag and an automatic turn redraw only what changed since the last step,
+// and skip restoring what the step overwrites; every frame must still equal
+// a frame drawn from scratch.
 TEST_F(TurnStepTest, StepAfterStepMatchesAFreshFrame)
 {
     MarkBackFaceCorners();
     TBitmap freshBuffer, freshWindow, freshSheet, freshScratch;
-    Bitmap32 freshSrc, freshDst;
+    Bitmap32 freshSrc;
     TStretchBitmap freshStretcher([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
     TurnImages fresh = FImages;
     fresh.BookBuffer = &freshBuffer;
@@ -222,11 +268,13 @@ TEST_F(TurnStepTest, StepAfterStepMatchesAFreshFrame)
     fresh.ScratchImage = &freshScratch;
     fresh.Stretcher = &freshStretcher;
     fresh.RotSrc32 = &freshSrc;
-    fresh.RotDst32 = &freshDst;
     Fill(freshBuffer, 1024, 767, clGray);
     Fill(freshWindow, 1024, 767, clGray);
     TTurnStep freshStep;
-    // A write of a pixel's own value marks an image changed without changing it.
+    // The fresh frame starts from a poisoned buffer: whatever a step fails to
+    // draw shows. A write of a pixel's own value marks an image changed
+    // without changing it.
+    const TColor poison = RGBToColor(255, 0, 255);
     const auto touch = [](TBitmap& bitmap) {
         if (!bitmap.Empty())
             bitmap.ScanLine(0)[0] = bitmap.ScanLine(0)[0];
@@ -239,10 +287,21 @@ TEST_F(TurnStepTest, StepAfterStepMatchesAFreshFrame)
     const Move moves[] = {{1, 760, 560, true}, {1, 600, 500, true}, {1, 650, -30, true}, {1, 500, 590, true},
                           {1, 300, 400, true}, {1, 450, 380, false}, {1, 200, 560, false}, {1, 15, 585, false},
                           {4, 60, 560, false}, {4, 350, 380, true}, {4, 700, 500, true}, {2, 600, 100, true}};
-    for (const Move& m : moves) {
-        SCOPED_TRACE(m.X * 1000 + m.Y);
+    // Then whole turns from each corner to the far side, frame after frame,
+    // and part of the way back, as a page that falls back.
+    std::vector<Move> sweeps(std::begin(moves), std::end(moves));
+    const QPoint corners[] = {{790, 590}, {790, 10}, {10, 10}, {10, 590}};
+    for (int corner = 1; corner <= 4; ++corner) {
+        const QPoint from = corners[corner - 1];
+        const QPoint to(800 - from.x(), 300);
+        for (const int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 14, 12, 10, 8, 6})
+            sweeps.push_back({corner, from.x() + (to.x() - from.x()) * i / 16, from.y() + (to.y() - from.y()) * i / 16,
+                              corner % 2 == 1});
+    }
+    for (const Move& m : sweeps) {
+        SCOPED_TRACE(testing::Message() << "corner " << m.Corner << " at " << m.X << ", " << m.Y);
         FBook.TurnCorner = m.Corner;
-        touch(freshBuffer);
+        Fill(freshBuffer, 1024, 767, poison);
         touch(freshWindow);
         touch(freshSheet);
         const TurnFrame kept = FStep.MoveOneStep(FImages, FBook, FWindow, Left + m.X, Top + m.Y, m.Smooth);
