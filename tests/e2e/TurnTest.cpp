@@ -10,6 +10,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,18 @@ protected:
         return seen;
     }
 
+    // Waits until every probe shows its colour; answers whether that happened.
+    bool WaitForColours(const std::vector<Shown>& probes)
+    {
+        for (int attempt = 0; attempt < 60; ++attempt) {
+            const QImage shot = FSession.Screenshot();
+            if (std::all_of(probes.begin(), probes.end(),
+                            [&](const Shown& p) { return (shot.pixel(p.At) & 0xFFFFFFu) == p.Colour; }))
+                return true;
+        }
+        return false;
+    }
+
     void Pointer(const QStringList& actions) { FSession.Run(QStringLiteral("xdotool"), actions); }
     void Key(const char* key) { FSession.Key(FWindow, QString::fromLatin1(key)); }
 
@@ -149,10 +162,17 @@ TEST_F(TurnTest, ClicksKeysAndDragsTurnThePages)
     Pointer({"mousemove", "700", "500", "click", "1"});
     ASSERT_EQ(WaitForSpread(2), 2);
 
-    // A drag let go away from its corner short of the left quarter falls
-    // back: the next quarter click then shows spread 3, not the back cover.
-    Pointer({"mousemove", "905", "676", "mousedown", "1", "mousemove", "800", "650", "mousemove", "600", "640",
-             "mouseup", "1"});
+    // While a drag holds the corner of this inner spread, the corner curls:
+    // spread 3 shows beneath it and on the flap, the rest of spread 2 stays.
+    Pointer({"mousemove", "905", "676", "mousedown", "1", "mousemove", "800", "650", "mousemove", "600", "640"});
+    EXPECT_TRUE(WaitForColours({{{880, 665}, 0x00FFFF}, {{700, 655}, 0x00FFFF}, {{500, 383}, 0xFFFF00},
+                                {{312, 383}, 0xFFFF00}}))
+        << "the dragged corner does not curl";
+
+    // Let go there, away from its corner and short of the left quarter, the
+    // page falls back: the next quarter click then shows spread 3, not the
+    // back cover.
+    Pointer({"mouseup", "1"});
     Pointer({"mousemove", "700", "500", "click", "1"});
     ASSERT_EQ(WaitForSpread(3), 3);
 
