@@ -93,10 +93,8 @@ void RowRuns::Cover(int y, int begin, int end)
     if (y < 0 || y >= Rows() || begin >= end)
         return;
     Run& run = FRuns[static_cast<size_t>(y)];
-    if (run.Empty())
-        run = {begin, end};
-    else if (begin <= run.End && run.Begin <= end)
-        run = {std::min(run.Begin, begin), std::max(run.End, end)};
+    if (run.Empty() || (begin <= run.End && run.Begin <= end))
+        Widen(y, begin, end);
     else if (end - begin > run.End - run.Begin)
         run = {begin, end};
 }
