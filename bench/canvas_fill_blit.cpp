@@ -1,5 +1,6 @@
 // Filling and block copies on a canvas the size of a spread (1,200 x 800).
 
+#include "bench/QtBenchmarkMain.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 
@@ -111,11 +112,5 @@ BENCHMARK(StretchDrawDouble);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks<QGuiApplication>(argc, argv);
 }

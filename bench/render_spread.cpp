@@ -8,6 +8,7 @@
 //
 // The plan is transparent over a parent window, as the book's plan is.
 
+#include "bench/QtBenchmarkMain.h"
 #include "plan/CorvanPlan.h"
 #include "platform/Bitmap.h"
 #include "platform/Colors.h"
@@ -144,13 +145,5 @@ BENCHMARK(BmpRoundTrip)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    int qtArgc = 3;
-    char platformFlag[] = "-platform";
-    char platformName[] = "offscreen";
-    char* qtArgv[] = {argv[0], platformFlag, platformName, nullptr};
-    QApplication app(qtArgc, qtArgv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks<QApplication>(argc, argv);
 }

@@ -3,6 +3,7 @@
 // and TStretchBitmap's plane mapping used by automatic turns. Each is one
 // frame's work of the turn animation.
 
+#include "bench/QtBenchmarkMain.h"
 #include "platform/Bitmap.h"
 #include "render/Bitmap32.h"
 #include "render/ScaleRot.h"
@@ -123,11 +124,5 @@ BENCHMARK(BM_StretchRotateSweep)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);  // bitmaps set their resolution through the GUI module
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks<QGuiApplication>(argc, argv);
 }

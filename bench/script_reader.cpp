@@ -2,6 +2,7 @@
 // Reported as property lines per second (the lines handed to objects and read
 // by their ApplyProperties); the script's other lines come along.
 
+#include "bench/QtBenchmarkMain.h"
 #include "plan/CorvanPlan.h"
 
 #include <QApplication>
@@ -57,14 +58,5 @@ BENCHMARK(ReadScript)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    // Widgets need an application; no screen is needed to read scripts.
-    int qtArgc = 3;
-    char platformFlag[] = "-platform";
-    char platformName[] = "offscreen";
-    char* qtArgv[] = {argv[0], platformFlag, platformName, nullptr};
-    QApplication app(qtArgc, qtArgv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks<QApplication>(argc, argv);
 }

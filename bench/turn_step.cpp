@@ -4,6 +4,7 @@
 // and peeks, the plane path of automatic turns, and beside them a plain copy
 // of the full window buffer as the yardstick.
 
+#include "bench/QtBenchmarkMain.h"
 #include "platform/Bitmap.h"
 #include "render/Bitmap32.h"
 #include "render/TurnStep.h"
@@ -104,11 +105,5 @@ BENCHMARK(BM_WindowBufferCopy)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);  // bitmaps set their resolution through the GUI module
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -175,6 +175,24 @@ private:
     std::recursive_mutex FLock;
 };
 
+// Narrows a canvas's clip to a region for a scope (the region alone when the
+// canvas was not clipped), then selects the clip that was there before.
+class TCanvasClipScope {
+public:
+    TCanvasClipScope(TCanvas& canvas, const TRegion& region) : FCanvas(canvas), FPrevious(canvas.ClipRegion())
+    {
+        const TRegion clip = FPrevious ? region.Intersected(*FPrevious) : region;
+        FCanvas.SelectClipRegion(&clip);
+    }
+    ~TCanvasClipScope() { FCanvas.SelectClipRegion(FPrevious ? &*FPrevious : nullptr); }
+    TCanvasClipScope(const TCanvasClipScope&) = delete;
+    TCanvasClipScope& operator=(const TCanvasClipScope&) = delete;
+
+private:
+    TCanvas& FCanvas;
+    const std::optional<TRegion> FPrevious;
+};
+
 // Locks a canvas for a scope.
 class TCanvasLock {
 public:

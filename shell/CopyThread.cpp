@@ -74,6 +74,20 @@ void TCopyThread::Fail(std::int32_t code)
     SetTerminated();
 }
 
+bool TCopyThread::OpenDestStream(const QString& path)
+{
+    if (FileAttributes(path) && !SetReadOnly(path, false)) {
+        Fail(CopyError::CannotSetAttributes);
+        return false;
+    }
+    FDestStream = std::make_unique<QFile>(path);
+    if (!FDestStream->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        Fail(CopyError::CannotCreateDest);
+        return false;
+    }
+    return true;
+}
+
 void TCopyThread::DoProgress(std::int32_t count)
 {
     if (OnProgress)
@@ -94,15 +108,8 @@ void TCopyThread::Execute()
         Fail(CopyError::CannotOpenSource);
         return;
     }
-    if (FileAttributes(FDest) && !SetReadOnly(FDest, false)) {
-        Fail(CopyError::CannotSetAttributes);
+    if (!OpenDestStream(FDest))
         return;
-    }
-    FDestStream = std::make_unique<QFile>(FDest);
-    if (!FDestStream->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        Fail(CopyError::CannotCreateDest);
-        return;
-    }
     for (;;) {
         const qint64 n = FSourceStream->read(FBuffer.get(), FBufferSize);
         if (n < 0) {

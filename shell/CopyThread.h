@@ -71,6 +71,10 @@ protected:
 
     // ErrorCode := code | ErrorBase; closes both streams, ignoring errors.
     void Fail(std::int32_t code);
+    // Clears a read-only flag on an existing `path` and opens it into
+    // FDestStream from empty; on failure answers false, having failed with
+    // the code that says which step went wrong.
+    bool OpenDestStream(const QString& path);
     void SetTerminated();
     [[nodiscard]] bool CancelRequested() const { return FCancel.load(std::memory_order_relaxed); }
 

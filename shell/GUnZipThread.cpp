@@ -285,15 +285,8 @@ void TGUnZipThread::Execute()
             Fail(CopyError::CannotCreateDest);
             return;
         }
-        if (FileAttributes(FTargetPath) && !SetReadOnly(FTargetPath, false)) {
-            Fail(CopyError::CannotSetAttributes);
+        if (!OpenDestStream(FTargetPath))
             return;
-        }
-        FDestStream = std::make_unique<QFile>(FTargetPath);
-        if (!FDestStream->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-            Fail(CopyError::CannotCreateDest);
-            return;
-        }
         result = InflateTo(reader);
         if (result == 0)
             result = CheckTrailer(reader);

@@ -182,16 +182,7 @@ void TPlanObject::DrawChildren(TCanvas& canvas, int width, int height)
     }
     // The clip is in control pixels whatever the target size: clipping is
     // meant for the plan's own control.
-    const std::optional<TRegion> previous = canvas.ClipRegion();
-    TRegion clip = GetRegion();
-    if (previous)
-        clip = clip.Intersected(*previous);
-    canvas.SelectClipRegion(&clip);
-    struct RestoreClip {
-        TCanvas& Canvas;
-        const std::optional<TRegion>& Previous;
-        ~RestoreClip() { Canvas.SelectClipRegion(Previous ? &*Previous : nullptr); }
-    } restore{canvas, previous};
+    const TCanvasClipScope clip(canvas, GetRegion());
     // Draw from a copy: a child's drawing must not disturb this walk.
     const std::vector<TPlanObject*> children = FChildren;
     for (TPlanObject* child : children)

@@ -169,16 +169,7 @@ void TPlanText::Draw(TCanvas& canvas, int width, int height)
 void TPlanText::DrawRotated(TCanvas& canvas, const TRect& textRect, const QString& text)
 {
     // The clip is the box in control pixels, as for clipped children.
-    const std::optional<TRegion> previous = canvas.ClipRegion();
-    TRegion clip = GetRegion();
-    if (previous)
-        clip = clip.Intersected(*previous);
-    canvas.SelectClipRegion(&clip);
-    struct RestoreClip {
-        TCanvas& Canvas;
-        const std::optional<TRegion>& Previous;
-        ~RestoreClip() { Canvas.SelectClipRegion(Previous ? &*Previous : nullptr); }
-    } restore{canvas, previous};
+    const TCanvasClipScope clip(canvas, GetRegion());
 
     // Whole turns change nothing, and reducing first keeps the tenths of a
     // degree of any script value within range.
