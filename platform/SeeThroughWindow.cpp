@@ -75,13 +75,13 @@ void TSeeThroughWindow::SetEnabled(bool enabled)
     FWindow.update();
 }
 
-void TSeeThroughWindow::Present(QPainter& painter, const QImage& shown, const QRect& dirty)
+void TSeeThroughWindow::Present(QPainter& painter, const QImage& shown, const QRect& dirty, bool maskUpToDate)
 {
     if (!FUsesAlpha || !FEnabled) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(dirty.topLeft(), shown, dirty);
-        if (FEnabled)
-            UpdateMask(shown);
+        if (FEnabled && !maskUpToDate)
+            UpdateMask(shown, shown.rect());
         return;
     }
     // Alpha path: key-coloured pixels become fully transparent, all others opaque.
@@ -103,12 +103,24 @@ void TSeeThroughWindow::Present(QPainter& painter, const QImage& shown, const QR
     painter.drawImage(r.topLeft(), FAlphaImage, r);
 }
 
-void TSeeThroughWindow::UpdateMask(const QImage& shown)
+void TSeeThroughWindow::UpdateMaskWithin(const QImage& shown, const QRect& changed)
 {
-    QRegion mask = OpaqueRegion(shown, FKeyColor);
+    if (FEnabled && !FUsesAlpha)
+        UpdateMask(shown, changed);
+}
+
+void TSeeThroughWindow::UpdateMask(const QImage& shown, const QRect& changed)
+{
+    // A page-turn frame changes a small part of a large image: only that part
+    // is scanned again while the rest of the mask still holds.
+    const QRect area = changed.intersected(shown.rect());
+    const bool partial = FMaskSet && !FMaskIsStandIn && area != shown.rect();
+    QRegion mask = partial ? FMask.subtracted(area).united(OpaqueRegion(shown, FKeyColor, area))
+                           : OpaqueRegion(shown, FKeyColor);
     // An empty mask would switch masking off and show the whole window grey:
     // keep one pixel in the top-left corner instead.
-    if (mask.isEmpty())
+    FMaskIsStandIn = mask.isEmpty();
+    if (FMaskIsStandIn)
         mask = QRegion(0, 0, 1, 1);
     if (FMaskSet && mask == FMask)
         return;
@@ -117,34 +129,36 @@ void TSeeThroughWindow::UpdateMask(const QImage& shown)
     FWindow.setMask(FMask);
 }
 
-QRegion TSeeThroughWindow::OpaqueRegion(const QImage& image, QRgb keyColor)
+QRegion TSeeThroughWindow::OpaqueRegion(const QImage& image, QRgb keyColor, const QRect& area)
 {
     const QImage source = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32 ||
                                   image.format() == QImage::Format_ARGB32_Premultiplied
                               ? image
                               : image.convertToFormat(QImage::Format_RGB32);
     const QRgb key = keyColor & 0xFFFFFFu;
-    const int width = source.width();
+    const QRect r = area.isEmpty() ? source.rect() : area.intersected(source.rect());
+    if (r.isEmpty())
+        return {};
 
     // Rows with the same runs share one band, so a plain book rectangle is a
     // single rectangle. Bands come out y-x sorted, as setRects requires.
     std::vector<QRect> rects;
     std::vector<Run> bandRuns;
     std::vector<Run> rowRuns;
-    int bandTop = 0;
+    int bandTop = r.top();
     auto flush = [&](int bandBottom) {
         for (const Run& run : bandRuns)
-            rects.emplace_back(run.Left, bandTop, run.Right - run.Left, bandBottom - bandTop);
+            rects.emplace_back(r.left() + run.Left, bandTop, run.Right - run.Left, bandBottom - bandTop);
     };
-    for (int y = 0; y < source.height(); ++y) {
-        RowRuns(reinterpret_cast<const QRgb*>(source.constScanLine(y)), width, key, rowRuns);
-        if (y > 0 && rowRuns == bandRuns)
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        RowRuns(reinterpret_cast<const QRgb*>(source.constScanLine(y)) + r.left(), r.width(), key, rowRuns);
+        if (y > r.top() && rowRuns == bandRuns)
             continue;
         flush(y);
         bandRuns.swap(rowRuns);
         bandTop = y;
     }
-    flush(source.height());
+    flush(r.bottom() + 1);
 
     QRegion region;
     if (!rects.empty())

@@ -27,16 +27,23 @@ public:
     [[nodiscard]] bool UsesAlpha() const { return FUsesAlpha; }
 
     // Paints `shown` (the window's whole image, window coordinates) over
-    // `dirty` and brings the shape mask up to date with it.
-    void Present(QPainter& painter, const QImage& shown, const QRect& dirty);
+    // `dirty` and, unless `maskUpToDate`, brings the shape mask up to date
+    // with the whole image.
+    void Present(QPainter& painter, const QImage& shown, const QRect& dirty, bool maskUpToDate = false);
+    // Brings the shape mask up to date where `shown` changed since the mask
+    // was last made, scanning only there. For an image drawn before it is
+    // painted: a paint reaches only pixels inside the mask, so a shape that
+    // grows must be set before the paint.
+    void UpdateMaskWithin(const QImage& shown, const QRect& changed);
 
     // Whether a compositing manager owns the _NET_WM_CM_S<screen> selection.
     [[nodiscard]] static bool CompositingManagerRunning();
-    // The pixels of `image` that are not `keyColor`, as a region of y-x bands.
-    [[nodiscard]] static QRegion OpaqueRegion(const QImage& image, QRgb keyColor);
+    // The pixels of `image` within `area` (the whole image when empty) that
+    // are not `keyColor`, as a region of y-x bands.
+    [[nodiscard]] static QRegion OpaqueRegion(const QImage& image, QRgb keyColor, const QRect& area = QRect());
 
 private:
-    void UpdateMask(const QImage& shown);
+    void UpdateMask(const QImage& shown, const QRect& changed);
 
     QWidget& FWindow;
     QRgb FKeyColor;
@@ -44,5 +51,6 @@ private:
     bool FUsesAlpha = false;
     QRegion FMask;          // the mask last given to the window
     bool FMaskSet = false;
+    bool FMaskIsStandIn = false;  // FMask is the one pixel kept for an all-grey image
     QImage FAlphaImage;     // alpha path: the shown image with the key colour cleared
 };

@@ -88,6 +88,17 @@ void RowRuns::WidenBy(const RowRuns& other)
     }
 }
 
+QRect RowRuns::Bounds() const
+{
+    QRect bounds;
+    for (int y = 0; y < Rows(); ++y) {
+        const Run run = FRuns[static_cast<size_t>(y)];
+        if (!run.Empty())
+            bounds = bounds.united(QRect(run.Begin, y, run.End - run.Begin, 1));
+    }
+    return bounds;
+}
+
 void RowRuns::Cover(int y, int begin, int end)
 {
     if (y < 0 || y >= Rows() || begin >= end)

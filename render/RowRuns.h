@@ -7,6 +7,7 @@
 // per row follows the slanted flap far closer than a bounding box.
 
 #include <QPoint>
+#include <QRect>
 
 #include <span>
 #include <vector>
@@ -37,6 +38,8 @@ public:
     void Cover(int y, int begin, int end);
 
     [[nodiscard]] int Rows() const { return static_cast<int>(FRuns.size()); }
+    // The smallest rectangle holding every run; empty when all are.
+    [[nodiscard]] QRect Bounds() const;
     // An empty run outside the rows.
     [[nodiscard]] Run At(int y) const
     {

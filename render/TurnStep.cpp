@@ -367,6 +367,7 @@ TurnFrame TTurnStep::MoveOneStep(const TurnImages& Images, const TurnBook& Book,
                         std::min({left + Book.SpreadWidth, Window.Width(), buffer.Width()}),
                         std::min({top + Book.SpreadHeight, Window.Height(), buffer.Height()})};
     PresentRuns(Window, std::as_const(buffer), FKept.WindowDirty, book, left, top, FTrace.FlapPolygon);
+    FTrace.Presented = FKept.WindowDirty.Bounds().intersected(QRect(0, 0, Window.Width(), Window.Height()));
     FKept.Window = Key(Window);
     FKept.WindowGeometry = geometry;
     FKept.WindowDirty = FDirty;

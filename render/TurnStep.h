@@ -64,6 +64,7 @@ struct TurnStepTrace {
     int DX = 0, DY = 0, SX = 0, SY = 0;
     int RotatedWidth = 0, RotatedHeight = 0;
     std::array<QPoint, 4> FlapPolygon{};  // Pt4, Pt6, Pt7, Pt8 in window pixels
+    QRect Presented;          // the part of the window the step may have changed
 };
 
 class TTurnStep {

@@ -129,10 +129,14 @@ void TFrm_Main::BookDraw(int mode)
     ShowDrawnImage();
 }
 
-void TFrm_Main::ShowDrawnImage()
+void TFrm_Main::ShowDrawnImage(const QRect& changed)
 {
+    const QRect area = changed.isNull() ? rect() : changed;
+    FWindowBitmap.Canvas().Release();
+    // The shape first: the paint reaches only pixels inside it.
+    FSeeThrough.UpdateMaskWithin(FWindowBitmap.Image(), area);
     const FlagScope asDrawn(FShowAsDrawn);
-    repaint();
+    repaint(area);
 }
 
 void TFrm_Main::FormPaint()

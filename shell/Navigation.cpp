@@ -386,8 +386,9 @@ void TFrm_Main::MoveOneStep(int X, int Y, bool UseSmoothRotation)
     book.PageCount = PageCount;
     book.TurnCorner = TurnCorner;
     book.Background = !TransparentColor();
-    if (FTurnStep.MoveOneStep(images, book, FWindowBitmap, X, Y, UseSmoothRotation) == TurnFrame::Presented)
-        ShowDrawnImage();
+    if (FTurnStep.MoveOneStep(images, book, FWindowBitmap, X, Y, UseSmoothRotation) == TurnFrame::Presented &&
+        !FTurnStep.Trace().Presented.isEmpty())
+        ShowDrawnImage(FTurnStep.Trace().Presented);
 }
 
 void TFrm_Main::ScaleRot(Bitmap32& Src, Bitmap32& Dst, float Alpha)

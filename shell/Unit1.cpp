@@ -45,7 +45,7 @@ void TFrm_Main::paintEvent(QPaintEvent* event)
         if (FRenderingSpread)
             painter.drawImage(event->rect(), FWindowBitmap.Image(), event->rect());
         else
-            FSeeThrough.Present(painter, FWindowBitmap.Image(), event->rect());
+            FSeeThrough.Present(painter, FWindowBitmap.Image(), event->rect(), FShowAsDrawn);
     });
 }
 

@@ -87,8 +87,10 @@ public:
     // value only the surround. The canvas keeps the grey brush.
     void BookDraw(int mode);
     // Shows the window's image as it was drawn (a turn step), without the
-    // paint handler redrawing the current spread over it.
-    void ShowDrawnImage();
+    // paint handler redrawing the current spread over it. `changed`, when
+    // given, holds all that changed since the image was last shown: only
+    // that part is shown again and its see-through shape worked out anew.
+    void ShowDrawnImage(const QRect& changed = QRect());
 
     // Navigation and input (shell/Navigation.cpp). Coordinates are window pixels.
     // Zone of a point: corners 1 to 4, window quarters 11 to 14, 0 none.
@@ -168,7 +170,7 @@ private:
     std::unique_ptr<TScreenCanvas> FScreenCanvas;
     std::mt19937 FRandom;                // turn corners are drawn from it
     bool FDragging = false;
-    bool FShowAsDrawn = false;           // the next paint shows the image unchanged
+    bool FShowAsDrawn = false;           // the next paint shows the image unchanged, its shape already set
     bool FRenderingSpread = false;       // a spread render reads the window's image
     TBitmap FWindowBitmap;               // the window's image, window pixels
     TSeeThroughWindow FSeeThrough;

@@ -1,6 +1,7 @@
 #include "platform/SeeThroughWindow.h"
 
 #include <QImage>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -52,5 +53,43 @@ INSTANTIATE_TEST_SUITE_P(Sketches, OpaqueRegionTable, ::testing::Values(
     MaskCase{"NearGreyIsOpaque", {"..g..."}, 1},
     MaskCase{"Staircase", {"#.....", "##....", "###..."}, 3}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Within an area, the region holds the same pixels as the whole image's
+// region clipped to the area.
+TEST(OpaqueRegion, AreaClipsTheWholeRegion)
+{
+    const QImage image = FromSketch({"#..#.#", ".####.", "..##..", "#....#"});
+    const QRegion whole = TSeeThroughWindow::OpaqueRegion(image, Grey);
+    for (const QRect area : {QRect(1, 1, 3, 2), QRect(0, 0, 6, 1), QRect(4, 2, 9, 9), QRect(8, 8, 2, 2)}) {
+        SCOPED_TRACE(testing::Message() << area.x() << "," << area.y() << " " << area.width() << "x" << area.height());
+        EXPECT_EQ(TSeeThroughWindow::OpaqueRegion(image, Grey, area), whole.intersected(area));
+    }
+}
+
+// A turn frame changes a part of the image; the mask made from that part
+// alone must equal the mask of the whole new image, including when the
+// image before was all see-through.
+TEST(SeeThroughWindow, MaskUpdatedWhereTheImageChangedMatchesTheWholeImage)
+{
+    QWidget window;
+    TSeeThroughWindow seeThrough(window, Grey);
+    ASSERT_FALSE(seeThrough.UsesAlpha());
+    struct Frame {
+        std::vector<std::string> Sketch;
+        QRect Changed;
+    };
+    const Frame frames[] = {
+        {{"......", "......", "......", "......"}, QRect(0, 0, 6, 4)},  // all see-through: a stand-in pixel
+        {{"......", ".###..", ".###..", "......"}, QRect(1, 1, 3, 2)},
+        {{"....#.", ".####.", ".##...", "......"}, QRect(2, 0, 3, 3)},   // a flap outside, a hole inside
+        {{"......", ".###..", ".###..", "......"}, QRect(2, 0, 3, 3)},
+    };
+    for (const Frame& frame : frames) {
+        const QImage image = FromSketch(frame.Sketch);
+        seeThrough.UpdateMaskWithin(image, frame.Changed);
+        const QRegion expected = TSeeThroughWindow::OpaqueRegion(image, Grey);
+        EXPECT_EQ(window.mask(), expected.isEmpty() ? QRegion(0, 0, 1, 1) : expected) << frame.Sketch[0];
+    }
+}
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include <array>
 #include <cmath>
@@ -304,10 +305,18 @@ TEST_F(TurnStepTest, StepAfterStepMatchesAFreshFrame)
         Fill(freshBuffer, 1024, 767, poison);
         touch(freshWindow);
         touch(freshSheet);
+        const QImage before = FWindow.Image().copy();
         const TurnFrame kept = FStep.MoveOneStep(FImages, FBook, FWindow, Left + m.X, Top + m.Y, m.Smooth);
         const TurnFrame drawn = freshStep.MoveOneStep(fresh, FBook, freshWindow, Left + m.X, Top + m.Y, m.Smooth);
         ASSERT_EQ(kept, drawn);
         ASSERT_EQ(FWindow.Image(), freshWindow.Image());
+        // The window changed only where the step says, so only that is shown again.
+        const QRect presented = kept == TurnFrame::Presented ? FStep.Trace().Presented : QRect();
+        QImage outside = FWindow.Image().copy();
+        QImage outsideBefore = before;
+        for (QImage* image : {&outside, &outsideBefore})
+            QPainter(image).fillRect(presented, Qt::black);
+        ASSERT_EQ(outside, outsideBefore);
     }
 }
 
