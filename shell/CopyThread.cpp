@@ -88,6 +88,22 @@ bool TCopyThread::OpenDestStream(const QString& path)
     return true;
 }
 
+bool TCopyThread::FinishDest(const QString& path, std::int64_t writeTime, unsigned attributes)
+{
+    FDestStream->close();
+    if (FDestStream->error() != QFileDevice::NoError) {
+        Fail(CopyError::CannotClose);
+        return false;
+    }
+    FDestStream.reset();
+    FSourceStream.reset();
+    if (SetFileWriteTimeNs(path, writeTime) != 0 || !SetFileAttributes(path, attributes)) {
+        Fail(CopyError::CannotSetAttributes);
+        return false;
+    }
+    return true;
+}
+
 void TCopyThread::DoProgress(std::int32_t count)
 {
     if (OnProgress)
@@ -138,16 +154,7 @@ void TCopyThread::Execute()
         Fail(CopyError::CannotRead);
         return;
     }
-    FDestStream->close();
-    if (FDestStream->error() != QFileDevice::NoError) {
-        Fail(CopyError::CannotClose);
+    if (!FinishDest(FDest, writeTime, attributes))
         return;
-    }
-    FDestStream.reset();
-    FSourceStream.reset();
-    if (SetFileWriteTimeNs(FDest, writeTime) != 0 || !SetFileAttributes(FDest, attributes)) {
-        Fail(CopyError::CannotSetAttributes);
-        return;
-    }
     SetTerminated();
 }

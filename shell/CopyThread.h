@@ -75,6 +75,10 @@ protected:
     // FDestStream from empty; on failure answers false, having failed with
     // the code that says which step went wrong.
     bool OpenDestStream(const QString& path);
+    // Closes both streams and gives `path` the source's write time and
+    // attributes; on failure answers false, having failed with the code that
+    // says which step went wrong.
+    bool FinishDest(const QString& path, std::int64_t writeTime, unsigned attributes);
     void SetTerminated();
     [[nodiscard]] bool CancelRequested() const { return FCancel.load(std::memory_order_relaxed); }
 

@@ -295,16 +295,7 @@ void TGUnZipThread::Execute()
         Fail(result);
         return;
     }
-    FDestStream->close();
-    if (FDestStream->error() != QFileDevice::NoError) {
-        Fail(CopyError::CannotClose);
+    if (!FinishDest(FTargetPath, writeTime, *attributes))
         return;
-    }
-    FDestStream.reset();
-    FSourceStream.reset();
-    if (SetFileWriteTimeNs(FTargetPath, writeTime) != 0 || !SetFileAttributes(FTargetPath, *attributes)) {
-        Fail(CopyError::CannotSetAttributes);
-        return;
-    }
     SetTerminated();
 }
