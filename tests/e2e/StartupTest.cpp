@@ -12,19 +12,10 @@
 
 namespace {
 
-const QString BookWindow = QStringLiteral("Frm_main");
 const QString MessageBox = QStringLiteral("Quirn");
 const QString ProgressWindow = QStringLiteral("Quirn loading");
-// Bounds for a loaded machine; polling returns as soon as the state is reached.
-constexpr int WindowTimeoutMs = 20000;
+// A bound for a loaded machine; polling returns as soon as the state is reached.
 constexpr int ExitTimeoutMs = 10000;
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(bytes);
-}
 
 QByteArray ReadFile(const QString& path)
 {
@@ -44,15 +35,10 @@ protected:
     // A book of three spreads packed with quirn-pack into the session's folder.
     QString PackThreeSpreadBook()
     {
-        const QString dir = Session.TempDir() + QStringLiteral("/book-src");
-        QDir().mkpath(dir);
-        WriteFile(dir + "/index.seb", "cover.seb\r\ninner.seb\r\nback.seb\r\nTemplate=Classic,00000000FFFFFF\r\n");
-        for (const char* page : {"cover", "inner", "back"})
-            WriteFile(dir + "/" + page + ".seb", SpreadScript);
-        const QString book = Session.TempDir() + QStringLiteral("/book");
-        Session.Run(QStringLiteral(QUIRN_PACK), {QStringLiteral("--reader"), QStringLiteral(QUIRN_READER),
-                                                 QStringLiteral("-o"), book, dir});
-        return book;
+        return PackBook(Session, {{"index.seb", "cover.seb\r\ninner.seb\r\nback.seb\r\nTemplate=Classic,00000000FFFFFF\r\n"},
+                                  {"cover.seb", SpreadScript},
+                                  {"inner.seb", SpreadScript},
+                                  {"back.seb", SpreadScript}});
     }
 
     XSession Session;

@@ -5,7 +5,6 @@
 
 #include "XSession.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -16,16 +15,7 @@
 
 namespace {
 
-const QString BookWindow = QStringLiteral("Frm_main");
-constexpr int WindowTimeoutMs = 20000;
 constexpr QRgb Desktop = 0x1E5A3C;
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(bytes);
-}
 
 QByteArray Spread(const char* colour, int x1, int x2)
 {
@@ -54,18 +44,13 @@ protected:
     void SetUp() override
     {
         FSession.Run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#1e5a3c")});
-        const QString dir = FSession.TempDir() + QStringLiteral("/book-src");
-        QDir().mkpath(dir);
-        WriteFile(dir + "/index.seb", "cover.seb\r\none.seb\r\ntwo.seb\r\nthree.seb\r\nback.seb\r\n"
-                                      "Template=Classic,00000000FFFFFF\r\n");
-        WriteFile(dir + "/cover.seb", Spread("Blue", 400, 800));
-        WriteFile(dir + "/one.seb", Spread("Lime", 0, 800));
-        WriteFile(dir + "/two.seb", Spread("Yellow", 0, 800));
-        WriteFile(dir + "/three.seb", Spread("Aqua", 0, 800));
-        WriteFile(dir + "/back.seb", Spread("Fuchsia", 0, 400));
-        FBook = FSession.TempDir() + QStringLiteral("/book");
-        FSession.Run(QStringLiteral(QUIRN_PACK),
-                     {QStringLiteral("--reader"), QStringLiteral(QUIRN_READER), QStringLiteral("-o"), FBook, dir});
+        FBook = PackBook(FSession, {{"index.seb", "cover.seb\r\none.seb\r\ntwo.seb\r\nthree.seb\r\nback.seb\r\n"
+                                                  "Template=Classic,00000000FFFFFF\r\n"},
+                                    {"cover.seb", Spread("Blue", 400, 800)},
+                                    {"one.seb", Spread("Lime", 0, 800)},
+                                    {"two.seb", Spread("Yellow", 0, 800)},
+                                    {"three.seb", Spread("Aqua", 0, 800)},
+                                    {"back.seb", Spread("Fuchsia", 0, 400)}});
         FSound = FSession.TempDir() + QStringLiteral("/sound.raw");
 
         // Started here rather than by the session, to hear the sound through

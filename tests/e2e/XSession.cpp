@@ -220,6 +220,21 @@ QImage XSession::Screenshot() const
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+QString PackBook(const XSession& session, const QList<QPair<QString, QByteArray>>& files)
+{
+    const QString dir = session.TempDir() + QStringLiteral("/book-src");
+    QDir().mkpath(dir);
+    for (const auto& [name, bytes] : files) {
+        QFile file(dir + QLatin1Char('/') + name);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            throw std::runtime_error("cannot write " + file.fileName().toStdString());
+    }
+    const QString book = session.TempDir() + QStringLiteral("/book");
+    session.Run(QStringLiteral(QUIRN_PACK),
+                {QStringLiteral("--reader"), QStringLiteral(QUIRN_READER), QStringLiteral("-o"), book, dir});
+    return book;
+}
+
 void WriteRawBook(const QString& reader, const QList<QPair<QByteArray, QByteArray>>& entries, const QString& out)
 {
     QFile source(reader);

@@ -57,6 +57,16 @@ private:
     std::unique_ptr<QProcess> FReader;
 };
 
+// The book window's title, and how long a test waits for a window: a bound
+// for a loaded machine, as polling returns once the window is there.
+inline const QString BookWindow = QStringLiteral("Frm_main");
+inline constexpr int WindowTimeoutMs = 20000;
+
+// Writes the book's files (name, plan script or index) into a folder of the
+// session's temporary folder and packs them with quirn-pack and the reader;
+// answers the book program's path. Throws when a file cannot be written.
+QString PackBook(const XSession& session, const QList<QPair<QString, QByteArray>>& files);
+
 // Builds a book program the way the container expects one: `reader` followed
 // by raw payload entries (name, data) and the trailer. Used where quirn-pack
 // refuses to build the book under test (an index entry missing).
