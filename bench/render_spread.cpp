@@ -4,7 +4,7 @@
 // in memory, to show what the file round trip and the expansion cost.
 //
 //   build/bench/render_spread --benchmark_min_time=2
-// (run from a build folder inside the source tree: it reads examples/demo-book).
+// It reads the demo book of the source tree the program was built from.
 //
 // The plan is transparent over a parent window, as the book's plan is.
 
@@ -16,7 +16,6 @@
 #include "shell/FileTools.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,10 +31,9 @@ namespace {
 
 const QString Spread = QStringLiteral("spread2");
 
-// The build folder lies in the source tree (build-*/bench/render_spread).
 QString DemoFolder()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../../examples/demo-book/");
+    return QStringLiteral(QUIRN_SOURCE_DIR "/examples/demo-book/");
 }
 
 // A gzip member storing `storedName`, as the book's entries do.
