@@ -162,7 +162,6 @@ void AddBlitCover(RowRuns& covered, const TBitmap& dest, QSize src, std::span<co
 
 } // namespace
 
-
 // The page the flap lifted off, shown through the fold's far side.
 struct TTurnStep::Revealed {
     std::array<QPoint, 4> Polygon{};  // Pt2, Pt3, Pt7, Pt6 in window pixels
@@ -217,6 +216,7 @@ TurnStepResult TTurnStep::MoveOneStep(const TurnImages& Images, const BookGeomet
     }
     ComposeFlap(Images, Book, flap, UseSmoothRotation);
 
+    // The flap outline Pt4, Pt6, Pt7, Pt8: presented from the buffer with the book.
     const std::array<QPoint, 4> outline{WindowPoint(pt[4], Book), WindowPoint(pt[6], Book), WindowPoint(pt[7], Book),
                                         WindowPoint(pt[8], Book)};
     KeepDrawn(Images, Book, page, flap, outline, Window);
