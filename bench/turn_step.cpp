@@ -42,7 +42,8 @@ struct Scene {
     TStretchBitmap Stretcher{[](const QString&) {}};
     Bitmap32 RotSrc32;
     TurnImages Images;
-    TurnBook Book;
+    BookGeometry Book;
+    TurnSheet Sheet;
     TTurnStep Step;
     std::vector<QPoint> Sweep;
 
@@ -57,12 +58,11 @@ struct Scene {
         Book.SpreadHeight = SpreadH;
         Book.BookLeft = (WindowW - SpreadW) / 2;
         Book.BookTop = (WindowH - SpreadH) / 2;
-        Book.CurrentPage = 2;
-        Book.PageCount = 5;
-        Book.TurnCorner = 1;
-        const BookArea area{Book.BookLeft, Book.BookTop, SpreadW, SpreadH, 10, 10};
-        TurnPath(GrabPoint(area, 1), TurnControlPoint(area, 1), CompletedTurnEnd(area, 1), 48,
-                 [&](QPoint p) { Sweep.push_back(p); });
+        Sheet.CurrentPage = 2;
+        Sheet.PageCount = 5;
+        Sheet.Corner = PageCorner::BottomRight;
+        TurnPath(GrabPoint(Book, Sheet.Corner), TurnControlPoint(Book, Sheet.Corner),
+                 CompletedTurnEnd(Book, Sheet.Corner), 48, [&](QPoint p) { Sweep.push_back(p); });
     }
 };
 
@@ -72,7 +72,8 @@ void TurnFrames(benchmark::State& state, bool smooth)
     size_t i = 0;
     for (auto _ : state) {
         const QPoint p = scene.Sweep[i++ % scene.Sweep.size()];
-        benchmark::DoNotOptimize(scene.Step.MoveOneStep(scene.Images, scene.Book, scene.Window, p.x(), p.y(), smooth));
+        benchmark::DoNotOptimize(
+            scene.Step.MoveOneStep(scene.Images, scene.Book, scene.Sheet, scene.Window, p.x(), p.y(), smooth));
     }
 }
 

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-FoldPointTable FoldPoints;
-
 namespace {
 
 // The line y = m x + c moved (same slope) so that it passes through `fixed`;
@@ -18,15 +16,11 @@ double HoldAt(FoldPoint& fixed, FoldPoint& other, double x, double m)
 
 }  // namespace
 
-void ComputeFold(int X, int Y, int W, int H, int L, int T, int Corner)
+void ComputeFold(FoldPointTable& points, int X, int Y, int W, int H, int L, int T, FoldCorner Corner)
 {
-    ComputeFold(FoldPoints, X, Y, W, H, L, T, Corner);
-}
-
-void ComputeFold(FoldPointTable& points, int X, int Y, int W, int H, int L, int T, int Corner)
-{
-    // A drag that did not start on a corner has no fold: keep the last one.
-    if (Corner < 0 || Corner > 3)
+    // No corner, no fold: keep the last one.
+    const int corner = static_cast<int>(Corner);
+    if (corner < 0 || corner > 3)
         return;
     auto& pt = points.Pt;
     const double l = L;
@@ -43,8 +37,8 @@ void ComputeFold(FoldPointTable& points, int X, int Y, int W, int H, int L, int 
         {{1, 0}, {1, 1}, {0, 1}, {0, 0}},  // bottom-left
     };
     for (int i = 0; i < 4; ++i) {
-        pt[i].X = Table[Corner][i][0] ? r : l;
-        pt[i].Y = Table[Corner][i][1] ? b : t;
+        pt[i].X = Table[corner][i][0] ? r : l;
+        pt[i].Y = Table[corner][i][1] ? b : t;
     }
     pt[4] = {static_cast<double>(X), static_cast<double>(Y)};
     pt[5] = {(pt[4].X + pt[2].X) / 2, (pt[4].Y + pt[2].Y) / 2};
@@ -63,7 +57,7 @@ void ComputeFold(FoldPointTable& points, int X, int Y, int W, int H, int L, int 
     // slope, and mirror the grabbed corner in the held fold.
     const double spine = s;
     bool held = false;
-    if (Corner <= 1) {
+    if (Corner == FoldCorner::BottomRight || Corner == FoldCorner::TopRight) {
         if (spine > pt[6].X || spine > pt[7].X) {
             if (spine > pt[6].X && pt[6].X < pt[7].X)
                 c = HoldAt(pt[6], pt[7], s + 1, m);

@@ -7,6 +7,7 @@
 // y downward); only the window blits add BookLeft/BookTop.
 
 #include "render/Forward.h"
+#include "render/PageCorner.h"
 
 #include <array>
 
@@ -25,12 +26,22 @@ struct FoldPointTable {
     std::array<FoldPoint, 9> Pt{};
 };
 
-// The process-wide fold of the turn in progress. It keeps its values between
-// calls: a call that stops early leaves Pt6 to Pt8 as the previous call left them.
-extern FoldPointTable FoldPoints;
+// The grabbed corner as the fold numbers it: 0 to 3, where the book window
+// counts 1 to 4 in the same order.
+enum class FoldCorner {
+    BottomRight = 0,
+    TopRight = 1,
+    TopLeft = 2,
+    BottomLeft = 3,
+};
 
-// Paper rectangle L, T, W, H; pointer X, Y; Corner 0 bottom-right, 1 top-right,
-// 2 top-left, 3 bottom-left. A corner outside 0..3 leaves the table untouched.
-void ComputeFold(int X, int Y, int W, int H, int L, int T, int Corner);
-// The same on a table of the caller's.
-void ComputeFold(FoldPointTable& points, int X, int Y, int W, int H, int L, int T, int Corner);
+// The one place the two numberings meet. `corner` is one of the four corners.
+[[nodiscard]] constexpr FoldCorner FoldCornerOf(PageCorner corner)
+{
+    return static_cast<FoldCorner>(static_cast<int>(corner) - 1);
+}
+
+// Paper rectangle L, T, W, H; pointer X, Y. The table keeps its values
+// between calls: a call that stops early leaves Pt6 to Pt8 as the previous
+// call left them, and a corner outside the four leaves the table untouched.
+void ComputeFold(FoldPointTable& points, int X, int Y, int W, int H, int L, int T, FoldCorner Corner);

@@ -52,11 +52,6 @@ void CopyHalf(const TBitmap& spread, int fromX, TBitmap& target, QRgb grey)
 
 } // namespace
 
-QPoint BookCorner(QSize window, QSize spread)
-{
-    return {(window.width() - spread.width()) / 2, (window.height() - spread.height()) / 2};
-}
-
 TColor PageColourFromTemplate(const QString& templateText)
 {
     const QString digits = templateText.mid(8, 255);
@@ -70,16 +65,6 @@ TColor PageColourFromTemplate(const QString& templateText)
                 .arg(digits)
                 .toStdString());
     return static_cast<TColor>(value);
-}
-
-int PrevSpreadIndex(int index, int pageCount)
-{
-    return index - 1 < 0 ? pageCount - 1 : index - 1;
-}
-
-int NextSpreadIndex(int index, int pageCount)
-{
-    return index + 1 >= pageCount ? 0 : index + 1;
 }
 
 void SplitSpread(const TBitmap& spread, int index, int pageCount, TColor grey, TBitmap& left, TBitmap& right)
@@ -99,25 +84,25 @@ void SplitSpread(const TBitmap& spread, int index, int pageCount, TColor grey, T
     }
 }
 
-void UpdateHalfPages(const HalfPages& pages, int lastMove, int currentPage, int pageCount,
+void UpdateHalfPages(const HalfPages& pages, SpreadMove lastMove, int currentPage, int pageCount,
                      const SpreadRenderer& render)
 {
     switch (lastMove) {
-    case 2:
+    case SpreadMove::Forward:
         pages.PrevLeft.Assign(pages.CurLeft);
         pages.PrevRight.Assign(pages.CurRight);
         pages.CurLeft.Assign(pages.NextLeft);
         pages.CurRight.Assign(pages.NextRight);
         render(pages.NextLeft, pages.NextRight, NextSpreadIndex(currentPage, pageCount));
         break;
-    case 1:
+    case SpreadMove::Backward:
         pages.NextLeft.Assign(pages.CurLeft);
         pages.NextRight.Assign(pages.CurRight);
         pages.CurLeft.Assign(pages.PrevLeft);
         pages.CurRight.Assign(pages.PrevRight);
         render(pages.PrevLeft, pages.PrevRight, PrevSpreadIndex(currentPage, pageCount));
         break;
-    default:
+    case SpreadMove::StartOrJump:
         render(pages.PrevLeft, pages.PrevRight, PrevSpreadIndex(currentPage, pageCount));
         render(pages.NextLeft, pages.NextRight, NextSpreadIndex(currentPage, pageCount));
         render(pages.CurLeft, pages.CurRight, currentPage);

@@ -3,13 +3,14 @@
 // The cached page images: every spread is rendered once through the plan
 // component into a left and a right half-page bitmap, and the renderer keeps
 // the previous, the current and the next spread so that a turn by one spread
-// renders only one new one. Also the book's place in the window and the
-// drawing of one spread with the see-through surround.
+// renders only one new one. Also the drawing of one spread with the
+// see-through surround.
 //
 // All half pages are 32-bit TBitmaps of (SpreadWidth div 2) x SpreadHeight.
 
 #include "platform/Colors.h"
 #include "platform/Forward.h"
+#include "render/SpreadIndex.h"
 
 #include <QPoint>
 #include <QSize>
@@ -20,19 +21,11 @@
 
 class TCorvanPlan;
 
-// Top-left corner of a spread of `spread` pixels centred in a window of
-// `window` pixels (integer halves, rounding toward zero).
-[[nodiscard]] QPoint BookCorner(QSize window, QSize spread);
-
 // The page colour from the template text that follows the template line's
 // first comma: from its 9th character on, at most 255 characters, read as a
 // hexadecimal number. Throws std::runtime_error when that is not a
 // hexadecimal number that fits in a colour (an empty text included).
 [[nodiscard]] TColor PageColourFromTemplate(const QString& templateText);
-
-// The neighbours of spread `index`, wrapping around the book.
-[[nodiscard]] int PrevSpreadIndex(int index, int pageCount);
-[[nodiscard]] int NextSpreadIndex(int index, int pageCount);
 
 // Splits a rendered spread into its halves, each as wide and high as `left`
 // and `right` already are. Spread 0 (the front cover, also the only spread of
@@ -55,11 +48,10 @@ struct HalfPages {
 using SpreadRenderer = std::function<void(TBitmap& left, TBitmap& right, int index)>;
 
 // Brings the half pages up to date after `currentPage` changed by `lastMove`:
-// 2 (one spread forward) shifts Cur to Prev and Next to Cur and renders the
-// new next spread; 1 (backward) shifts the other way and renders the new
-// previous spread; any other value (start or jump) renders previous, next and
-// current, the current last.
-void UpdateHalfPages(const HalfPages& pages, int lastMove, int currentPage, int pageCount,
+// Forward shifts Cur to Prev and Next to Cur and renders the new next spread;
+// Backward shifts the other way and renders the new previous spread; a start
+// or jump renders previous, next and current, the current last.
+void UpdateHalfPages(const HalfPages& pages, SpreadMove lastMove, int currentPage, int pageCount,
                      const SpreadRenderer& render);
 
 // Where a spread's script comes from: the shell expands entries, the plan

@@ -1,6 +1,7 @@
 #include "render/ScaleRot.h"
 
 #include "render/Bitmap32.h"
+#include "render/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,8 +106,8 @@ void ScaleRotSampler::Prepare(Bitmap32& Src, float Alpha)
     const float a = Alpha * std::numbers::pi_v<float> / 180.0f;
     const float sx = std::fabs(static_cast<float>(w - 1) * std::cos(a)) + std::fabs(static_cast<float>(h - 1) * std::sin(a));
     const float sy = std::fabs(static_cast<float>(w - 1) * std::sin(a)) + std::fabs(static_cast<float>(h - 1) * std::cos(a));
-    FWidth = std::max(0, static_cast<int>(std::nearbyint(sx)));
-    FHeight = std::max(0, static_cast<int>(std::nearbyint(sy)));
+    FWidth = std::max(0, RoundHalfEven(sx));
+    FHeight = std::max(0, RoundHalfEven(sy));
     if (FWidth == 0 || FHeight == 0)
         FWidth = FHeight = 0;
     FSpans.assign(static_cast<size_t>(FHeight), Span{});

@@ -2,6 +2,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Dialogs.h"
+#include "render/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,15 +70,14 @@ bool TStretchBitmap::Rotate(float Angle)
         const double c = std::cos(r);
         const int w1 = Source->Width() - 1;
         const int h1 = Source->Height() - 1;
-        // Trunc(v + 0.5): for negative v this is not the nearest integer, and
-        // the placement of the turned sheet relies on exactly this rounding.
-        const auto round = [](double v) { return static_cast<int>(std::trunc(v + 0.5)); };
         SourcePlane.Origin = {0, 0};
         SourcePlane.XEnd = {w1, 0};
         SourcePlane.YEnd = {0, h1};
         TargetPlane.Origin = {0, 0};
-        TargetPlane.XEnd = {round(w1 * c), round(w1 * s)};
-        TargetPlane.YEnd = {-round(h1 * s), round(h1 * c)};
+        // Trunc(v + 0.5), not the nearest integer: the placement of the turned
+        // sheet relies on exactly this rounding.
+        TargetPlane.XEnd = {TruncPlusHalf(w1 * c), TruncPlusHalf(w1 * s)};
+        TargetPlane.YEnd = {-TruncPlusHalf(h1 * s), TruncPlusHalf(h1 * c)};
     }
     return Execute();
 }

@@ -4,6 +4,7 @@
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "render/PolygonSpans.h"
+#include "render/Rounding.h"
 #include "render/ScaleRot.h"
 
 #include <QImage>
@@ -135,11 +136,6 @@ private:
     int FBytes = 0;  // 0: go through the canvas
 };
 
-int Trunc(float v)
-{
-    return static_cast<int>(v);
-}
-
 }  // namespace
 
 void BlitThroughPolygon(TBitmap& Dest, const TBitmap& Src, std::span<const QPoint> Points, int DX, int DY, int SX,
@@ -199,8 +195,7 @@ TColor BlendColor(TColor A, TColor B, float Weight)
     const double a = Weight;
     const double b = 1.0 - a;
     const auto mix = [&](int ca, int cb) {
-        // nearbyint rounds halves to even in the default rounding mode.
-        return static_cast<int>(std::clamp(std::nearbyint(ca * a + cb * b), 0.0, 255.0));
+        return RoundHalfEven(std::clamp(ca * a + cb * b, 0.0, 255.0));
     };
     return RGBToColor(mix(GetRValue(A), GetRValue(B)), mix(GetGValue(A), GetGValue(B)), mix(GetBValue(A), GetBValue(B)));
 }
@@ -208,8 +203,8 @@ TColor BlendColor(TColor A, TColor B, float Weight)
 void SmoothLine(TCanvas& Canvas, float X1, float Y1, float X2, float Y2)
 {
     CanvasPixels pixels(Canvas);
-    const TColor end1 = pixels.Get(Trunc(X1), Trunc(Y1));
-    const TColor end2 = pixels.Get(Trunc(X2), Trunc(Y2));
+    const TColor end1 = pixels.Get(TruncToInt(X1), TruncToInt(Y1));
+    const TColor end2 = pixels.Get(TruncToInt(X2), TruncToInt(Y2));
     const TColor color = RGBToColor((GetRValue(end1) + GetRValue(end2)) >> 1, (GetGValue(end1) + GetGValue(end2)) >> 1,
                                     (GetBValue(end1) + GetBValue(end2)) >> 1);
     if (X1 == X2 && Y1 == Y2)
@@ -227,33 +222,33 @@ void SmoothLine(TCanvas& Canvas, float X1, float Y1, float X2, float Y2)
     float stepY = 0;
     float f = 0;
     if (horizontal) {
-        n = Trunc(dx);
+        n = TruncToInt(dx);
         if (n <= 0)
             return;
         stepY = (Y2 - Y1) / static_cast<float>(n);
         stepX = X1 > X2 ? -1.0f : 1.0f;
-        f = X1 > X2 ? x - static_cast<float>(Trunc(x)) : 1 - (x - static_cast<float>(Trunc(x)));
+        f = X1 > X2 ? x - static_cast<float>(TruncToInt(x)) : 1 - (x - static_cast<float>(TruncToInt(x)));
     } else {
-        n = Trunc(dy);
+        n = TruncToInt(dy);
         if (n <= 0)
             return;
         stepX = (X2 - X1) / static_cast<float>(n);
         stepY = Y1 > Y2 ? -1.0f : 1.0f;
-        f = Y1 > Y2 ? y - static_cast<float>(Trunc(y)) : 1 - (y - static_cast<float>(Trunc(y)));
+        f = Y1 > Y2 ? y - static_cast<float>(TruncToInt(y)) : 1 - (y - static_cast<float>(TruncToInt(y)));
     }
     x += stepX * f;
     y += stepY * f;
 
     for (int i = 0; i < n; ++i) {
         if (horizontal) {
-            const int col = Trunc(x);
-            const int row = Trunc(y);
+            const int col = TruncToInt(x);
+            const int row = TruncToInt(y);
             const float w = y - static_cast<float>(row);
             pixels.Blend(col, row, color, 1 - w);
             pixels.Blend(col, row + 1, color, w);
         } else {
-            const int row = Trunc(y);
-            const int col = Trunc(x);
+            const int row = TruncToInt(y);
+            const int col = TruncToInt(x);
             const float w = x - static_cast<float>(col);
             pixels.Blend(col, row, color, 1 - w);
             pixels.Blend(col + 1, row, color, w);

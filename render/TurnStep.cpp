@@ -5,6 +5,7 @@
 #include "platform/Colors.h"
 #include "render/Bitmap32.h"
 #include "render/PolygonSpans.h"
+#include "render/Rounding.h"
 #include "render/TurnFrameCopies.h"
 #include "render/TurnPrimitives.h"
 #include "render/rotate_bitmap.h"
@@ -17,17 +18,6 @@
 #include <utility>
 
 namespace {
-
-// The renderer rounds halves to the even neighbour (default rounding mode).
-int Round(double v)
-{
-    return static_cast<int>(std::nearbyint(v));
-}
-
-int Trunc(double v)
-{
-    return static_cast<int>(std::trunc(v));
-}
 
 // The sheet's back face cropped to the paper: (width - ix) x (height - 2 iy)
 // pixels from (ix, iy) forward or (0, iy) backward, 24-bit for the rotations.
@@ -48,26 +38,21 @@ bool CropBackFace(const TBitmap& face, bool forward, int ix, int iy, TBitmap& sh
 }
 
 // Whether the sheet that turns is a cover board, which has no insets.
-bool CoverTurns(const TurnBook& book, bool forward)
+bool CoverTurns(const TurnSheet& sheet, bool forward)
 {
-    const int page = book.CurrentPage;
-    return (page == 0 && forward) || (page == 1 && !forward) || (page == book.PageCount - 1 && !forward) ||
-           (page == book.PageCount - 2 && forward);
+    const int page = sheet.CurrentPage;
+    return (page == 0 && forward) || (page == 1 && !forward) || (page == sheet.PageCount - 1 && !forward) ||
+           (page == sheet.PageCount - 2 && forward);
 }
 
-qint64 Key(const TBitmap& bitmap)
+QPoint WindowPoint(const FoldPoint& p, const BookGeometry& book)
 {
-    return bitmap.Image().cacheKey();
-}
-
-QPoint WindowPoint(const FoldPoint& p, const TurnBook& book)
-{
-    return {Round(p.X) + book.BookLeft, Round(p.Y) + book.BookTop};
+    return {RoundHalfEven(p.X) + book.BookLeft, RoundHalfEven(p.Y) + book.BookTop};
 }
 
 // Where the turned corner lies in the rotated back face, by corner and by the
 // turned corner's side of Pt6.
-FoldPoint CornerOffset(int corner, const FoldPoint& pt4, const FoldPoint& pt6, double a, int sw, int sh, int iy)
+FoldPoint CornerOffset(PageCorner corner, const FoldPoint& pt4, const FoldPoint& pt6, double a, int sw, int sh, int iy)
 {
     const double cs = std::abs(std::cos(a));
     const double sn = std::abs(std::sin(a));
@@ -78,19 +63,19 @@ FoldPoint CornerOffset(int corner, const FoldPoint& pt4, const FoldPoint& pt6, d
     const bool left = pt4.X < pt6.X;
     const bool right = pt4.X > pt6.X;
     switch (corner) {
-    case 1:
+    case PageCorner::BottomRight:
         if (above && left)
             return {0, cs * h1};
         if (above && right)
             return {cs * w1, 0};
         return {sn * h1, cs * h1 + sn * w1};
-    case 2:
+    case PageCorner::TopRight:
         if (below && left)
             return {0, sn * w1};
         if (!below)
             return {cs * h1, 0};
         return {cs * w1, sn * w1 + cs * h1 - iy};
-    case 3:
+    case PageCorner::TopLeft:
         if (below && right)
             return {cs * w1 + sn * h1, sn * w1};
         if (below && left)
@@ -112,40 +97,40 @@ struct FlapBlit {
     int DX = 0, DY = 0, SX = 0, SY = 0;
 };
 
-FlapBlit PlaceFlap(const TurnBook& book, const FoldPointTable& points, const FoldPoint& V, const FoldPoint& Off)
+FlapBlit PlaceFlap(const BookGeometry& book, PageCorner corner, const FoldPointTable& points, const FoldPoint& V,
+                   const FoldPoint& Off)
 {
     const auto& pt = points.Pt;
-    const int corner = book.TurnCorner;
     const int left = book.BookLeft;
     const int top = book.BookTop;
     const auto at = [&](int i) { return WindowPoint(pt[i], book); };
     FlapBlit flap;
     const bool aboveRight = pt[4].Y < pt[6].Y && pt[4].X > pt[6].X;
     const bool belowRight = pt[4].Y > pt[6].Y && pt[4].X > pt[6].X;
-    if ((corner == 1 && aboveRight) || (corner == 2 && belowRight)) {
+    if ((corner == PageCorner::BottomRight && aboveRight) || (corner == PageCorner::TopRight && belowRight)) {
         flap.Polygon = {at(6), at(4), at(7), at(8)};
-        flap.DX = Round(pt[6].X) + left;
-        if (corner == 1) {
-            flap.DY = top - Round(Off.Y);
-            flap.SX = Round(Off.X + pt[6].X);
+        flap.DX = RoundHalfEven(pt[6].X) + left;
+        if (corner == PageCorner::BottomRight) {
+            flap.DY = top - RoundHalfEven(Off.Y);
+            flap.SX = RoundHalfEven(Off.X + pt[6].X);
         } else {
             flap.DY = top;
-            flap.SX = Round(V.X - (pt[4].X - pt[6].X));
-            flap.SY = Round(pt[6].Y + Off.Y);
+            flap.SX = RoundHalfEven(V.X - (pt[4].X - pt[6].X));
+            flap.SY = RoundHalfEven(pt[6].Y + Off.Y);
         }
-    } else if (corner <= 2) {
+    } else if (TurnsForward(corner)) {
         flap.Polygon = {at(4), at(8), at(7), at(6)};
-        flap.DX = Round(pt[4].X < pt[8].X ? pt[4].X : pt[8].X) + left;
-        flap.DY = Round(top - Off.Y);
+        flap.DX = RoundHalfEven(pt[4].X < pt[8].X ? pt[4].X : pt[8].X) + left;
+        flap.DY = RoundHalfEven(top - Off.Y);
     } else {
         flap.Polygon = {at(7), at(8), at(4), at(6)};
-        flap.DY = Round(top - Off.Y);
+        flap.DY = RoundHalfEven(top - Off.Y);
         if (pt[6].X < pt[7].X) {
-            flap.DX = Round(pt[6].X) + left;
-            flap.SX = Round(pt[6].X + Off.X);
+            flap.DX = RoundHalfEven(pt[6].X) + left;
+            flap.SX = RoundHalfEven(pt[6].X + Off.X);
         } else {
-            flap.DX = Round(left + pt[7].X);
-            flap.SX = Round(pt[7].X + Off.X);
+            flap.DX = RoundHalfEven(left + pt[7].X);
+            flap.SX = RoundHalfEven(pt[7].X + Off.X);
         }
     }
     return flap;
@@ -177,199 +162,238 @@ void AddBlitCover(RowRuns& covered, const TBitmap& dest, QSize src, std::span<co
 
 } // namespace
 
-TurnFrame TTurnStep::MoveOneStep(const TurnImages& Images, const TurnBook& Book, TBitmap& Window, int X, int Y,
-                                 bool UseSmoothRotation)
+// The page the flap lifted off, shown through the fold's far side.
+struct TTurnStep::Revealed {
+    std::array<QPoint, 4> Polygon{};  // Pt2, Pt3, Pt7, Pt6 in window pixels
+    const TBitmap* Page = nullptr;
+    int DX = 0;
+};
+
+// The turned back face and where it lands.
+struct TTurnStep::Flap {
+    std::optional<FlapBlit> Blit;  // none while the flap has no angle
+    QSize Rotated;                 // the turned picture's size
+    bool Flat = false;             // the angle is exactly 0: the frame is not presented
+};
+
+// A step runs in phases: the back face is cropped into SheetBack (kept while
+// face and insets stay), the fold is placed and the corner must be lifted,
+// the flap's angle and placement are worked out and the back face turned,
+// BookBuffer is composed (restoring only what the last step drew), and the
+// window receives only what changed since the last step it showed.
+TurnStepResult TTurnStep::MoveOneStep(const TurnImages& Images, const BookGeometry& Book, const TurnSheet& Sheet,
+                                      TBitmap& Window, int X, int Y, bool UseSmoothRotation)
 {
     // A drag that began on no corner turns nothing.
-    const int corner = Book.TurnCorner;
-    if (corner < 1 || corner > 4)
-        return TurnFrame::NotDrawn;
-    const bool forward = corner <= 2;
-    const int x = X - Book.BookLeft;
-    const int y = Y - Book.BookTop;
-
-    const bool cover = CoverTurns(Book, forward);
-    const int ix = cover ? 0 : Book.PageInsetX;
-    const int iy = cover ? 0 : Book.PageInsetY;
+    if (!IsTurnCorner(Sheet.Corner))
+        return {};
+    const bool forward = TurnsForward(Sheet.Corner);
+    const QPoint inset = CoverTurns(Sheet, forward) ? QPoint(0, 0) : QPoint(Book.PageInsetX, Book.PageInsetY);
     FTrace = TurnStepTrace{};
-    FTrace.InsetX = ix;
-    FTrace.InsetY = iy;
+    FTrace.InsetX = inset.x();
+    FTrace.InsetY = inset.y();
 
-    TBitmap& sheet = *Images.SheetBack;
-    TBitmap& scratch = *Images.ScratchImage;
-    TBitmap& buffer = *Images.BookBuffer;
-    const TBitmap& face = forward ? *Images.NextLeft : *Images.PrevRight;
-    const bool sheetKept = FKept.Face == Key(face) && FKept.Sheet == Key(sheet) && FKept.Inset == ix * 1000 + iy &&
-                           FKept.Forward == forward && FKept.Face != 0;
-    if (!sheetKept) {
-        FKept.Face = 0;
-        if (!CropBackFace(face, forward, ix, iy, sheet))
-            return TurnFrame::NotDrawn;
-        FKept.Face = Key(face);
-        FKept.Sheet = Key(sheet);
-        FKept.Inset = ix * 1000 + iy;
-        FKept.Forward = forward;
+    if (!PrepareSheet(Images, Sheet, forward, inset))
+        return {};
+    if (!LiftCorner(Book, Sheet.Corner, inset, X - Book.BookLeft, Y - Book.BookTop))
+        return {};
+
+    const auto& pt = FPoints.Pt;
+    Revealed page;
+    page.Polygon = {WindowPoint(pt[2], Book), WindowPoint(pt[3], Book), WindowPoint(pt[7], Book),
+                    WindowPoint(pt[6], Book)};
+    page.Page = forward ? Images.NextRight : Images.PrevLeft;
+    page.DX = forward ? Book.BookLeft + Images.CurLeft->Width() : Book.BookLeft;
+
+    // The flap is worked out before the buffer is touched, so the restore
+    // can skip what the blits overwrite.
+    const Flap flap = TurnFlap(Images, Book, Sheet.Corner, inset, UseSmoothRotation);
+    ComposeBase(Images, Book, page, flap);
+    if (flap.Flat) {
+        // The window keeps an older frame than the buffer: present in full next time.
+        FCache.ForgetWindow();
+        return {TurnFrame::Composed, {}};
     }
-    const int sw = sheet.Width();
-    const int sh = sheet.Height();
+    ComposeFlap(Images, Book, flap, UseSmoothRotation);
 
+    // The flap outline Pt4, Pt6, Pt7, Pt8: presented from the buffer with the book.
+    const std::array<QPoint, 4> outline{WindowPoint(pt[4], Book), WindowPoint(pt[6], Book), WindowPoint(pt[7], Book),
+                                        WindowPoint(pt[8], Book)};
+    KeepDrawn(Images, Book, page, flap, outline, Window);
+    return {TurnFrame::Presented, Present(*Images.BookBuffer, Book, Window, outline)};
+}
+
+// The back face cropped into SheetBack, and the plane mapping set to turn it.
+bool TTurnStep::PrepareSheet(const TurnImages& Images, const TurnSheet& Sheet, bool Forward, QPoint Inset)
+{
+    TBitmap& sheet = *Images.SheetBack;
+    const TBitmap& face = Forward ? *Images.NextLeft : *Images.PrevRight;
+    if (!FCache.SheetHolds(face, sheet, Inset, Forward)) {
+        FCache.ForgetSheet();
+        if (!CropBackFace(face, Forward, Inset.x(), Inset.y(), sheet))
+            return false;
+        FCache.KeepSheet(face, sheet, Inset, Forward);
+    }
+
+    TBitmap& scratch = *Images.ScratchImage;
     if (scratch.PixelFormat() != TPixelFormat::Bit24)
         scratch.SetPixelFormat(TPixelFormat::Bit24);
     TStretchBitmap& stretcher = *Images.Stretcher;
     stretcher.Source = &sheet;
     stretcher.Target = &scratch;
     stretcher.AutoSize = true;
-    stretcher.FillColor = Book.Background ? clBlack : clGray;
+    stretcher.FillColor = Sheet.Background ? clBlack : clGray;
+    return true;
+}
 
-    const int L = ix;
-    const int T = iy;
-    const int W = Book.SpreadWidth - 2 * ix;
-    const int H = Book.SpreadHeight - 2 * iy;
-    ComputeFold(FPoints, x, y, W, H, L, T, corner - 1);
+// The fold of the paper with the corner carried to book point (X, Y);
+// whether the pointer is past the grabbed corner, so that it lifts.
+bool TTurnStep::LiftCorner(const BookGeometry& Book, PageCorner Corner, QPoint Inset, int X, int Y)
+{
+    const int L = Inset.x();
+    const int T = Inset.y();
+    const int W = Book.SpreadWidth - 2 * Inset.x();
+    const int H = Book.SpreadHeight - 2 * Inset.y();
+    ComputeFold(FPoints, X, Y, W, H, L, T, FoldCornerOf(Corner));
+    const auto& pt = FPoints.Pt;
+    const int turned = TruncToInt(pt[4].X);
+    const int grabbed = TruncToInt(pt[2].X);
+    return TurnsForward(Corner) ? turned < grabbed : turned > grabbed;
+}
+
+// The flap's angle, the turned back face and where it lands. The two engines
+// turn in opposite senses; the placement follows the blended one, so the
+// plane mapping turns by -A. Either engine turns only the part of the
+// picture the flap shows.
+TTurnStep::Flap TTurnStep::TurnFlap(const TurnImages& Images, const BookGeometry& Book, PageCorner Corner,
+                                    QPoint Inset, bool UseSmoothRotation)
+{
     auto& pt = FPoints.Pt;
-
-    // Lift test: the pointer must be past the grabbed corner.
-    if (forward ? !(Trunc(pt[4].X) < Trunc(pt[2].X)) : !(Trunc(pt[4].X) > Trunc(pt[2].X)))
-        return TurnFrame::NotDrawn;
-
-    const int left = Book.BookLeft;
-    const int top = Book.BookTop;
-    const int rightX = left + Images.CurLeft->Width();
-    const std::array<QPoint, 4> revealed{WindowPoint(pt[2], Book), WindowPoint(pt[3], Book),
-                                         WindowPoint(pt[7], Book), WindowPoint(pt[6], Book)};
-    const TBitmap& revealedPage = forward ? *Images.NextRight : *Images.PrevLeft;
-    const int revealedX = forward ? rightX : left;
-
-    // The flap: its angle, the rotated back face and where it lands. Worked
-    // out before the buffer is touched, so the restore can skip what the
-    // blits overwrite.
-    bool flat = false;
-    std::optional<FlapBlit> flap;
-    QSize rotated;
-    if (Trunc(pt[4].X) != Trunc(pt[6].X)) {
+    Flap flap;
+    if (TruncToInt(pt[4].X) != TruncToInt(pt[6].X)) {
         const double t = std::atan((pt[4].Y - pt[6].Y) / (pt[4].X - pt[6].X)) * 180 / std::numbers::pi;
         double A = 0;
-        if (forward)
+        if (TurnsForward(Corner))
             A = pt[4].X < pt[6].X ? -t : -t - 180;
         else
             A = pt[4].X > pt[6].X ? -t : 180 - t;
         FTrace.Angle = A;
-        flat = A == 0;
+        flap.Flat = A == 0;
     }
-    if (FTrace.Angle != 0) {
-        const double A = FTrace.Angle;
-        const double a = A * std::numbers::pi / 180;
-        pt[8] = {pt[7].X + std::cos(a) * (pt[7].X - pt[3].X), pt[7].Y - std::sin(a) * (pt[7].X - pt[3].X)};
-        FTrace.V = CornerOffset(corner, pt[4], pt[6], a, sw, sh, iy);
-        FTrace.Off = {FTrace.V.X - pt[4].X, FTrace.V.Y - pt[4].Y};
-        flap = PlaceFlap(Book, FPoints, FTrace.V, FTrace.Off);
+    if (FTrace.Angle == 0)
+        return flap;
 
-        // The two engines turn in opposite senses; the placement above follows
-        // the blended one, so the plane mapping turns by -A. Either engine
-        // turns only the part of the picture the flap shows.
-        if (UseSmoothRotation) {
-            if (FKept.RotSource != Key(sheet))
-                Images.RotSrc32->Assign(sheet);
-            FKept.RotSource = Key(sheet);
-            FRotation.Prepare(*Images.RotSrc32, static_cast<float>(A));
-            rotated = {FRotation.Width(), FRotation.Height()};
-        } else {
-            stretcher.TargetClip = SourceBounds(*flap);
-            stretcher.Rotate(static_cast<float>(-A));
-            stretcher.TargetClip = QRect();
-            rotated = {scratch.Width(), scratch.Height()};
-        }
-        FTrace.RotatedWidth = rotated.width();
-        FTrace.RotatedHeight = rotated.height();
-        FTrace.Flap = true;
-        FTrace.DX = flap->DX;
-        FTrace.DY = flap->DY;
-        FTrace.SX = flap->SX;
-        FTrace.SY = flap->SY;
-    }
+    const double A = FTrace.Angle;
+    const double a = A * std::numbers::pi / 180;
+    const TBitmap& sheet = *Images.SheetBack;
+    pt[8] = {pt[7].X + std::cos(a) * (pt[7].X - pt[3].X), pt[7].Y - std::sin(a) * (pt[7].X - pt[3].X)};
+    FTrace.V = CornerOffset(Corner, pt[4], pt[6], a, sheet.Width(), sheet.Height(), Inset.y());
+    FTrace.Off = {FTrace.V.X - pt[4].X, FTrace.V.Y - pt[4].Y};
+    const FlapBlit& blit = flap.Blit.emplace(PlaceFlap(Book, Corner, FPoints, FTrace.V, FTrace.Off));
 
-    // Base picture: the current spread, the page the flap lifted off, the
-    // flap. When the buffer still holds the last step over the same spread,
-    // only what that step drew and this one does not cover is put back.
-    buffer.Canvas().Release();
-    const QRect geometry(left, top, Book.SpreadWidth, Book.SpreadHeight);
-    const bool bufferKept = FKept.Buffer != 0 && FKept.Buffer == Key(buffer) &&
-                            FKept.CurLeft == Key(*Images.CurLeft) && FKept.CurRight == Key(*Images.CurRight) &&
-                            FKept.BufferGeometry == geometry && FKept.BufferDirty.Rows() == buffer.Height();
-    FKept.Buffer = 0;
-    if (!bufferKept) {
-        FKept.BufferDirty.Reset(buffer.Height());
-        FKept.BufferDirty.WidenToBox({0, 0, buffer.Width(), buffer.Height()});
-    }
-    FCovered.Reset(buffer.Height());
-    AddBlitCover(FCovered, buffer, {revealedPage.Width(), revealedPage.Height()}, revealed, revealedX, top, 0, 0);
-    if (flap)
-        AddBlitCover(FCovered, buffer, rotated, flap->Polygon, flap->DX, flap->DY, flap->SX, flap->SY);
-    RestoreBookAtRest(buffer, *Images.CurLeft, *Images.CurRight, left, top, FKept.BufferDirty, FCovered);
-    BlitThroughPolygon(buffer, revealedPage, revealed, revealedX, top, 0, 0);
-    if (flat) {
-        // The window keeps an older frame than the buffer: present in full next time.
-        FKept.Window = 0;
-        return TurnFrame::Composed;
-    }
-    if (flap) {
-        if (UseSmoothRotation)
-            BlitRotatedThroughPolygon(buffer, FRotation, flap->Polygon, flap->DX, flap->DY, flap->SX, flap->SY);
-        else
-            BlitThroughPolygon(buffer, scratch, flap->Polygon, flap->DX, flap->DY, flap->SX, flap->SY);
-    }
-
-    const auto smoothPoint = [&](const FoldPoint& p) {
-        return QPointF(Round(left + p.X), Round(top + p.Y));
-    };
     if (UseSmoothRotation) {
-        TCanvas& canvas = buffer.Canvas();
-        const std::array<std::pair<int, int>, 3> edges{{{4, 6}, {8, 4}, {7, 8}}};
-        for (const auto& [from, to] : edges) {
-            const QPointF p = smoothPoint(pt[from]);
-            const QPointF q = smoothPoint(pt[to]);
-            SmoothLine(canvas, static_cast<float>(p.x()), static_cast<float>(p.y()), static_cast<float>(q.x()),
-                       static_cast<float>(q.y()));
-        }
-        canvas.Release();
-    }
-
-    // Where this frame differs from the book at rest; the smoothed edges
-    // reach at most two pixels beyond the polygons.
-    FTrace.FlapPolygon = {WindowPoint(pt[4], Book), WindowPoint(pt[6], Book), WindowPoint(pt[7], Book),
-                          WindowPoint(pt[8], Book)};
-    constexpr int EdgeMargin = 2;
-    FDirty.Reset(std::max(buffer.Height(), Window.Height()));
-    FDirty.WidenByPolygon(revealed, EdgeMargin);
-    if (flap)
-        FDirty.WidenByPolygon(flap->Polygon, EdgeMargin);
-    FDirty.WidenByPolygon(FTrace.FlapPolygon, EdgeMargin);
-    FKept.Buffer = Key(buffer);
-    FKept.CurLeft = Key(*Images.CurLeft);
-    FKept.CurRight = Key(*Images.CurRight);
-    FKept.BufferDirty = FDirty;
-    FKept.BufferGeometry = geometry;
-
-    // Present: grey surround, then the book rectangle and the flap polygon
-    // copied from the buffer. When the window still shows the last step,
-    // only where that step or this one drew changes.
-    Window.Canvas().Release();
-    const bool windowKept = FKept.Window != 0 && FKept.Window == Key(Window) && FKept.WindowGeometry == geometry &&
-                            FKept.WindowDirty.Rows() == FDirty.Rows();
-    FKept.Window = 0;
-    if (windowKept) {
-        FKept.WindowDirty.WidenBy(FDirty);
+        if (!FCache.RotationSourceHolds(sheet))
+            Images.RotSrc32->Assign(sheet);
+        FCache.KeepRotationSource(sheet);
+        FRotation.Prepare(*Images.RotSrc32, static_cast<float>(A));
+        flap.Rotated = {FRotation.Width(), FRotation.Height()};
     } else {
-        FKept.WindowDirty.Reset(FDirty.Rows());
-        FKept.WindowDirty.WidenToBox({0, 0, Window.Width(), Window.Height()});
+        TStretchBitmap& stretcher = *Images.Stretcher;
+        stretcher.TargetClip = SourceBounds(blit);
+        stretcher.Rotate(static_cast<float>(-A));
+        stretcher.TargetClip = QRect();
+        flap.Rotated = {Images.ScratchImage->Width(), Images.ScratchImage->Height()};
     }
+    FTrace.RotatedWidth = flap.Rotated.width();
+    FTrace.RotatedHeight = flap.Rotated.height();
+    FTrace.Flap = true;
+    FTrace.DX = blit.DX;
+    FTrace.DY = blit.DY;
+    FTrace.SX = blit.SX;
+    FTrace.SY = blit.SY;
+    return flap;
+}
+
+// The current spread and the page the flap lifted off. When the buffer still
+// holds the last step over the same spread, only what that step drew and
+// this one does not cover is put back.
+void TTurnStep::ComposeBase(const TurnImages& Images, const BookGeometry& Book, const Revealed& Page,
+                            const Flap& Flap)
+{
+    TBitmap& buffer = *Images.BookBuffer;
+    buffer.Canvas().Release();
+    const RowRuns& restore = FCache.BufferToRestore(buffer, *Images.CurLeft, *Images.CurRight, Book.BookRect());
+    FCovered.Reset(buffer.Height());
+    AddBlitCover(FCovered, buffer, {Page.Page->Width(), Page.Page->Height()}, Page.Polygon, Page.DX, Book.BookTop, 0,
+                 0);
+    if (Flap.Blit) {
+        const FlapBlit& blit = *Flap.Blit;
+        AddBlitCover(FCovered, buffer, Flap.Rotated, blit.Polygon, blit.DX, blit.DY, blit.SX, blit.SY);
+    }
+    RestoreBookAtRest(buffer, *Images.CurLeft, *Images.CurRight, Book.BookLeft, Book.BookTop, restore, FCovered);
+    BlitThroughPolygon(buffer, *Page.Page, Page.Polygon, Page.DX, Book.BookTop, 0, 0);
+}
+
+// The turned back face through the flap polygon, and on request its edges smoothed.
+void TTurnStep::ComposeFlap(const TurnImages& Images, const BookGeometry& Book, const Flap& Flap,
+                            bool UseSmoothRotation)
+{
+    TBitmap& buffer = *Images.BookBuffer;
+    if (Flap.Blit) {
+        const FlapBlit& blit = *Flap.Blit;
+        if (UseSmoothRotation)
+            BlitRotatedThroughPolygon(buffer, FRotation, blit.Polygon, blit.DX, blit.DY, blit.SX, blit.SY);
+        else
+            BlitThroughPolygon(buffer, *Images.ScratchImage, blit.Polygon, blit.DX, blit.DY, blit.SX, blit.SY);
+    }
+    if (!UseSmoothRotation)
+        return;
+
+    const auto& pt = FPoints.Pt;
+    const auto smoothPoint = [&](const FoldPoint& p) {
+        return QPointF(RoundHalfEven(Book.BookLeft + p.X), RoundHalfEven(Book.BookTop + p.Y));
+    };
+    TCanvas& canvas = buffer.Canvas();
+    const std::array<std::pair<int, int>, 3> edges{{{4, 6}, {8, 4}, {7, 8}}};
+    for (const auto& [from, to] : edges) {
+        const QPointF p = smoothPoint(pt[from]);
+        const QPointF q = smoothPoint(pt[to]);
+        SmoothLine(canvas, static_cast<float>(p.x()), static_cast<float>(p.y()), static_cast<float>(q.x()),
+                   static_cast<float>(q.y()));
+    }
+    canvas.Release();
+}
+
+// Where this frame differs from the book at rest, kept with the buffer; the
+// smoothed edges reach at most two pixels beyond the polygons.
+void TTurnStep::KeepDrawn(const TurnImages& Images, const BookGeometry& Book, const Revealed& Page,
+                          const Flap& Flap, const std::array<QPoint, 4>& Outline, const TBitmap& Window)
+{
+    constexpr int EdgeMargin = 2;
+    const TBitmap& buffer = *Images.BookBuffer;
+    FDirty.Reset(std::max(buffer.Height(), Window.Height()));
+    FDirty.WidenByPolygon(Page.Polygon, EdgeMargin);
+    if (Flap.Blit)
+        FDirty.WidenByPolygon(Flap.Blit->Polygon, EdgeMargin);
+    FDirty.WidenByPolygon(Outline, EdgeMargin);
+    FCache.KeepBuffer(buffer, *Images.CurLeft, *Images.CurRight, Book.BookRect(), FDirty);
+}
+
+// Grey surround, then the book rectangle and the flap outline copied from
+// the buffer. When the window still shows the last step, only where that
+// step or this one drew changes. Answers the part of the window presented.
+QRect TTurnStep::Present(const TBitmap& Buffer, const BookGeometry& Book, TBitmap& Window,
+                         const std::array<QPoint, 4>& Outline)
+{
+    Window.Canvas().Release();
+    const RowRuns& area = FCache.WindowToPresent(Window, Book.BookRect(), FDirty);
+    const int left = Book.BookLeft;
+    const int top = Book.BookTop;
     const PixelBox book{std::max(left, 0), std::max(top, 0),
-                        std::min({left + Book.SpreadWidth, Window.Width(), buffer.Width()}),
-                        std::min({top + Book.SpreadHeight, Window.Height(), buffer.Height()})};
-    PresentRuns(Window, std::as_const(buffer), FKept.WindowDirty, book, left, top, FTrace.FlapPolygon);
-    FTrace.Presented = FKept.WindowDirty.Bounds().intersected(QRect(0, 0, Window.Width(), Window.Height()));
-    FKept.Window = Key(Window);
-    FKept.WindowGeometry = geometry;
-    FKept.WindowDirty = FDirty;
-    return TurnFrame::Presented;
+                        std::min({left + Book.SpreadWidth, Window.Width(), Buffer.Width()}),
+                        std::min({top + Book.SpreadHeight, Window.Height(), Buffer.Height()})};
+    PresentRuns(Window, Buffer, area, book, left, top, Outline);
+    const QRect presented = area.Bounds().intersected(QRect(0, 0, Window.Width(), Window.Height()));
+    FCache.KeepWindow(Window, Book.BookRect(), FDirty);
+    return presented;
 }

@@ -8,6 +8,7 @@
 #include "plan/CorvanPlan.h"
 #include "platform/Canvas.h"
 #include "platform/GraphicsObjects.h"
+#include "render/BookGeometry.h"
 #include "render/PageImages.h"
 #include "shell/FileTools.h"
 
@@ -74,17 +75,17 @@ void TFrm_Main::OpenBook()
 {
     const SpreadSource source = SourceOf(*this);
     LoadSpread(source, 0);
-    SpreadWidth = Hidden_pages->ScaleX();
-    SpreadHeight = Hidden_pages->ScaleY();
-    const QPoint corner = BookCorner(size(), QSize(SpreadWidth, SpreadHeight));
-    BookLeft = corner.x();
-    BookTop = corner.y();
-    Hidden_pages->setGeometry(BookLeft, BookTop, SpreadWidth, SpreadHeight);
+    Geometry.SpreadWidth = Hidden_pages->ScaleX();
+    Geometry.SpreadHeight = Hidden_pages->ScaleY();
+    const QPoint topLeft = CentredBookTopLeft(size(), QSize(Geometry.SpreadWidth, Geometry.SpreadHeight));
+    Geometry.BookLeft = topLeft.x();
+    Geometry.BookTop = topLeft.y();
+    Hidden_pages->setGeometry(Geometry.BookRect());
     Hidden_pages->SetColor(PageColourFromTemplate(TemplateText));
     Hidden_pages->SetTransparent(true);
     for (TBitmap* half : {PrevLeft.get(), PrevRight.get(), CurLeft.get(), CurRight.get(), NextLeft.get(),
                           NextRight.get()})
-        half->SetSize(SpreadWidth / 2, SpreadHeight);
+        half->SetSize(Geometry.SpreadWidth / 2, Geometry.SpreadHeight);
     // The window is not shown yet: its image must already have the window's
     // size for the renders, which paint the window beneath the plan.
     FitWindowImage();
@@ -110,20 +111,20 @@ void TFrm_Main::RenderSpread(TBitmap& left, TBitmap& right, int index)
     ::RenderSpread(source, *ScratchImage, index, TransparentColorValue, left, right);
 }
 
-void TFrm_Main::DrawBook(int mode)
+void TFrm_Main::DrawBook(BookDrawMode mode)
 {
     const TBitmap* left = nullptr;
     const TBitmap* right = nullptr;
     switch (mode) {
-    case 0: left = CurLeft.get(); right = CurRight.get(); break;
-    case 1: left = NextLeft.get(); right = NextRight.get(); break;
-    case 2: left = PrevLeft.get(); right = PrevRight.get(); break;
-    default: break;
+    case BookDrawMode::Current: left = CurLeft.get(); right = CurRight.get(); break;
+    case BookDrawMode::Next: left = NextLeft.get(); right = NextRight.get(); break;
+    case BookDrawMode::Previous: left = PrevLeft.get(); right = PrevRight.get(); break;
+    case BookDrawMode::SurroundOnly: break;
     }
-    ::DrawBook(Canvas(), size(), QPoint(BookLeft, BookTop), TransparentColorValue, left, right);
+    ::DrawBook(Canvas(), size(), QPoint(Geometry.BookLeft, Geometry.BookTop), TransparentColorValue, left, right);
 }
 
-void TFrm_Main::BookDraw(int mode)
+void TFrm_Main::BookDraw(BookDrawMode mode)
 {
     DrawBook(mode);
     ShowDrawnImage();
@@ -141,5 +142,5 @@ void TFrm_Main::ShowDrawnImage(const QRect& changed)
 
 void TFrm_Main::FormPaint()
 {
-    DrawBook(0);
+    DrawBook(BookDrawMode::Current);
 }

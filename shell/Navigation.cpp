@@ -1,6 +1,6 @@
 // Navigation and input of the book window: peeking under a corner, dragging
 // it, clicks on corners and window quarters, the turn keys, and the spread
-// index moves.
+// moves.
 
 #include "shell/Navigation.h"
 
@@ -8,7 +8,9 @@
 #include "platform/FileServices.h"
 #include "platform/Sound.h"
 #include "render/Bitmap32.h"
+#include "render/Rounding.h"
 #include "render/ScaleRot.h"
+#include "render/SpreadIndex.h"
 #include "render/rotate_bitmap.h"
 #include "shell/GeneralHandler.h"
 #include "shell/Unit1.h"
@@ -23,155 +25,185 @@ namespace {
 // The side of a corner square.
 constexpr int CornerSize = 80;
 
-int RoundHalfEven(double v)
+HotZoneCode SquareZone(PageCorner corner)
 {
-    return static_cast<int>(std::nearbyint(v));
+    return static_cast<HotZoneCode>(static_cast<int>(corner));
+}
+
+HotZoneCode QuarterZone(PageCorner corner)
+{
+    return static_cast<HotZoneCode>(10 + static_cast<int>(corner));
+}
+
+// The corner whose turn ends where this corner's turn falls back to.
+PageCorner MirroredCorner(PageCorner corner)
+{
+    switch (corner) {
+    case PageCorner::TopRight:
+        return PageCorner::TopLeft;
+    case PageCorner::TopLeft:
+        return PageCorner::TopRight;
+    case PageCorner::BottomLeft:
+        return PageCorner::BottomRight;
+    default:
+        return PageCorner::BottomLeft;
+    }
 }
 
 } // namespace
 
-bool InCornerSquare(const BookArea& Book, int Corner, int X, int Y)
+PageCorner CornerOf(HotZoneCode Zone)
 {
-    const int L = Book.Left;
-    const int T = Book.Top;
+    return static_cast<PageCorner>(static_cast<int>(Zone) % 10);
+}
+
+bool IsQuarter(HotZoneCode Zone)
+{
+    return static_cast<int>(Zone) > 10;
+}
+
+bool InCornerSquare(const BookGeometry& Book, PageCorner Corner, int X, int Y)
+{
+    const int L = Book.BookLeft;
+    const int T = Book.BookTop;
     const bool left = L <= X && X < L + CornerSize;
-    const bool right = L + Book.Width - CornerSize <= X && X < L + Book.Width;
+    const bool right = L + Book.SpreadWidth - CornerSize <= X && X < L + Book.SpreadWidth;
     const bool top = T <= Y && Y < T + CornerSize;
-    const bool bottom = T + Book.Height - CornerSize <= Y && Y < T + Book.Height;
+    const bool bottom = T + Book.SpreadHeight - CornerSize <= Y && Y < T + Book.SpreadHeight;
     switch (Corner) {
-    case 1:
+    case PageCorner::BottomRight:
         return right && bottom;
-    case 2:
+    case PageCorner::TopRight:
         return right && top;
-    case 3:
+    case PageCorner::TopLeft:
         return left && top;
-    case 4:
+    case PageCorner::BottomLeft:
         return left && bottom;
     default:
         return false;
     }
 }
 
-int HotZoneOf(const BookArea& Book, int CurrentPage, int PageCount, int X, int Y)
+HotZoneCode HotZoneOf(const BookGeometry& Book, int CurrentPage, int PageCount, int X, int Y)
 {
     if (PageCount < 2)
-        return 0;
-    int zone = 0;
-    for (const int corner : {3, 4, 2, 1}) {
+        return HotZoneCode::None;
+    HotZoneCode zone = HotZoneCode::None;
+    for (const PageCorner corner :
+         {PageCorner::TopLeft, PageCorner::BottomLeft, PageCorner::TopRight, PageCorner::BottomRight}) {
         if (InCornerSquare(Book, corner, X, Y)) {
-            zone = corner;
+            zone = SquareZone(corner);
             break;
         }
     }
-    if (zone == 0) {
-        const int MX = Book.Left + Book.Width / 2;
-        const int MY = Book.Top + Book.Height / 2;
+    if (zone == HotZoneCode::None) {
+        const int MX = Book.BookLeft + Book.SpreadWidth / 2;
+        const int MY = Book.BookTop + Book.SpreadHeight / 2;
         if (X > MX && Y > MY)
-            zone = 11;
+            zone = QuarterZone(PageCorner::BottomRight);
         else if (X > MX && Y < MY)
-            zone = 12;
+            zone = QuarterZone(PageCorner::TopRight);
         else if (X < MX && Y < MY)
-            zone = 13;
+            zone = QuarterZone(PageCorner::TopLeft);
         else if (X < MX && Y > MY)
-            zone = 14;
+            zone = QuarterZone(PageCorner::BottomLeft);
     }
-    const int corner = zone % 10;
-    const bool backward = corner == 3 || corner == 4;
-    const bool forward = corner == 1 || corner == 2;
-    if ((CurrentPage == 0 && backward) || (CurrentPage == PageCount - 1 && forward))
-        return 0;
+    const PageCorner corner = CornerOf(zone);
+    if ((CurrentPage == 0 && TurnsBackward(corner)) || (CurrentPage == PageCount - 1 && TurnsForward(corner)))
+        return HotZoneCode::None;
     return zone;
 }
 
-QPoint GrabPoint(const BookArea& Book, int Corner)
+QPoint GrabPoint(const BookGeometry& Book, PageCorner Corner)
 {
-    const int L = Book.Left, T = Book.Top, W = Book.Width, H = Book.Height;
+    const int L = Book.BookLeft, T = Book.BookTop, W = Book.SpreadWidth, H = Book.SpreadHeight;
     switch (Corner) {
-    case 1:
+    case PageCorner::BottomRight:
         return {L + W - 10, T + H - 10};
-    case 2:
+    case PageCorner::TopRight:
         return {L + W - 10, T + 10};
-    case 3:
+    case PageCorner::TopLeft:
         return {L + 10, T + 10};
     default:
         return {L + 10, T + H - 10};
     }
 }
 
-QPoint TurnControlPoint(const BookArea& Book, int Corner)
+QPoint TurnControlPoint(const BookGeometry& Book, PageCorner Corner)
 {
-    const int L = Book.Left, T = Book.Top, W = Book.Width, H = Book.Height;
+    const int L = Book.BookLeft, T = Book.BookTop, W = Book.SpreadWidth, H = Book.SpreadHeight;
     switch (Corner) {
-    case 1:
+    case PageCorner::BottomRight:
         return {L + W / 3, T + (H / 6) * 5};
-    case 2:
+    case PageCorner::TopRight:
         return {L + W / 3, T + H / 6};
-    case 3:
+    case PageCorner::TopLeft:
         return {L + (W / 3) * 2, T + H / 6};
     default:
         return {L + (W / 3) * 2, T + (H / 6) * 5};
     }
 }
 
-QPoint CompletedTurnEnd(const BookArea& Book, int Corner)
+QPoint CompletedTurnEnd(const BookGeometry& Book, PageCorner Corner)
 {
-    const int L = Book.Left, T = Book.Top, W = Book.Width, H = Book.Height;
+    const int L = Book.BookLeft, T = Book.BookTop, W = Book.SpreadWidth, H = Book.SpreadHeight;
+    const int IX = Book.PageInsetX, IY = Book.PageInsetY;
     switch (Corner) {
-    case 1:
-        return {L + Book.InsetX, T + H - Book.InsetY};
-    case 2:
-        return {L + Book.InsetX, T + Book.InsetY};
-    case 3:
-        return {L + W - Book.InsetX, T + Book.InsetY};
+    case PageCorner::BottomRight:
+        return {L + IX, T + H - IY};
+    case PageCorner::TopRight:
+        return {L + IX, T + IY};
+    case PageCorner::TopLeft:
+        return {L + W - IX, T + IY};
     default:
-        return {L + W - Book.InsetX, T + H - Book.InsetY};
+        return {L + W - IX, T + H - IY};
     }
 }
 
-QPoint AbandonedTurnEnd(const BookArea& Book, int Corner)
+QPoint AbandonedTurnEnd(const BookGeometry& Book, PageCorner Corner)
 {
     // The sheet falls back to where the other direction's turn ends.
-    static constexpr int Mirror[] = {0, 4, 3, 2, 1};
-    return CompletedTurnEnd(Book, Mirror[Corner >= 1 && Corner <= 4 ? Corner : 1]);
+    return CompletedTurnEnd(Book, MirroredCorner(Corner));
 }
 
-QPoint BookCorner(const BookArea& Book, int Corner)
+QPoint CornerPoint(const BookGeometry& Book, PageCorner Corner)
 {
-    const int L = Book.Left, T = Book.Top, W = Book.Width, H = Book.Height;
+    const int L = Book.BookLeft, T = Book.BookTop, W = Book.SpreadWidth, H = Book.SpreadHeight;
     switch (Corner) {
-    case 1:
+    case PageCorner::BottomRight:
         return {L + W, T + H};
-    case 2:
+    case PageCorner::TopRight:
         return {L + W, T};
-    case 3:
+    case PageCorner::TopLeft:
         return {L, T};
     default:
         return {L, T + H};
     }
 }
 
-bool PeekShown(const BookArea& Book, int Corner, int X, int Y)
+bool PeekShown(const BookGeometry& Book, PageCorner Corner, int X, int Y)
 {
-    const QPoint corner = BookCorner(Book, Corner);
+    const QPoint corner = CornerPoint(Book, Corner);
     const long long dx = std::llabs(static_cast<long long>(X) - corner.x());
     const long long dy = std::llabs(static_cast<long long>(Y) - corner.y());
     // 0.5 <= dx / dy <= 2 without the division.
     return dy != 0 && dy <= 2 * dx && dx <= 2 * dy;
 }
 
-ReleaseAction DecideRelease(const BookArea& Book, int Corner, int X, int Y)
+ReleaseAction DecideRelease(const BookGeometry& Book, PageCorner Corner, int X, int Y)
 {
     ReleaseAction action;
-    if (Corner < 1 || Corner > 4)
+    if (!IsTurnCorner(Corner))
         return action;
-    action.Forward = Corner <= 2;
+    action.Forward = TurnsForward(Corner);
     if (InCornerSquare(Book, Corner, X, Y)) {
         action.What = ReleaseAction::AutomaticTurn;
         action.Control = TurnControlPoint(Book, Corner);
         action.Finish = CompletedTurnEnd(Book, Corner);
         return action;
     }
-    const bool completes = action.Forward ? X < Book.Left + Book.Width / 4 : X > Book.Left + (Book.Width / 4) * 3;
+    const int L = Book.BookLeft, W = Book.SpreadWidth;
+    const bool completes = action.Forward ? X < L + W / 4 : X > L + (W / 4) * 3;
     action.What = completes ? ReleaseAction::CompleteTurn : ReleaseAction::FallBack;
     action.Finish = completes ? CompletedTurnEnd(Book, Corner) : AbandonedTurnEnd(Book, Corner);
     action.Control = action.Finish;
@@ -201,16 +233,6 @@ void TurnPath(QPoint Start, QPoint Control, QPoint Finish, int Steps, const std:
     Frame(Finish);
 }
 
-int NextSpread(int CurrentPage, int PageCount)
-{
-    return CurrentPage + 1 >= PageCount ? 0 : CurrentPage + 1;
-}
-
-int PrevSpread(int CurrentPage, int PageCount)
-{
-    return CurrentPage - 1 < 0 ? PageCount - 1 : CurrentPage - 1;
-}
-
 std::optional<int> JumpTarget(int Index, int CurrentPage, int PageCount)
 {
     if (Index == CurrentPage)
@@ -224,20 +246,15 @@ std::optional<int> JumpTarget(int Index, int CurrentPage, int PageCount)
 
 // --- The book window's handlers -------------------------------------------------
 
-BookArea TFrm_Main::Book() const
-{
-    return {BookLeft, BookTop, SpreadWidth, SpreadHeight, PageInsetX, PageInsetY};
-}
-
 void TFrm_Main::ShowPages(bool visible)
 {
     if (Hidden_pages)
         Hidden_pages->setVisible(visible);
 }
 
-int TFrm_Main::HotZone(int X, int Y) const
+HotZoneCode TFrm_Main::HotZone(int X, int Y) const
 {
-    return HotZoneOf(Book(), CurrentPage, PageCount, X, Y);
+    return HotZoneOf(Geometry, CurrentPage, PageCount, X, Y);
 }
 
 void TFrm_Main::FormMouseDown(Qt::MouseButton Button, int X, int Y)
@@ -245,11 +262,11 @@ void TFrm_Main::FormMouseDown(Qt::MouseButton Button, int X, int Y)
     if (Button != Qt::LeftButton)
         return;
     FDragging = true;
-    TurnCorner = HotZone(X, Y);
-    if (TurnCorner <= 10)
+    const HotZoneCode zone = HotZone(X, Y);
+    TurnCorner = CornerOf(zone);
+    if (!IsQuarter(zone))
         return;
-    TurnCorner -= 10;
-    const QPoint grab = GrabPoint(Book(), TurnCorner);
+    const QPoint grab = GrabPoint(Geometry, TurnCorner);
     FormMouseUp(Qt::LeftButton, grab.x(), grab.y());
 }
 
@@ -259,33 +276,35 @@ void TFrm_Main::FormMouseMove(int X, int Y)
         MoveOneStep(X, Y, true);
         return;
     }
-    TurnCorner = HotZone(X, Y);
-    if (TurnCorner < 1 || TurnCorner > 4) {
+    const HotZoneCode zone = HotZone(X, Y);
+    if (zone == HotZoneCode::None || IsQuarter(zone)) {
+        TurnCorner = PageCorner::None;
         ShowPages(true);
-        BookDraw(0);
+        BookDraw(BookDrawMode::Current);
         return;
     }
-    const QPoint corner = BookCorner(Book(), TurnCorner);
+    TurnCorner = CornerOf(zone);
+    const QPoint corner = CornerPoint(Geometry, TurnCorner);
     if (Y == corner.y())
         return;  // level with the corner's edge: no peek, the corner stays set
-    if (PeekShown(Book(), TurnCorner, X, Y)) {
+    if (PeekShown(Geometry, TurnCorner, X, Y)) {
         ShowPages(false);
         MoveOneStep(X, Y, true);
     }
-    TurnCorner = 0;
+    TurnCorner = PageCorner::None;
 }
 
 void TFrm_Main::FormMouseUp(Qt::MouseButton, int X, int Y)
 {
     ShowPages(false);
     FDragging = false;
-    const ReleaseAction action = DecideRelease(Book(), TurnCorner, X, Y);
+    const ReleaseAction action = DecideRelease(Geometry, TurnCorner, X, Y);
     if (action.TurnsPage())
         PlayTurnSound();
     if (action.What == ReleaseAction::AutomaticTurn) {
         AnimateTurn(QPoint(X, Y), action.Control, action.Finish, TurnSteps);
-        TurnCorner = 0;
-        BookDraw(action.Forward ? 1 : 2);
+        TurnCorner = PageCorner::None;
+        BookDraw(action.Forward ? BookDrawMode::Next : BookDrawMode::Previous);
         if (action.Forward)
             PageNext();
         else
@@ -296,16 +315,16 @@ void TFrm_Main::FormMouseUp(Qt::MouseButton, int X, int Y)
     if (action.What != ReleaseAction::None) {
         AnimateTurn(QPoint(X, Y), action.Finish, action.Finish, TurnSteps);
         if (action.What == ReleaseAction::CompleteTurn) {
-            TurnCorner = 0;
+            TurnCorner = PageCorner::None;
             if (action.Forward)
                 PageNext();
             else
                 PagePrev();
         }
     }
-    TurnCorner = 0;
+    TurnCorner = PageCorner::None;
     ShowPages(true);
-    BookDraw(0);
+    BookDraw(BookDrawMode::Current);
 }
 
 void TFrm_Main::AnimateTurn(QPoint Start, QPoint Control, QPoint Finish, int Steps)
@@ -315,7 +334,7 @@ void TFrm_Main::AnimateTurn(QPoint Start, QPoint Control, QPoint Finish, int Ste
 
 void TFrm_Main::FormKeyDown(int Key)
 {
-    TurnCorner = 0;
+    TurnCorner = PageCorner::None;
     if (PageCount < 2)
         return;  // no book open, or nothing to turn to
     std::uniform_int_distribution<int> either(0, 1);
@@ -324,35 +343,35 @@ void TFrm_Main::FormKeyDown(int Key)
     case Qt::Key_Up:
     case Qt::Key_PageUp:
         if (CurrentPage != PageCount - 1)
-            TurnCorner = 1 + either(FRandom);
+            TurnCorner = either(FRandom) == 0 ? PageCorner::BottomRight : PageCorner::TopRight;
         break;
     case Qt::Key_Right:
     case Qt::Key_Down:
     case Qt::Key_PageDown:
         if (CurrentPage != 0)
-            TurnCorner = 3 + either(FRandom);
+            TurnCorner = either(FRandom) == 0 ? PageCorner::TopLeft : PageCorner::BottomLeft;
         break;
     default:
         break;
     }
-    if (TurnCorner != 0) {
-        const QPoint grab = GrabPoint(Book(), TurnCorner);
+    if (TurnCorner != PageCorner::None) {
+        const QPoint grab = GrabPoint(Geometry, TurnCorner);
         FormMouseUp(Qt::LeftButton, grab.x(), grab.y());
     }
-    TurnCorner = 0;
+    TurnCorner = PageCorner::None;
 }
 
 void TFrm_Main::PagePrev()
 {
-    LastMove = 1;
-    CurrentPage = PrevSpread(CurrentPage, PageCount);
+    LastMove = SpreadMove::Backward;
+    CurrentPage = PrevSpreadIndex(CurrentPage, PageCount);
     PreparePages();
 }
 
 void TFrm_Main::PageNext()
 {
-    LastMove = 2;
-    CurrentPage = NextSpread(CurrentPage, PageCount);
+    LastMove = SpreadMove::Forward;
+    CurrentPage = NextSpreadIndex(CurrentPage, PageCount);
     PreparePages();
 }
 
@@ -362,33 +381,23 @@ void TFrm_Main::GotoPage(int Index)
     const std::optional<int> target = JumpTarget(Index, CurrentPage, PageCount);
     if (!target)
         return;  // the pages come back with the next pointer move outside the corners
-    LastMove = 0;
+    LastMove = SpreadMove::StartOrJump;
     CurrentPage = *target;
     PreparePages();
-    BookDraw(0);
+    BookDraw(BookDrawMode::Current);
 }
 
 void TFrm_Main::MoveOneStep(int X, int Y, bool UseSmoothRotation)
 {
     if (!Stretcher || !RotSrc32 || !BookBuffer || PageCount < 1)
         return;
-    TurnImages images{PrevLeft.get(),    PrevRight.get(), CurLeft.get(),   CurRight.get(),
-                      NextLeft.get(),    NextRight.get(), BookBuffer.get(), SheetBack.get(),
-                      ScratchImage.get(), Stretcher.get(), RotSrc32.get()};
-    TurnBook book;
-    book.SpreadWidth = SpreadWidth;
-    book.SpreadHeight = SpreadHeight;
-    book.BookLeft = BookLeft;
-    book.BookTop = BookTop;
-    book.PageInsetX = PageInsetX;
-    book.PageInsetY = PageInsetY;
-    book.CurrentPage = CurrentPage;
-    book.PageCount = PageCount;
-    book.TurnCorner = TurnCorner;
-    book.Background = !TransparentColor();
-    if (FTurnStep.MoveOneStep(images, book, FWindowBitmap, X, Y, UseSmoothRotation) == TurnFrame::Presented &&
-        !FTurnStep.Trace().Presented.isEmpty())
-        ShowDrawnImage(FTurnStep.Trace().Presented);
+    const TurnImages images{PrevLeft.get(),    PrevRight.get(), CurLeft.get(),    CurRight.get(),
+                            NextLeft.get(),    NextRight.get(), BookBuffer.get(), SheetBack.get(),
+                            ScratchImage.get(), Stretcher.get(), RotSrc32.get()};
+    const TurnSheet sheet{TurnCorner, CurrentPage, PageCount, !TransparentColor()};
+    const TurnStepResult shown = FTurnStep.MoveOneStep(images, Geometry, sheet, FWindowBitmap, X, Y, UseSmoothRotation);
+    if (shown.Frame == TurnFrame::Presented && !shown.Presented.isEmpty())
+        ShowDrawnImage(shown.Presented);
 }
 
 void TFrm_Main::ScaleRot(Bitmap32& Src, Bitmap32& Dst, float Alpha)
@@ -408,18 +417,18 @@ void TFrm_Main::PlayTurnSound()
 // object under the pointer.
 void TFrm_Main::Hidden_pagesMouseDown(Qt::MouseButton Button, int X, int Y)
 {
-    FormMouseDown(Button, X + BookLeft, Y + BookTop);
+    FormMouseDown(Button, X + Geometry.BookLeft, Y + Geometry.BookTop);
 }
 
 void TFrm_Main::Hidden_pagesMouseMove(int X, int Y)
 {
-    FormMouseMove(X + BookLeft, Y + BookTop);
+    FormMouseMove(X + Geometry.BookLeft, Y + Geometry.BookTop);
 }
 
 void TFrm_Main::Hidden_pagesMouseUp(Qt::MouseButton Button, int X, int Y)
 {
     if (Button == Qt::LeftButton)
-        FormMouseUp(Button, X + BookLeft, Y + BookTop);
+        FormMouseUp(Button, X + Geometry.BookLeft, Y + Geometry.BookTop);
 }
 
 void TFrm_Main::mousePressEvent(QMouseEvent* event)

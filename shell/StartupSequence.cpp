@@ -61,7 +61,7 @@ void TFrm_Main::FormCreate()
         CreateScreenCanvas();
         TurnSteps = 20;
         SetHandPointer();
-        LastMove = 0;
+        LastMove = SpreadMove::StartOrJump;
         MakeWorkingFolder();
         SwitchOnDoubleBuffering();
         CreateBitmaps();
@@ -131,7 +131,6 @@ void TFrm_Main::CreateBitmaps()
     BookBuffer = std::make_unique<TBitmap>();
     SheetBack = std::make_unique<TBitmap>();
     ScratchImage = std::make_unique<TBitmap>();
-    SpareBitmap = std::make_unique<TBitmap>();
     Stretcher = std::make_unique<TStretchBitmap>();
     RotSrc32 = std::make_unique<Bitmap32>();
 }
@@ -203,8 +202,8 @@ void TFrm_Main::SizeBookBuffer()
 
 void TFrm_Main::SetPageInsets()
 {
-    PageInsetX = 10;
-    PageInsetY = 10;
+    Geometry.PageInsetX = 10;
+    Geometry.PageInsetY = 10;
 }
 
 void TFrm_Main::WriteSounds()

@@ -5,7 +5,11 @@
 #include "platform/Bitmap.h"
 #include "platform/Colors.h"
 #include "platform/SeeThroughWindow.h"
+#include "render/BookGeometry.h"
+#include "render/PageCorner.h"
+#include "render/SpreadIndex.h"
 #include "render/TurnStep.h"
+#include "shell/Navigation.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,7 +22,6 @@ class Bitmap32;
 class TCanvas;
 class TCorvanPlan;
 class TScreenCanvas;
-struct BookArea;
 class TStretchBitmap;
 
 // How the start-up sequence ended.
@@ -26,6 +29,14 @@ enum class TStartupResult {
     Completed,    // every step ran
     Interrupted,  // a step raised; its message was shown and the window opens as it is
     FormatError,  // the program file carries no book: the window must not be shown
+};
+
+// Which spread BookDraw draws into the grey surround.
+enum class BookDrawMode {
+    Current = 0,
+    Next = 1,
+    Previous = 2,
+    SurroundOnly = 3,
 };
 
 class TFrm_Main : public QWidget {
@@ -46,15 +57,10 @@ public:
     QStringList PageList;        // spread names in reading order
     int PageCount = 0;
     int CurrentPage = 0;         // 0 is the front cover
-    int SpreadWidth = 0;
-    int SpreadHeight = 0;
-    int BookLeft = 0;
-    int BookTop = 0;
+    BookGeometry Geometry;       // the book's place on the window, its paper insets
     int TurnSteps = 20;          // 8, 20 or 48
-    int LastMove = 0;            // 0 start or jump, 1 backward, 2 forward
-    int PageInsetX = 10;
-    int PageInsetY = 10;
-    int TurnCorner = 0;          // 0 none, 1 bottom-right, 2 top-right, 3 top-left, 4 bottom-left
+    SpreadMove LastMove = SpreadMove::StartOrJump;
+    PageCorner TurnCorner = PageCorner::None;
     // The template line's text after its first comma: 8 characters, then the
     // page colour in hexadecimal.
     QString TemplateText;
@@ -67,7 +73,7 @@ public:
     std::unique_ptr<TBitmap> PrevLeft, PrevRight, CurLeft, CurRight, NextLeft, NextRight;
     // BookBuffer: window-sized composition buffer of a turn step; SheetBack: the
     // turning sheet's back face; ScratchImage: the spread rendered last.
-    std::unique_ptr<TBitmap> BookBuffer, SheetBack, ScratchImage, SpareBitmap;
+    std::unique_ptr<TBitmap> BookBuffer, SheetBack, ScratchImage;
     std::unique_ptr<TStretchBitmap> Stretcher;
     // The blended rotation's source. It has no target image: a turn step
     // samples the rotation only where the flap shows it.
@@ -77,15 +83,14 @@ public:
     TCorvanPlan* Hidden_pages = nullptr;
 
     // Brings the six half pages up to date after CurrentPage and LastMove
-    // changed (2 one forward, 1 one backward, 0 a jump), then loads the
-    // current spread into Hidden_pages and shows it when CurrentPage > 0.
+    // changed, then loads the current spread into Hidden_pages and shows it
+    // when CurrentPage > 0.
     void PreparePages();
     // Renders spread `index` into `left` and `right` (covers keep one half).
     void RenderSpread(TBitmap& left, TBitmap& right, int index);
     // Draws the grey surround and one spread into the window's image and shows
-    // it at once: 0 the current spread, 1 the next, 2 the previous, any other
-    // value only the surround. The canvas keeps the grey brush.
-    void BookDraw(int mode);
+    // it at once. The canvas keeps the grey brush.
+    void BookDraw(BookDrawMode mode);
     // Shows the window's image as it was drawn (a turn step), without the
     // paint handler redrawing the current spread over it. `changed`, when
     // given, holds all that changed since the image was last shown: only
@@ -93,8 +98,7 @@ public:
     void ShowDrawnImage(const QRect& changed = QRect());
 
     // Navigation and input (shell/Navigation.cpp). Coordinates are window pixels.
-    // Zone of a point: corners 1 to 4, window quarters 11 to 14, 0 none.
-    [[nodiscard]] int HotZone(int X, int Y) const;
+    [[nodiscard]] HotZoneCode HotZone(int X, int Y) const;
     void FormMouseDown(Qt::MouseButton Button, int X, int Y);
     void FormMouseMove(int X, int Y);
     void FormMouseUp(Qt::MouseButton Button, int X, int Y);
@@ -153,7 +157,7 @@ private:
     // The window's image takes the window's size, grey where nothing is drawn.
     void FitWindowImage();
     // Only draws: BookDraw without showing.
-    void DrawBook(int mode);
+    void DrawBook(BookDrawMode mode);
     void WriteSounds();
     void StartBookMusic();
     void RestoreScreenStrip();
@@ -162,7 +166,6 @@ private:
     void FormPaint();
     // Answers whether the key was used.
     bool PreviewKey(int key);
-    [[nodiscard]] BookArea Book() const;
     void ShowPages(bool visible);  // Hidden_pages, when it exists
     void PlayTurnSound();
 

@@ -16,7 +16,7 @@ constexpr int S = 400;
 
 FoldPointTable Fold(int x, int y, int corner, FoldPointTable points = {})
 {
-    ComputeFold(points, x, y, W, H, L, T, corner);
+    ComputeFold(points, x, y, W, H, L, T, static_cast<FoldCorner>(corner));
     return points;
 }
 
@@ -168,12 +168,13 @@ TEST(FoldGeometry, SideClipLooksAtTheFarEdgeOnly)
     ExpectPoint(f[8], -1, -1);
 }
 
-TEST(FoldGeometry, GlobalTableKeepsTheLastFold)
+TEST(FoldGeometry, TableKeepsTheLastFold)
 {
-    ComputeFold(600, 500, W, H, L, T, 0);
-    ComputeFold(790, 100, W, H, L, T, 0);  // level with the corner: stops early
-    ExpectPoint(FoldPoints.Pt[4], 790, 100);
-    ExpectPoint(FoldPoints.Pt[7], 790, 344.0 + 4.0 / 9.0);
+    FoldPointTable points;
+    ComputeFold(points, 600, 500, W, H, L, T, FoldCorner::BottomRight);
+    ComputeFold(points, 790, 100, W, H, L, T, FoldCorner::BottomRight);  // level with the corner: stops early
+    ExpectPoint(points.Pt[4], 790, 100);
+    ExpectPoint(points.Pt[7], 790, 344.0 + 4.0 / 9.0);
 }
 
 }  // namespace

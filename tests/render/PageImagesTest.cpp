@@ -32,26 +32,7 @@ void Fill(TBitmap& bitmap, QRgb colour)
             reinterpret_cast<QRgb*>(bitmap.ScanLine(y))[x] = colour;
 }
 
-// --- The book's place and colour ------------------------------------------------
-
-struct CornerCase {
-    QSize window;
-    QSize spread;
-    QPoint corner;
-};
-class BookCornerTest : public ::testing::TestWithParam<CornerCase> {};
-
-TEST_P(BookCornerTest, CentresTheSpreadInTheWindow)
-{
-    const CornerCase c = GetParam();
-    EXPECT_EQ(BookCorner(c.window, c.spread), c.corner);
-}
-
-INSTANTIATE_TEST_SUITE_P(Windows, BookCornerTest,
-                         ::testing::Values(CornerCase{{1024, 767}, {800, 600}, {112, 83}},
-                                           CornerCase{{1024, 767}, {801, 601}, {111, 83}},
-                                           // A book larger than the screen starts left of and above it.
-                                           CornerCase{{640, 480}, {800, 600}, {-80, -60}}));
+// --- The page colour -------------------------------------------------------------
 
 TEST(PageColour, DigitsFromTheNinthCharacterAreTheColour)
 {
@@ -167,7 +148,7 @@ TEST_P(UpdateHalfPagesTest, KeepsTheSpreadsAroundTheCurrentOne)
     for (int slot = 0; slot < 3; ++slot)
         cache.Mark(slot, c.before[slot]);
     std::vector<int> rendered;
-    UpdateHalfPages(cache.Pages(), c.lastMove, c.currentPage, c.pageCount,
+    UpdateHalfPages(cache.Pages(), static_cast<SpreadMove>(c.lastMove), c.currentPage, c.pageCount,
                     [&](TBitmap& left, TBitmap& right, int index) {
                         rendered.push_back(index);
                         Fill(left, 1000 + index);

@@ -48,8 +48,8 @@ protected:
         FBook.SpreadHeight = 600;
         FBook.BookLeft = Left;
         FBook.BookTop = Top;
-        FBook.CurrentPage = 2;
-        FBook.PageCount = 5;
+        FSheet.CurrentPage = 2;
+        FSheet.PageCount = 5;
         FImages = {&FPrevLeft, &FPrevRight, &FCurLeft,    &FCurRight,    &FNextLeft,  &FNextRight,
                    &FBookBuffer, &FSheetBack, &FScratch, &FStretcher, &FRotSrc32};
     }
@@ -76,8 +76,8 @@ protected:
 
     TurnFrame Step(int corner, int bookX, int bookY, bool smooth)
     {
-        FBook.TurnCorner = corner;
-        return FStep.MoveOneStep(FImages, FBook, FWindow, Left + bookX, Top + bookY, smooth);
+        FSheet.Corner = static_cast<PageCorner>(corner);
+        return FStep.MoveOneStep(FImages, FBook, FSheet, FWindow, Left + bookX, Top + bookY, smooth).Frame;
     }
 
     [[nodiscard]] TColor WindowAt(int bookX, int bookY) const
@@ -90,7 +90,8 @@ protected:
     TStretchBitmap FStretcher;
     Bitmap32 FRotSrc32;
     TurnImages FImages;
-    TurnBook FBook;
+    BookGeometry FBook;
+    TurnSheet FSheet;
     TTurnStep FStep;
 };
 
@@ -185,8 +186,8 @@ class CoverInsetTable : public TurnStepTest, public ::testing::WithParamInterfac
 TEST_P(CoverInsetTable, CoversTurnWholeHalves)
 {
     const InsetCase c = GetParam();
-    FBook.CurrentPage = c.Page;
-    FBook.PageCount = c.Count;
+    FSheet.CurrentPage = c.Page;
+    FSheet.PageCount = c.Count;
     const bool forward = c.Corner <= 2;
     const int y = c.Corner == 1 || c.Corner == 4 ? 500 : 100;
     ASSERT_EQ(Step(c.Corner, forward ? 600 : 200, y, false), TurnFrame::Presented);
@@ -301,17 +302,18 @@ TEST_F(TurnStepTest, StepAfterStepMatchesAFreshFrame)
     }
     for (const Move& m : sweeps) {
         SCOPED_TRACE(testing::Message() << "corner " << m.Corner << " at " << m.X << ", " << m.Y);
-        FBook.TurnCorner = m.Corner;
+        FSheet.Corner = static_cast<PageCorner>(m.Corner);
         Fill(freshBuffer, 1024, 767, poison);
         touch(freshWindow);
         touch(freshSheet);
         const QImage before = FWindow.Image().copy();
-        const TurnFrame kept = FStep.MoveOneStep(FImages, FBook, FWindow, Left + m.X, Top + m.Y, m.Smooth);
-        const TurnFrame drawn = freshStep.MoveOneStep(fresh, FBook, freshWindow, Left + m.X, Top + m.Y, m.Smooth);
-        ASSERT_EQ(kept, drawn);
+        const TurnStepResult kept = FStep.MoveOneStep(FImages, FBook, FSheet, FWindow, Left + m.X, Top + m.Y, m.Smooth);
+        const TurnStepResult drawn =
+            freshStep.MoveOneStep(fresh, FBook, FSheet, freshWindow, Left + m.X, Top + m.Y, m.Smooth);
+        ASSERT_EQ(kept.Frame, drawn.Frame);
         ASSERT_EQ(FWindow.Image(), freshWindow.Image());
         // The window changed only where the step says, so only that is shown again.
-        const QRect presented = kept == TurnFrame::Presented ? FStep.Trace().Presented : QRect();
+        const QRect presented = kept.Presented;
         QImage outside = FWindow.Image().copy();
         QImage outsideBefore = before;
         for (QImage* image : {&outside, &outsideBefore})

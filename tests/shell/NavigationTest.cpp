@@ -8,7 +8,7 @@ namespace {
 
 // An 800 x 600 book at (112, 83): MX = 512, MY = 383; the corner squares
 // reach 80 pixels in, so x 832..911 and y 603..682 on the far sides.
-const BookArea Book{112, 83, 800, 600, 10, 10};
+const BookGeometry Book{112, 83, 800, 600, 10, 10};
 
 struct ZoneCase {
     int X, Y, Page, Count, Zone;
@@ -19,7 +19,7 @@ class HotZoneTable : public ::testing::TestWithParam<ZoneCase> {};
 TEST_P(HotZoneTable, ZoneOfAPoint)
 {
     const ZoneCase c = GetParam();
-    EXPECT_EQ(HotZoneOf(Book, c.Page, c.Count, c.X, c.Y), c.Zone);
+    EXPECT_EQ(HotZoneOf(Book, c.Page, c.Count, c.X, c.Y), static_cast<HotZoneCode>(c.Zone));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,7 +52,7 @@ class ReleaseTable : public ::testing::TestWithParam<ReleaseCase> {};
 TEST_P(ReleaseTable, CompletesPastTheQuarterElseFallsBack)
 {
     const ReleaseCase c = GetParam();
-    const ReleaseAction action = DecideRelease(Book, c.Corner, c.X, c.Y);
+    const ReleaseAction action = DecideRelease(Book, static_cast<PageCorner>(c.Corner), c.X, c.Y);
     EXPECT_EQ(action.What, c.What);
     EXPECT_EQ(action.Finish, c.Finish);
     if (c.What != ReleaseAction::None) {
@@ -75,12 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Release, InsideItsOwnCornerSquareTurnsAutomaticallyAlongTheControlPoint)
 {
-    const ReleaseAction action = DecideRelease(Book, 1, 900, 670);
+    const ReleaseAction action = DecideRelease(Book, PageCorner::BottomRight, 900, 670);
     EXPECT_EQ(action.What, ReleaseAction::AutomaticTurn);
     EXPECT_EQ(action.Control, QPoint(112 + 800 / 3, 83 + 100 * 5));
     EXPECT_EQ(action.Finish, QPoint(122, 673));
     // Another corner's square is just a release away from the corner.
-    EXPECT_EQ(DecideRelease(Book, 3, 900, 670).What, ReleaseAction::CompleteTurn);
+    EXPECT_EQ(DecideRelease(Book, PageCorner::TopLeft, 900, 670).What, ReleaseAction::CompleteTurn);
 }
 
 std::vector<QPoint> Path(QPoint start, QPoint control, QPoint finish, int steps)
@@ -92,9 +92,9 @@ std::vector<QPoint> Path(QPoint start, QPoint control, QPoint finish, int steps)
 
 TEST(TurnPath, MakesStepsPlusTwoFramesEndingOnFinish)
 {
-    const QPoint start = GrabPoint(Book, 1);
-    const QPoint control = TurnControlPoint(Book, 1);
-    const QPoint finish = CompletedTurnEnd(Book, 1);
+    const QPoint start = GrabPoint(Book, PageCorner::BottomRight);
+    const QPoint control = TurnControlPoint(Book, PageCorner::BottomRight);
+    const QPoint finish = CompletedTurnEnd(Book, PageCorner::BottomRight);
     for (const auto& [steps, frames] : {std::pair{8, 10}, std::pair{20, 22}, std::pair{48, 50}}) {
         const std::vector<QPoint> path = Path(start, control, finish, steps);
         ASSERT_EQ(static_cast<int>(path.size()), frames);
@@ -127,14 +127,6 @@ TEST(TurnPath, NoBendOrNoStepsStillEndsOnFinish)
     EXPECT_EQ(Path({900, 600}, {100, 600}, {100, 600}, 0), std::vector<QPoint>{QPoint(100, 600)});
 }
 
-TEST(SpreadMoves, StepsWrapAroundTheBook)
-{
-    EXPECT_EQ(NextSpread(2, 5), 3);
-    EXPECT_EQ(NextSpread(4, 5), 0);
-    EXPECT_EQ(PrevSpread(2, 5), 1);
-    EXPECT_EQ(PrevSpread(0, 5), 4);
-}
-
 TEST(SpreadMoves, JumpsAreClampedToTheBook)
 {
     EXPECT_EQ(JumpTarget(3, 1, 5), 3);
@@ -154,7 +146,7 @@ class PeekTable : public ::testing::TestWithParam<PeekCase> {};
 TEST_P(PeekTable, PeeksOnlyNearTheCornersDiagonal)
 {
     const PeekCase c = GetParam();
-    EXPECT_EQ(PeekShown(Book, c.Corner, c.X, c.Y), c.Shown);
+    EXPECT_EQ(PeekShown(Book, static_cast<PageCorner>(c.Corner), c.X, c.Y), c.Shown);
 }
 
 // Corner 2 is the book's top-right corner (912, 83); corner 1 (912, 683).
