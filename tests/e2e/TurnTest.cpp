@@ -28,12 +28,14 @@ struct Shown {
     QPoint At;
     QRgb Colour;
 };
+constexpr QPoint RightPage = BookCorner + QPoint(600, 300);
+constexpr QPoint LeftPage = BookCorner + QPoint(200, 300);
 const Shown Spreads[] = {
-    {{712, 383}, 0x0000FF},  // 0 front cover: blue right half
-    {{712, 383}, 0x00FF00},  // 1 lime
-    {{712, 383}, 0xFFFF00},  // 2 yellow
-    {{712, 383}, 0x00FFFF},  // 3 aqua
-    {{312, 383}, 0xFF00FF},  // 4 back cover: fuchsia left half
+    {RightPage, 0x0000FF},  // 0 front cover: blue right half
+    {RightPage, 0x00FF00},  // 1 lime
+    {RightPage, 0xFFFF00},  // 2 yellow
+    {RightPage, 0x00FFFF},  // 3 aqua
+    {LeftPage, 0xFF00FF},   // 4 back cover: fuchsia left half
 };
 
 class TurnTest : public ::testing::Test {
@@ -66,10 +68,9 @@ protected:
     {
         int seen = -1;
         for (int i = 0; i < 5; ++i) {
-            const bool left = Spreads[i].At.x() < ScreenWidth / 2;
             if (ColourAt(shot, Spreads[i].At) != Spreads[i].Colour)
                 continue;
-            const QPoint other(left ? 712 : 312, 383);
+            const QPoint other = Spreads[i].At == LeftPage ? RightPage : LeftPage;
             const QRgb otherColour = i == 0 || i == 4 ? DesktopColour : Spreads[i].Colour;
             if (ColourAt(shot, other) == otherColour)
                 seen = i;
@@ -134,7 +135,7 @@ TEST_F(TurnTest, ClicksKeysAndDragsTurnThePages)
     // spread 3 shows beneath it and on the flap, the rest of spread 2 stays.
     Pointer({"mousemove", "905", "676", "mousedown", "1", "mousemove", "800", "650", "mousemove", "600", "640"});
     EXPECT_TRUE(WaitForColours({{{880, 665}, 0x00FFFF}, {{700, 655}, 0x00FFFF}, {{500, 383}, 0xFFFF00},
-                                {{312, 383}, 0xFFFF00}}))
+                                {LeftPage, 0xFFFF00}}))
         << "the dragged corner does not curl";
 
     // Let go there, away from its corner and short of the left quarter, the
