@@ -4,8 +4,9 @@
 //   build/bench/expand_entry --benchmark_min_time=2
 //
 // The member holds text-like data (words from a small vocabulary) and is made
-// once per run with zlib's gzip writer at level 6.
+// once per run with the book's gzip member writer at level 6.
 
+#include "book/GzipMember.h"
 #include "shell/FileTools.h"
 
 #include <QString>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -29,6 +31,9 @@ namespace {
 constexpr std::int64_t ExpandedSize = 64 * 1024 * 1024;
 constexpr std::size_t InputChunk = 256 * 1024;
 constexpr std::size_t OutputChunk = 1024 * 1024;
+constexpr std::string_view StoredName = "big.seb";
+// Where the deflate data of the member starts: behind the fixed header and FNAME.
+constexpr off_t DeflateStart = GzipFixedHeaderSize + StoredName.size() + 1;
 
 struct Member {
     std::filesystem::path Folder;  // ends up holding the outputs too
@@ -42,9 +47,6 @@ const Member& TheMember()
         m.Folder = std::filesystem::temp_directory_path() / ("quirn-expand-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m.Folder);
         m.Path = m.Folder / "big.ebp";
-        gzFile out = gzopen(m.Path.c_str(), "wb6");
-        if (!out)
-            throw std::runtime_error("cannot create the member");
         const char* const words[] = {"the ", "book ", "page ", "turns ", "slowly, ", "and ", "a ", "curl ",
                                      "of ", "paper ", "light\n", "spread ", "cover ", "reader "};
         std::string text;
@@ -54,8 +56,10 @@ const Member& TheMember()
             text += words[(state >> 24) % std::size(words)];
         }
         text.resize(ExpandedSize);
-        gzwrite(out, text.data(), static_cast<unsigned>(text.size()));
-        gzclose(out);
+        std::ofstream out(m.Path, std::ios::binary);
+        out << GzipMember(text, StoredName, 6);
+        if (!out.flush())
+            throw std::runtime_error("cannot create the member");
         std::atexit([] { std::filesystem::remove_all(TheMember().Folder); });
         return m;
     }();
@@ -90,7 +94,7 @@ void BareInflateLoop(benchmark::State& state, bool gzipWrapper)
         if (gzipWrapper) {
             inflateInit2(&stream, 15 + 16);  // zlib reads the header and checks CRC-32 and size itself
         } else {
-            ::lseek(in, 10, SEEK_SET);  // gzwrite's header has no optional fields
+            ::lseek(in, DeflateStart, SEEK_SET);
             inflateInit2(&stream, -15);
         }
         int result = Z_OK;

@@ -9,6 +9,7 @@
 // The plan is transparent over a parent window, as the book's plan is.
 
 #include "bench/QtBenchmarkMain.h"
+#include "book/GzipMember.h"
 #include "plan/CorvanPlan.h"
 #include "platform/Bitmap.h"
 #include "platform/Colors.h"
@@ -24,8 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
-
-#include <zlib.h>
+#include <string>
 
 namespace {
 
@@ -39,23 +39,13 @@ QString DemoFolder()
 // A gzip member storing `storedName`, as the book's entries do.
 void WriteEntry(const QString& path, const QString& storedName, const QByteArray& text)
 {
-    QByteArray name = QFile::encodeName(storedName);
-    gz_header header{};
-    header.name = reinterpret_cast<Bytef*>(name.data());
-    z_stream stream{};
-    if (deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("deflateInit2 failed");
-    deflateSetHeader(&stream, &header);
-    QByteArray out(static_cast<int>(deflateBound(&stream, text.size()) + 64 + name.size()), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int result = deflate(&stream, Z_FINISH);
-    out.resize(static_cast<int>(stream.total_out));
-    deflateEnd(&stream);
+    const QByteArray name = QFile::encodeName(storedName);
+    const std::string member = GzipMember(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                                          std::string_view(name.constData(), static_cast<std::size_t>(name.size())),
+                                          6);
     QFile file(path);
-    if (result != Z_STREAM_END || !file.open(QIODevice::WriteOnly) || file.write(out) != out.size())
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(member.data(), static_cast<qint64>(member.size())) != static_cast<qint64>(member.size()))
         throw std::runtime_error("cannot write the entry");
 }
 

@@ -5,10 +5,11 @@
 // A second benchmark times, in this process, the part no start-up can avoid:
 // extracting that payload and expanding the index.
 //
-// Needs an X server and the built quirn and quirn-pack beside this program's
-// folder (../shell/quirn, ../tools/quirn-pack):
+// Needs an X server and the built reader beside this program's folder
+// (../shell/quirn); the books are packed here, as quirn-pack packs them:
 //   xvfb-run -a -s "-screen 0 1024x768x24" build/bench/startup
 
+#include "book/BookPacker.h"
 #include "platform/ScreenCanvas.h"
 #include "shell/BookPayload.h"
 #include "shell/FileTools.h"
@@ -66,7 +67,7 @@ void WriteFile(const QString& path, const QByteArray& bytes)
 
 // Packs a book of `spreads` spreads; with pictures, each spread carries a
 // 256 x 256 background picture (about 200 KiB once compressed).
-QString PackBook(const QString& folder, int spreads, bool pictures)
+QString BuildBook(const QString& folder, int spreads, bool pictures)
 {
     std::mt19937 random(7);
     const QString source = folder + QStringLiteral("/src");
@@ -86,12 +87,8 @@ QString PackBook(const QString& folder, int spreads, bool pictures)
     WriteFile(source + "/index.seb", index);
 
     const QString book = folder + QStringLiteral("/book");
-    QProcess pack;
-    pack.start(BuildDir() + QStringLiteral("/tools/quirn-pack"),
-               {QStringLiteral("--reader"), BuildDir() + QStringLiteral("/shell/quirn"), QStringLiteral("-o"), book,
-                source});
-    if (!pack.waitForFinished(120000) || pack.exitCode() != 0)
-        throw std::runtime_error("quirn-pack failed: " + pack.readAllStandardError().toStdString());
+    PackBook({(BuildDir() + QStringLiteral("/shell/quirn")).toStdString(), {}, book.toStdString(),
+              source.toStdString()});
     return book;
 }
 
@@ -103,8 +100,8 @@ struct Books {
     {
         QDir().mkpath(Folder.filePath("small"));
         QDir().mkpath(Folder.filePath("large"));
-        Small = PackBook(Folder.filePath("small"), 1, false);
-        Large = PackBook(Folder.filePath("large"), 50, true);
+        Small = BuildBook(Folder.filePath("small"), 1, false);
+        Large = BuildBook(Folder.filePath("large"), 50, true);
     }
 };
 

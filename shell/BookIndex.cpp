@@ -1,17 +1,31 @@
 #include "shell/BookIndex.h"
 
+#include "book/IndexFormat.h"
+
+#include <QByteArray>
 #include <QFile>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
-
-const QString TemplatePrefix = QStringLiteral("Template=");
-constexpr int PageLineSuffixLength = 4;
 
 std::runtime_error IndexError(const QString& what)
 {
     return std::runtime_error(("Book index: " + what).toStdString());
+}
+
+// The index is 8-bit text: its lines hold Latin-1 characters only, so the
+// bytes come back unchanged.
+std::string ToBytes(const QString& text)
+{
+    return text.toLatin1().toStdString();
+}
+
+QString FromBytes(std::string_view bytes)
+{
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 } // namespace
@@ -38,59 +52,48 @@ QStringList LoadIndexLines(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(
             QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()).toStdString());
-    const QString text = QString::fromLatin1(file.readAll());
+    const QByteArray text = file.readAll();
 
     QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append(text.mid(start));
+    for (const std::string& line : SplitIndexLines(std::string_view(text.constData(), text.size())))
+        lines.append(FromBytes(line));
     return lines;
 }
 
 QString TakeTemplateLine(QStringList& lines)
 {
-    // A file ending in blank lines is still well formed: they name no spread.
-    while (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    std::vector<std::string> bytes;
+    bytes.reserve(lines.size());
+    for (const QString& line : lines)
+        bytes.push_back(ToBytes(line));
+    const IndexLayout layout = LayOutIndex(bytes);
+    lines.resize(static_cast<qsizetype>(layout.LineCount));
 
-    qsizetype templateAt = -1;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!lines[i].startsWith(TemplatePrefix))
-            continue;
-        if (templateAt >= 0)
-            throw IndexError(QStringLiteral("more than one \"Template=\" line"));
-        templateAt = i;
-    }
-    if (templateAt < 0)
+    switch (layout.Fault) {
+    case IndexFault::MoreThanOneTemplate:
+        throw IndexError(QStringLiteral("more than one \"Template=\" line"));
+    case IndexFault::NoTemplateLine:
         throw IndexError(QStringLiteral("no \"Template=\" line"));
-    if (templateAt != lines.size() - 1)
+    case IndexFault::TemplateNotLast:
         throw IndexError(QStringLiteral("the \"Template=\" line is not the last line"));
-    if (lines.size() < 2)
+    case IndexFault::NoPageLine:
         throw IndexError(QStringLiteral("no page line"));
-
-    return lines.takeAt(templateAt);
+    case IndexFault::None:
+        break;
+    }
+    return lines.takeAt(static_cast<qsizetype>(layout.TemplateLine));
 }
 
 void CutPageLineEndings(QStringList& pageLines)
 {
     for (qsizetype i = 0; i < pageLines.size(); ++i) {
         QString& name = pageLines[i];
-        name.chop(PageLineSuffixLength);
-        // Page names become file names in the working folder: a separator
-        // would let the index reach files outside it.
-        if (name.contains(u'/') || name.contains(u'\\'))
+        const std::string line = ToBytes(name);
+        const std::string_view cut = PageName(line);
+        if (HoldsPathSeparator(cut))
             throw IndexError(QStringLiteral("page line %1 names \"%2\", which holds a path separator")
                                  .arg(i + 1)
-                                 .arg(name));
+                                 .arg(FromBytes(cut)));
+        name = FromBytes(cut);
     }
 }

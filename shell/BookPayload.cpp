@@ -1,5 +1,6 @@
 #include "shell/BookPayload.h"
 
+#include "book/PayloadFormat.h"
 #include "platform/Dialogs.h"
 #include "platform/ScreenCanvas.h"
 #include "shell/WorkingFolder.h"
@@ -14,32 +15,30 @@
 
 namespace {
 
-std::uint32_t ReadUInt32LE(const unsigned char* bytes)
-{
-    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16
-        | std::uint32_t(bytes[3]) << 24;
-}
-
-// The decimal digits of a size text; nullopt for anything else (empty, a sign,
-// blanks, other characters). Nineteen digits always fit in 64 bits.
-std::optional<std::uint64_t> ParseSizeText(const unsigned char* text, int length)
-{
-    if (length <= 0)
-        return std::nullopt;
-    std::uint64_t value = 0;
-    for (int i = 0; i < length; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return std::nullopt;
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
-
 QString Damaged(std::size_t offset, const QString& what)
 {
     return QStringLiteral("The book is damaged: its entry at byte %1 %2. Extraction stopped there.")
         .arg(offset)
         .arg(what);
+}
+
+QString EntryFaultText(const EntryHeaderRead& entry)
+{
+    switch (entry.Fault) {
+    case EntryHeaderFault::CutShort:
+        return QStringLiteral("is cut short");
+    case EntryHeaderFault::NameTooLong:
+        return QStringLiteral("has a name of %1 bytes (at most 29 are allowed)").arg(entry.NameLength);
+    case EntryHeaderFault::SizeTextTooLong:
+        return QStringLiteral("has a size text of %1 bytes (at most 19 are allowed)").arg(entry.SizeTextLength);
+    case EntryHeaderFault::NoValidSize:
+        return QStringLiteral("has no valid size");
+    case EntryHeaderFault::RunsPastEnd:
+    case EntryHeaderFault::None:
+        break;
+    }
+    const QByteArray name(entry.Name.data(), static_cast<qsizetype>(entry.Name.size()));
+    return QStringLiteral("(\"%1\") runs past the end of the book").arg(PrintableName(name));
 }
 
 void WriteEntryFile(const QString& path, const char* data, std::uint64_t length)
@@ -74,37 +73,17 @@ void WalkPayload(const char* data, std::size_t size, const QString& workingFolde
     QStringList refused;
     std::size_t offset = 0;
     while (offset < size) {
-        if (size - offset < static_cast<std::size_t>(EntryHeaderSize)) {
-            message(Damaged(offset, QStringLiteral("is cut short")));
+        const auto entry = ReadEntryHeader(reinterpret_cast<const unsigned char*>(data + offset), size - offset);
+        if (entry.Fault != EntryHeaderFault::None) {
+            message(Damaged(offset, EntryFaultText(entry)));
             break;
         }
-        const auto* entry = reinterpret_cast<const unsigned char*>(data + offset);
-        const int nameLength = entry[EntryNameLengthOffset];
-        if (nameLength > MaxEntryNameLength) {
-            message(Damaged(offset, QStringLiteral("has a name of %1 bytes (at most 29 are allowed)").arg(nameLength)));
-            break;
-        }
-        const int sizeTextLength = entry[EntrySizeTextLengthOffset];
-        if (sizeTextLength > MaxSizeTextLength) {
-            message(Damaged(offset,
-                            QStringLiteral("has a size text of %1 bytes (at most 19 are allowed)").arg(sizeTextLength)));
-            break;
-        }
-        const auto dataLength = ParseSizeText(entry + EntrySizeTextOffset, sizeTextLength);
-        if (!dataLength) {
-            message(Damaged(offset, QStringLiteral("has no valid size")));
-            break;
-        }
-        const QByteArray name(reinterpret_cast<const char*>(entry + EntryNameOffset), nameLength);
-        if (*dataLength > size - offset - EntryHeaderSize) {
-            message(Damaged(offset, QStringLiteral("(\"%1\") runs past the end of the book").arg(PrintableName(name))));
-            break;
-        }
+        const QByteArray name(entry.Name.data(), static_cast<qsizetype>(entry.Name.size()));
         if (IsPlainFileName(name))
-            WriteEntryFile(workingFolder + QFile::decodeName(name), data + offset + EntryHeaderSize, *dataLength);
+            WriteEntryFile(workingFolder + QFile::decodeName(name), data + offset + EntryHeaderSize, entry.DataLength);
         else
             refused << QStringLiteral("\"%1\"").arg(PrintableName(name));
-        offset += EntryHeaderSize + *dataLength;
+        offset += EntryHeaderSize + entry.DataLength;
         progress(ProgressText(offset, size));
     }
     if (!refused.isEmpty()) {
@@ -123,13 +102,15 @@ TExtractResult ExtractPayloadFile(const QString& programPath, const QString& wor
             QStringLiteral("Cannot open %1: %2").arg(programPath, program.errorString()).toStdString());
     const qint64 fileSize = program.size();
     unsigned char trailer[PayloadTrailerSize];
-    if (fileSize < PayloadTrailerSize || !program.seek(fileSize - PayloadTrailerSize)
-        || program.read(reinterpret_cast<char*>(trailer), PayloadTrailerSize) != PayloadTrailerSize
-        || ReadUInt32LE(trailer) != PayloadMagic) {
+    std::optional<std::uint32_t> announcedSize;
+    if (fileSize >= PayloadTrailerSize && program.seek(fileSize - PayloadTrailerSize)
+        && program.read(reinterpret_cast<char*>(trailer), PayloadTrailerSize) == PayloadTrailerSize)
+        announcedSize = ReadPayloadTrailer(trailer);
+    if (!announcedSize) {
         message(QStringLiteral("Quirn format error!"));
         return TExtractResult::FormatError;
     }
-    const std::uint32_t payloadSize = ReadUInt32LE(trailer + 4);
+    const std::uint32_t payloadSize = *announcedSize;
     const qint64 payloadStart = fileSize - PayloadTrailerSize - static_cast<qint64>(payloadSize);
     if (payloadStart < 0 || !program.seek(payloadStart)) {
         message(QStringLiteral("read book number count error"));

@@ -1,11 +1,6 @@
 #pragma once
-// The book payload appended to the program file, and its extraction.
-//
-// Program file: the reader, then the payload (entries one after another), then
-// an 8-byte trailer: the magic number and the payload size S, both unsigned
-// 32-bit little-endian. Entry: 10 reserved bytes, the name length N (<= 29),
-// 29 bytes holding the name, the size-text length M (<= 19), 19 bytes holding
-// the decimal data length D, then the D data bytes.
+// Extraction of the book payload appended to the program file (its layout:
+// book/PayloadFormat.h).
 
 #include <QString>
 
@@ -14,16 +9,6 @@
 #include <functional>
 
 class TScreenCanvas;
-
-inline constexpr std::uint32_t PayloadMagic = 0x13572468;
-inline constexpr int PayloadTrailerSize = 8;
-inline constexpr int EntryHeaderSize = 60;
-inline constexpr int EntryNameLengthOffset = 10;
-inline constexpr int EntryNameOffset = 11;
-inline constexpr int MaxEntryNameLength = 29;
-inline constexpr int EntrySizeTextLengthOffset = 40;
-inline constexpr int EntrySizeTextOffset = 41;
-inline constexpr int MaxSizeTextLength = 19;
 
 enum class TExtractResult {
     Extracted,    // the walk ran (it may have stopped early with a message)

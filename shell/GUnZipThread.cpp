@@ -1,5 +1,7 @@
 #include "shell/GUnZipThread.h"
 
+#include "book/GzipMember.h"
+#include "book/PayloadFormat.h"
 #include "platform/FileServices.h"
 #include "shell/WorkingFolder.h"
 
@@ -11,12 +13,6 @@
 #include <zlib.h>
 
 namespace {
-
-constexpr unsigned char FlagHeaderCrc = 0x02;
-constexpr unsigned char FlagExtra = 0x04;
-constexpr unsigned char FlagName = 0x08;
-constexpr unsigned char FlagComment = 0x10;
-constexpr int GzipTrailerSize = 8;
 
 // A raw-deflate decompressor (no zlib or gzip wrapper), ended on every path.
 class TInflater {
@@ -35,12 +31,6 @@ public:
 private:
     z_stream FStream {};
 };
-
-std::uint32_t ReadUInt32LE(const unsigned char* bytes)
-{
-    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16
-        | std::uint32_t(bytes[3]) << 24;
-}
 
 } // namespace
 
@@ -165,27 +155,27 @@ std::int32_t TGUnZipThread::ReadHeader(TSourceReader& reader)
     unsigned char id[2];
     if (!reader.ReadBytes(id, 2))
         return CopyError::CannotRead;
-    if (id[0] != 0x1f || id[1] != 0x8b)
+    if (id[0] != GzipId1 || id[1] != GzipId2)
         return CopyError::NotGzip;
     // CM, FLG, MTIME, XFL, OS: only FLG matters.
-    unsigned char fixed[8];
-    if (!reader.ReadBytes(fixed, 8))
+    unsigned char fixed[GzipFixedHeaderSize - 2];
+    if (!reader.ReadBytes(fixed, sizeof fixed))
         return CopyError::CannotRead;
-    const unsigned char flags = fixed[1];
-    if (flags & FlagExtra) {
+    const unsigned char flags = fixed[GzipFlagsOffset - 2];
+    if (flags & GzipFlagExtra) {
         unsigned char length[2];
         if (!reader.ReadBytes(length, 2) || !reader.Skip(length[0] | length[1] << 8))
             return CopyError::CannotRead;
     }
-    if (flags & FlagName) {
+    if (flags & GzipFlagName) {
         FHasName = true;
         if (!reader.ReadZeroTerminated(&FStoredName))
             return CopyError::CannotRead;
     }
-    if ((flags & FlagComment) && !reader.ReadZeroTerminated(nullptr))
+    if ((flags & GzipFlagComment) && !reader.ReadZeroTerminated(nullptr))
         return CopyError::CannotRead;
     // The header CRC is skipped, not checked.
-    if ((flags & FlagHeaderCrc) && !reader.Skip(2))
+    if ((flags & GzipFlagHeaderCrc) && !reader.Skip(2))
         return CopyError::CannotRead;
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "shell/WorkingFolder.h"
 
+#include "book/EntryName.h"
 #include "platform/FileServices.h"
 
 #include <QByteArray>
@@ -56,9 +57,7 @@ QString PrepareWorkingFolder()
 
 bool IsPlainFileName(const QByteArray& name)
 {
-    if (name.isEmpty() || name == "." || name == "..")
-        return false;
-    return !name.contains('/') && !name.contains('\\') && !name.contains('\0');
+    return IsPlainFileName(std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
 }
 
 QString PrintableName(const QByteArray& name)

@@ -12,11 +12,6 @@
 
 namespace {
 
-const QString MessageBox = QStringLiteral("Quirn");
-const QString ProgressWindow = QStringLiteral("Quirn loading");
-// A bound for a loaded machine; polling returns as soon as the state is reached.
-constexpr int ExitTimeoutMs = 10000;
-
 QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
@@ -49,7 +44,7 @@ TEST_F(ReaderStartup, PackedBookOpensOverTheScreenWithItsFilesExtracted)
     Session.StartReader(PackThreeSpreadBook());
     const auto window = Session.WaitForWindow(BookWindow, WindowTimeoutMs);
     ASSERT_TRUE(window) << "the book window did not appear";
-    EXPECT_EQ(Session.WindowGeometry(*window), QRect(0, 0, 1024, 767));
+    EXPECT_EQ(Session.WindowGeometry(*window), BookWindowRect);
     EXPECT_FALSE(Session.WindowVisible(ProgressWindow)) << "the loading text stayed on the screen";
 
     // The window is shown only after start-up, so the folder is complete now.
@@ -66,7 +61,7 @@ TEST_F(ReaderStartup, PackedBookOpensOverTheScreenWithItsFilesExtracted)
 TEST_F(ReaderStartup, BareReaderShowsFormatErrorAndEndsWithoutAWindow)
 {
     Session.StartReader(QStringLiteral(QUIRN_READER));
-    const auto box = Session.WaitForWindow(MessageBox, WindowTimeoutMs);
+    const auto box = Session.WaitForWindow(MessageBoxWindow, WindowTimeoutMs);
     ASSERT_TRUE(box) << "no message box";
     EXPECT_EQ(Session.Reader().state(), QProcess::Running) << "ended before the box was acknowledged";
     EXPECT_FALSE(Session.WindowVisible(BookWindow));
@@ -82,7 +77,7 @@ TEST_F(ReaderStartup, MissingIndexShowsTheErrorAndTheWindowStillOpens)
     WriteRawBook(QStringLiteral(QUIRN_READER), {{"cover.ebp", "not used"}}, book);
     Session.StartReader(book);
 
-    const auto box = Session.WaitForWindow(MessageBox, WindowTimeoutMs);
+    const auto box = Session.WaitForWindow(MessageBoxWindow, WindowTimeoutMs);
     ASSERT_TRUE(box) << "no message for the missing index";
     EXPECT_FALSE(Session.WindowVisible(BookWindow)) << "the window opened before the message";
     // The sequence stopped early, yet the loading text is gone already.
@@ -97,22 +92,26 @@ TEST_F(ReaderStartup, MissingIndexShowsTheErrorAndTheWindowStillOpens)
 
 TEST_F(ReaderStartup, GreyAroundTheBookShowsTheDesktop)
 {
-    Session.Run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#1e5a3c")});
+    Session.SetDesktopColour();
     Session.StartReader(PackThreeSpreadBook());
-    ASSERT_TRUE(Session.WaitForWindow(BookWindow, WindowTimeoutMs));
+    ASSERT_TRUE(Session.WaitForWindow(BookWindow, WindowTimeoutMs)) << "the book window did not appear";
 
-    const QImage shot = Session.Screenshot();
-    ASSERT_EQ(shot.size(), QSize(1024, 768));
+    // The white box of the cover's right page shows once the window has painted.
+    const QPoint coverBox = BookCorner + QPoint(600, 300);
+    const auto shot = Session.WaitForScreen(
+        [&](const QImage& image) { return ColourAt(image, coverBox) == 0xFFFFFFu; }, ScreenTimeoutMs);
+    ASSERT_TRUE(shot) << "the cover never reached the screen";
+    ASSERT_EQ(shot->size(), QSize(ScreenWidth, ScreenHeight));
     // Points of the window's surround, outside any book of up to 1000 x 740 pixels.
     for (const QPoint p : {QPoint(3, 383), QPoint(1020, 383), QPoint(511, 3), QPoint(511, 763), QPoint(1020, 10)})
-        EXPECT_EQ(shot.pixel(p) & 0xFFFFFFu, 0x1E5A3Cu) << "at " << p.x() << "," << p.y();
+        EXPECT_EQ(ColourAt(*shot, p), DesktopColour) << "at " << p.x() << "," << p.y();
 }
 
 TEST_F(ReaderStartup, EscEndsTheProgram)
 {
     Session.StartReader(PackThreeSpreadBook());
     const auto window = Session.WaitForWindow(BookWindow, WindowTimeoutMs);
-    ASSERT_TRUE(window);
+    ASSERT_TRUE(window) << "the book window did not appear";
     Session.Key(*window, QStringLiteral("Escape"));
     ASSERT_TRUE(Session.WaitForReaderExit(ExitTimeoutMs)) << "Esc did not end the program";
     EXPECT_EQ(Session.Reader().exitStatus(), QProcess::NormalExit);

@@ -1,5 +1,7 @@
 #include "XSession.h"
 
+#include "book/PayloadFormat.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -45,29 +47,40 @@ QString ReadDisplayNumber(int fd, int timeoutMs)
     return QString::fromLatin1(text).trimmed();
 }
 
+// Asks the server to end; kills it when it has not ended within 5 s.
 void StopProcess(pid_t pid)
 {
     if (pid <= 0)
         return;
     kill(pid, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid)
-            return;
-        QThread::msleep(PollMs);
-    }
+    if (WaitUntil([pid] { return waitpid(pid, nullptr, WNOHANG) == pid; }, 5000))
+        return;
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
 }
 
-QByteArray LittleEndian32(quint32 value)
+QByteArray FromBytes(const std::string& bytes)
 {
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    return bytes;
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 } // namespace
+
+bool WaitUntil(const std::function<bool()>& predicate, int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!predicate()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(PollMs);
+    }
+    return true;
+}
+
+QRgb ColourAt(const QImage& shot, QPoint at)
+{
+    return shot.pixel(at) & 0xFFFFFFu;
+}
 
 XSession::XSession(int width, int height)
 {
@@ -144,10 +157,13 @@ QByteArray XSession::Run(const QString& program, const QStringList& arguments, i
     return process.readAllStandardOutput();
 }
 
-void XSession::StartReader(const QString& program)
+void XSession::StartReader(const QString& program, const QProcessEnvironment& extra)
 {
+    QProcessEnvironment env = Environment();
+    for (const QString& key : extra.keys())
+        env.insert(key, extra.value(key));
     FReader = std::make_unique<QProcess>();
-    FReader->setProcessEnvironment(Environment());
+    FReader->setProcessEnvironment(env);
     FReader->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     FReader->start(program, {});
     if (!FReader->waitForStarted(5000))
@@ -159,33 +175,36 @@ bool XSession::WaitForReaderExit(int timeoutMs)
     return FReader && (FReader->state() == QProcess::NotRunning || FReader->waitForFinished(timeoutMs));
 }
 
-bool XSession::WindowVisible(const QString& title) const
+namespace {
+
+// The ids of the visible windows whose title is exactly `title`.
+QList<QByteArray> VisibleWindows(const QProcessEnvironment& environment, const QString& title)
 {
     QProcess process;
-    process.setProcessEnvironment(Environment());
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral("xdotool"),
                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                    QLatin1Char('^') + title + QLatin1Char('$')});
     process.waitForFinished(5000);
-    return process.exitCode() == 0 && !process.readAllStandardOutput().trimmed().isEmpty();
+    const QByteArray ids = process.readAllStandardOutput().trimmed();
+    if (process.exitCode() != 0 || ids.isEmpty())
+        return {};
+    return ids.split('\n');
+}
+
+} // namespace
+
+bool XSession::WindowVisible(const QString& title) const
+{
+    return !VisibleWindows(Environment(), title).isEmpty();
 }
 
 std::optional<QString> XSession::WaitForWindow(const QString& title, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    do {
-        QProcess process;
-        process.setProcessEnvironment(Environment());
-        process.start(QStringLiteral("xdotool"),
-                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                       QLatin1Char('^') + title + QLatin1Char('$')});
-        process.waitForFinished(5000);
-        const QList<QByteArray> ids = process.readAllStandardOutput().trimmed().split('\n');
-        if (process.exitCode() == 0 && !ids.first().isEmpty())
-            return QString::fromLatin1(ids.first());
-        QThread::msleep(PollMs);
-    } while (!deadline.hasExpired());
-    return std::nullopt;
+    QList<QByteArray> ids;
+    if (!WaitUntil([&] { return !(ids = VisibleWindows(Environment(), title)).isEmpty(); }, timeoutMs))
+        return std::nullopt;
+    return QString::fromLatin1(ids.first());
 }
 
 QRect XSession::WindowGeometry(const QString& windowId) const
@@ -220,6 +239,19 @@ QImage XSession::Screenshot() const
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+std::optional<QImage> XSession::WaitForScreen(const std::function<bool(const QImage&)>& shows, int timeoutMs) const
+{
+    QImage shot;
+    if (!WaitUntil([&] { return shows(shot = Screenshot()); }, timeoutMs))
+        return std::nullopt;
+    return shot;
+}
+
+void XSession::SetDesktopColour() const
+{
+    Run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), DesktopColourText});
+}
+
 QString PackBook(const XSession& session, const QList<QPair<QString, QByteArray>>& files)
 {
     const QString dir = session.TempDir() + QStringLiteral("/book-src");
@@ -240,22 +272,17 @@ void WriteRawBook(const QString& reader, const QList<QPair<QByteArray, QByteArra
     QFile source(reader);
     if (!source.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("cannot read %1").arg(reader));
-    QByteArray payload;
-    for (const auto& [name, data] : entries) {
-        QByteArray header(60, '\0');
-        const QByteArray size = QByteArray::number(data.size());
-        header[10] = static_cast<char>(name.size());
-        header.replace(11, name.size(), name);
-        header[40] = static_cast<char>(size.size());
-        header.replace(41, size.size(), size);
-        payload += header + data;
-    }
+    std::string payload;
+    for (const auto& [name, data] : entries)
+        payload += EntryHeaderBytes(std::string_view(name.constData(), static_cast<std::size_t>(name.size())),
+                                    static_cast<std::uint64_t>(data.size()))
+            + data.toStdString();
+    payload += PayloadTrailerBytes(static_cast<std::uint32_t>(payload.size()));
     QFile book(out);
     if (!book.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Failure(QStringLiteral("cannot write %1").arg(out));
     book.write(source.readAll());
-    book.write(payload);
-    book.write(LittleEndian32(0x13572468) + LittleEndian32(static_cast<quint32>(payload.size())));
+    book.write(FromBytes(payload));
     book.close();
     book.setPermissions(book.permissions() | QFileDevice::ExeOwner | QFileDevice::ReadOwner);
 }

@@ -11,14 +11,44 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <optional>
+
+// The screen every session has, and where the reader lays its window and the
+// 800 x 600 book of the test books over it.
+inline constexpr int ScreenWidth = 1024;
+inline constexpr int ScreenHeight = 768;
+inline constexpr QRect BookWindowRect(0, 0, ScreenWidth, ScreenHeight - 1);
+inline constexpr QPoint BookCorner(112, 83);
+
+// The desktop colour the tests set (xsetroot), as text and as the screen shows it.
+inline const QString DesktopColourText = QStringLiteral("#1e5a3c");
+inline constexpr QRgb DesktopColour = 0x1E5A3C;
+
+// Window titles: the book window, the reader's message boxes, the loading text.
+inline const QString BookWindow = QStringLiteral("Frm_main");
+inline const QString MessageBoxWindow = QStringLiteral("Quirn");
+inline const QString ProgressWindow = QStringLiteral("Quirn loading");
+
+// Bounds for a loaded machine; every wait returns as soon as its state is reached.
+inline constexpr int WindowTimeoutMs = 20000;
+inline constexpr int ScreenTimeoutMs = 20000;
+inline constexpr int ExitTimeoutMs = 10000;
+
+// Asks `predicate` until it answers true or `milliseconds` have passed, with a
+// short pause between the questions; answers whether it answered true. The
+// predicate is asked at least once, and once more when the time is up.
+bool WaitUntil(const std::function<bool()>& predicate, int milliseconds);
+
+// The colour at `at` as 0xRRGGBB.
+QRgb ColourAt(const QImage& shot, QPoint at);
 
 class XSession {
 public:
     // Starts Xvfb with a width x height x 24 screen; throws std::runtime_error
     // when it does not come up.
-    XSession(int width = 1024, int height = 768);
+    XSession(int width = ScreenWidth, int height = ScreenHeight);
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -32,8 +62,9 @@ public:
     // Throws when it cannot run or fails.
     QByteArray Run(const QString& program, const QStringList& arguments, int timeoutMs = 10000) const;
 
-    // Starts the book program (no arguments, as a user would).
-    void StartReader(const QString& program);
+    // Starts the book program (no arguments, as a user would); `extra` adds
+    // to or overrides the session's environment.
+    void StartReader(const QString& program, const QProcessEnvironment& extra = {});
     [[nodiscard]] QProcess& Reader() { return *FReader; }
     // Waits until the reader has ended; answers whether it did.
     bool WaitForReaderExit(int timeoutMs);
@@ -47,6 +78,11 @@ public:
     void Key(const QString& windowId, const QString& keys) const;
 
     [[nodiscard]] QImage Screenshot() const;
+    // Takes screenshots until one satisfies `shows`, for at most `timeoutMs`;
+    // answers that one, or nullopt.
+    std::optional<QImage> WaitForScreen(const std::function<bool(const QImage&)>& shows, int timeoutMs) const;
+    // Sets the desktop to DesktopColour.
+    void SetDesktopColour() const;
 
 private:
     [[nodiscard]] QProcessEnvironment Environment() const;
@@ -56,11 +92,6 @@ private:
     pid_t FServerPid = -1;
     std::unique_ptr<QProcess> FReader;
 };
-
-// The book window's title, and how long a test waits for a window: a bound
-// for a loaded machine, as polling returns once the window is there.
-inline const QString BookWindow = QStringLiteral("Frm_main");
-inline constexpr int WindowTimeoutMs = 20000;
 
 // Writes the book's files (name, plan script or index) into a folder of the
 // session's temporary folder and packs them with quirn-pack and the reader;

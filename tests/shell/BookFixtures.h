@@ -1,17 +1,23 @@
 #pragma once
 // Builders for book payloads and gzip members, and small file helpers, shared
-// by the container and quirn-pack tests.
+// by the container and quirn-pack tests. Well-formed parts come from the book
+// format itself; the builders here only add the ways to break them.
+
+#include "book/GzipMember.h"
+#include "book/PayloadFormat.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <optional>
 #include <stdexcept>
-#include <zlib.h>
+#include <string>
+#include <string_view>
 
 // Readable QString values in test failures.
 static void PrintTo(const QString& text, std::ostream* out)
@@ -21,53 +27,44 @@ static void PrintTo(const QString& text, std::ostream* out)
 
 namespace BookFixtures {
 
+inline QByteArray FromBytes(const std::string& bytes)
+{
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+inline std::string_view View(const QByteArray& bytes)
+{
+    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
 inline QByteArray LittleEndian32(std::uint32_t value)
 {
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<char>((value >> (8 * i)) & 0xff);
-    return bytes;
+    std::string bytes;
+    AppendUInt32LE(bytes, value);
+    return FromBytes(bytes);
 }
 
 // One payload entry with explicit header fields, so tests can break any of them.
 inline QByteArray RawEntry(int nameLength, const QByteArray& name, int sizeTextLength, const QByteArray& sizeText,
                            const QByteArray& data)
 {
-    QByteArray entry(60, '\0');
-    entry[10] = static_cast<char>(nameLength);
-    entry.replace(11, std::min<qsizetype>(name.size(), 29), name.left(29));
-    entry[40] = static_cast<char>(sizeTextLength);
-    entry.replace(41, std::min<qsizetype>(sizeText.size(), 19), sizeText.left(19));
+    QByteArray entry(EntryHeaderSize, '\0');
+    entry[EntryNameLengthOffset] = static_cast<char>(nameLength);
+    entry.replace(EntryNameOffset, std::min<qsizetype>(name.size(), MaxEntryNameLength), name.left(MaxEntryNameLength));
+    entry[EntrySizeTextLengthOffset] = static_cast<char>(sizeTextLength);
+    entry.replace(EntrySizeTextOffset, std::min<qsizetype>(sizeText.size(), MaxSizeTextLength),
+                  sizeText.left(MaxSizeTextLength));
     return entry + data;
 }
 
 inline QByteArray Entry(const QByteArray& name, const QByteArray& data)
 {
-    const QByteArray size = QByteArray::number(data.size());
-    return RawEntry(static_cast<int>(name.size()), name, static_cast<int>(size.size()), size, data);
+    return FromBytes(EntryHeaderBytes(View(name), static_cast<std::uint64_t>(data.size()))) + data;
 }
 
 inline QByteArray Trailer(std::uint32_t payloadSize)
 {
-    return LittleEndian32(0x13572468) + LittleEndian32(payloadSize);
-}
-
-inline QByteArray RawDeflate(const QByteArray& data)
-{
-    z_stream stream {};
-    if (deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("deflateInit2");
-    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(data.size()))), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int result = deflate(&stream, Z_FINISH);
-    out.resize(static_cast<qsizetype>(stream.total_out));
-    deflateEnd(&stream);
-    if (result != Z_STREAM_END)
-        throw std::runtime_error("deflate");
-    return out;
+    return FromBytes(PayloadTrailerBytes(payloadSize));
 }
 
 struct GzipFields {
@@ -77,33 +74,37 @@ struct GzipFields {
     bool HeaderCrc = false;  // a deliberately wrong CRC16 when set
 };
 
-// A gzip member assembled by hand around a raw deflate body.
+// A gzip member assembled by hand around a raw deflate body, with any of the
+// optional header fields.
 inline QByteArray GzipMember(const QByteArray& data, const GzipFields& fields = {})
 {
     unsigned char flags = 0;
     QByteArray optional;
     if (fields.Extra) {
-        flags |= 0x04;
+        flags |= GzipFlagExtra;
         optional += LittleEndian32(static_cast<std::uint32_t>(fields.Extra->size())).left(2) + *fields.Extra;
     }
     if (fields.Name) {
-        flags |= 0x08;
+        flags |= GzipFlagName;
         optional += *fields.Name + '\0';
     }
     if (fields.Comment) {
-        flags |= 0x10;
+        flags |= GzipFlagComment;
         optional += *fields.Comment + '\0';
     }
     if (fields.HeaderCrc) {
-        flags |= 0x02;
+        flags |= GzipFlagHeaderCrc;
         optional += QByteArray("\x12\x34", 2);
     }
-    QByteArray member("\x1f\x8b\x08", 3);
+    QByteArray member;
+    member += static_cast<char>(GzipId1);
+    member += static_cast<char>(GzipId2);
+    member += static_cast<char>(GzipMethodDeflate);
     member += static_cast<char>(flags);
-    member += QByteArray(4, '\0') + QByteArray("\x00\x03", 2);
-    const auto crc = static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(data.constData()), static_cast<uInt>(data.size())));
-    return member + optional + RawDeflate(data) + LittleEndian32(crc)
+    member += QByteArray(4, '\0');  // MTIME
+    member += '\0';                 // XFL
+    member += static_cast<char>(GzipOsUnix);
+    return member + optional + FromBytes(RawDeflate(View(data), 6)) + LittleEndian32(GzipCrc32(View(data)))
         + LittleEndian32(static_cast<std::uint32_t>(data.size()));
 }
 

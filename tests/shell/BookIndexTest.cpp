@@ -1,10 +1,13 @@
 #include "shell/BookIndex.h"
 
+#include "book/BookContents.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -112,5 +115,80 @@ TEST(BookIndex, MissingFileGivesTheFileOpenError)
         EXPECT_NE(message.find("No such file"), std::string::npos) << message;
     }
 }
+
+// quirn-pack builds only books whose index the reader reads, with the same
+// page names. It refuses more only where a page line names no entry a book can
+// hold: the empty name, a name too long for an entry header, and the reserved
+// names of the index and the music.
+enum class PackerVerdict { SameAsReader, RefusesAlone };
+
+struct AgreementCase {
+    const char* name;
+    QByteArray bytes;
+    PackerVerdict packer;
+};
+
+class PackerAndReader : public ::testing::TestWithParam<AgreementCase> {};
+
+TEST_P(PackerAndReader, PackerAcceptsExactlyTheIndexesTheReaderReads)
+{
+    const auto& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile f(dir.filePath("index.seb"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(c.bytes);
+    f.close();
+
+    std::optional<QStringList> readerPages;
+    try {
+        QStringList lines = LoadIndexLines(f.fileName());
+        TakeTemplateLine(lines);
+        CutPageLineEndings(lines);
+        readerPages = lines;
+    } catch (const std::runtime_error&) {
+    }
+    std::optional<QStringList> packerPages;
+    try {
+        packerPages = QStringList();
+        for (const std::string& name : PageNamesOfIndex(c.bytes.toStdString()))
+            packerPages->append(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    } catch (const EBadPackInput&) {
+        packerPages.reset();
+    }
+
+    if (c.packer == PackerVerdict::RefusesAlone) {
+        EXPECT_TRUE(readerPages.has_value());
+        EXPECT_FALSE(packerPages.has_value());
+        return;
+    }
+    ASSERT_EQ(readerPages.has_value(), packerPages.has_value());
+    if (readerPages) {
+        // The packer stores each page once; the reader keeps every line.
+        readerPages->removeDuplicates();
+        EXPECT_EQ(*readerPages, *packerPages);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Indexes, PackerAndReader, ::testing::Values(
+    AgreementCase{"MixedLineEnds", "cover.seb\r\ninner.seb\rback.seb\nTemplate=x,y\r\n", PackerVerdict::SameAsReader},
+    AgreementCase{"BlankLinesAfterTheTemplate", "cover.seb\nTemplate=x,y\n\n\r\n", PackerVerdict::SameAsReader},
+    AgreementCase{"RepeatedPage", "a.seb\nb.seb\na.seb\nTemplate=x,y", PackerVerdict::SameAsReader},
+    AgreementCase{"AnySuffix", "abcdWXYZ\nTemplate=x,y\n", PackerVerdict::SameAsReader},
+    AgreementCase{"LookalikesArePages", "template=no.seb\n Template=no.seb\nTemplate=x,y\n",
+                  PackerVerdict::SameAsReader},
+    AgreementCase{"NoTemplate", "cover.seb\nback.seb\n", PackerVerdict::SameAsReader},
+    AgreementCase{"TemplateNotLast", "cover.seb\nTemplate=x,y\nback.seb\n", PackerVerdict::SameAsReader},
+    AgreementCase{"TwoTemplates", "cover.seb\nTemplate=a,b\nTemplate=x,y\n", PackerVerdict::SameAsReader},
+    AgreementCase{"OnlyTemplate", "Template=x,y\r\n", PackerVerdict::SameAsReader},
+    AgreementCase{"EmptyFile", "", PackerVerdict::SameAsReader},
+    AgreementCase{"Slash", "../cover.seb\nTemplate=x,y\n", PackerVerdict::SameAsReader},
+    AgreementCase{"Backslash", "a\\cover.seb\nTemplate=x,y\n", PackerVerdict::SameAsReader},
+    AgreementCase{"ShortLine", "cover.seb\nab\nTemplate=x,y\n", PackerVerdict::RefusesAlone},
+    AgreementCase{"EmptyLineInside", "cover.seb\n\nback.seb\nTemplate=x,y\n", PackerVerdict::RefusesAlone},
+    AgreementCase{"IndexAsAPage", "index.seb\nTemplate=x,y\n", PackerVerdict::RefusesAlone},
+    AgreementCase{"NameTooLongForAnEntry", "abcdefghijklmnopqrstuvwxyz.seb\nTemplate=x,y\n",
+                  PackerVerdict::RefusesAlone}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
