@@ -79,6 +79,10 @@ void HexToStream(QStringView text, QByteArray& stream);
 [[nodiscard]] QString TrimLeadingSpaces(const QString& s);
 [[nodiscard]] QString TrimTrailingSpaces(const QString& s);
 [[nodiscard]] QString TrimSpaces(const QString& s);
+// Removes every character up to code 32 (spaces, tabs, control characters) from
+// both ends, as script lines and picture type names are trimmed. The answer is a
+// view into `text`.
+[[nodiscard]] QStringView TrimControlsAndSpaces(QStringView text);
 
 // --- Pictures ------------------------------------------------------------------
 
