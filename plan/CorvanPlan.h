@@ -13,6 +13,7 @@
 #include "plan/Forward.h"
 #include "plan/PlanLayers.h"
 #include "plan/SelectedObjectList.h"
+#include "plan/SizingHandle.h"
 #include "plan/TypeRegistry.h"
 #include "platform/Forward.h"
 #include "platform/TimerList.h"
@@ -24,7 +25,6 @@
 #include <QStringView>
 #include <QWidget>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -132,7 +132,7 @@ public:
     [[nodiscard]] TSelectedObjectList& SelectedObjects() { return *FSelectedObjects; }
     [[nodiscard]] QPoint CursorPos() const { return FCursorPos; }
     [[nodiscard]] QPoint MouseDownPoint() const { return FMouseDownPoint; }
-    [[nodiscard]] std::uint8_t GrabbedHandle() const { return FGrabbedHandle; }
+    [[nodiscard]] SizingHandle GrabbedHandle() const { return FGrabbedHandle; }
     [[nodiscard]] TPlanObject* ObjectUnderCursor() const { return FObjectUnderCursor; }
     [[nodiscard]] TPlanObject* LastObjectUnderCursor() const { return FLastObjectUnderCursor; }
     [[nodiscard]] bool Dragging() const { return FDragging; }
@@ -297,7 +297,7 @@ private:
     std::unique_ptr<TPicture> FBackgroundPicture;
     QPoint FCursorPos;
     TPlanObject* FCurrentObject = nullptr;
-    std::uint8_t FGrabbedHandle = 0;
+    SizingHandle FGrabbedHandle = SizingHandle::None;
     bool FReadOnly = false;
     QStringList FPlanLines;
     TColor FSelectColor = 0;

@@ -2,6 +2,8 @@
 
 // Forward declarations of the plan engine, so its headers rarely include each other.
 
+#include <cstdint>
+
 class ECorvanPlanException;
 class TCorvanPlan;
 class TPlanLayer;
@@ -15,3 +17,5 @@ class TPlanAniGif;
 class TPlanStandardPicture;
 class TPlanStandardAniGif;
 class PropertyList;
+
+enum class SizingHandle : std::uint8_t;

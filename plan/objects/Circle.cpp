@@ -120,9 +120,9 @@ bool TPlanCircle::ContainsPoint(int x, int y) const
     return Distance(GetCentre(), QPoint(x, y)) <= GetPixelRadius();
 }
 
-bool TPlanCircle::HandleAt(int x, int y, std::uint8_t& handle) const
+bool TPlanCircle::HandleAt(int x, int y, SizingHandle& handle) const
 {
-    handle = 0;
+    handle = SizingHandle::None;
     const QPoint c = GetCentre();
     const std::int64_t r = GetPixelRadius();
     const std::int64_t d = Distance(c, QPoint(x, y));
@@ -132,7 +132,8 @@ bool TPlanCircle::HandleAt(int x, int y, std::uint8_t& handle) const
     const int ri = static_cast<int>(r);
     const std::array<QPoint, 4> squares{QPoint(c.x(), c.y() - ri), QPoint(c.x() + ri, c.y()),
                                         QPoint(c.x(), c.y() + ri), QPoint(c.x() - ri, c.y())};
-    static constexpr std::uint8_t numbers[] = {3, 5, 7, 1};
+    static constexpr SizingHandle numbers[] = {SizingHandle::TopEdge, SizingHandle::RightEdge,
+                                               SizingHandle::BottomEdge, SizingHandle::LeftEdge};
     for (std::size_t i = 0; i < squares.size(); ++i) {
         if (InHandleSquare(x, y, squares[i])) {
             handle = numbers[i];
@@ -140,13 +141,13 @@ bool TPlanCircle::HandleAt(int x, int y, std::uint8_t& handle) const
         }
     }
     if (x < c.x() && y < c.y())
-        handle = 2;
+        handle = SizingHandle::TopLeft;
     else if (x > c.x() && y < c.y())
-        handle = 4;
+        handle = SizingHandle::TopRight;
     else if (x < c.x() && y > c.y())
-        handle = 8;
+        handle = SizingHandle::BottomLeft;
     else if (x > c.x() && y > c.y())
-        handle = 6;
+        handle = SizingHandle::BottomRight;
     return true;
 }
 
@@ -166,7 +167,7 @@ void TPlanCircle::ResizeTo(QPoint p)
         return;
     const TRegion oldArea = BoundsEllipse(Pen().Width() + HandleSize);
     // Whatever handle was grabbed, the rim follows the pointer.
-    if (Owner().GrabbedHandle() != 0) {
+    if (Owner().GrabbedHandle() != SizingHandle::None) {
         const std::int64_t d = Distance(GetCentre(), p);
         SetPixelRadius(static_cast<int>(std::min<std::int64_t>(d, std::numeric_limits<int>::max())));
     }

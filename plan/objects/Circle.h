@@ -38,7 +38,7 @@ public:
     void StoreProperties() override;
     [[nodiscard]] bool ContainsPoint(int x, int y) const override;
     [[nodiscard]] bool IsPropertyName(QStringView key) const override;
-    [[nodiscard]] bool HandleAt(int x, int y, std::uint8_t& handle) const override;
+    [[nodiscard]] bool HandleAt(int x, int y, SizingHandle& handle) const override;
     void MoveBy(int dx, int dy) override;
     void ResizeBy(int dx, int dy) override;
     void Invalidate() override;

@@ -182,25 +182,25 @@ void TPlanObject::MoveBy(int dx, int dy)
         child->MoveBy(dx, dy);
 }
 
-TPlanObject* TPlanObject::ChildAt(int x, int y, std::uint8_t& handle) const
+TPlanObject* TPlanObject::ChildAt(int x, int y, SizingHandle& handle) const
 {
-    handle = 0;
+    handle = SizingHandle::None;
     if (!FVisible && FOwner.ReadOnly())
         return nullptr;
     for (auto it = FChildren.rbegin(); it != FChildren.rend(); ++it) {
         TPlanObject* child = *it;
-        std::uint8_t h = 0;
+        SizingHandle h = SizingHandle::None;
         if (child->HandleAt(x, y, h)) {
             handle = h;
             return child;
         }
         if (child->ContainsPoint(x, y)) {
-            std::uint8_t h2 = 0;
+            SizingHandle h2 = SizingHandle::None;
             if (TPlanObject* inner = child->ChildAt(x, y, h2)) {
                 handle = h2;
                 return inner;
             }
-            handle = 0;
+            handle = SizingHandle::None;
             return child;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plan/CorvanPlan.h"
+#include "plan/SizingHandle.h"
 #include "plan/objects/PropertyList.h"
 #include "platform/GraphicsObjects.h"
 #include "platform/Rect.h"
@@ -73,11 +74,11 @@ public:
     virtual void Delete();                                                    // 19 destroys the object
     [[nodiscard]] virtual bool ContainsPoint(int x, int y) const = 0;         // 20
     [[nodiscard]] virtual bool IsPropertyName(QStringView key) const;         // 21
-    [[nodiscard]] virtual bool HandleAt(int x, int y, std::uint8_t& handle) const = 0; // 22
+    [[nodiscard]] virtual bool HandleAt(int x, int y, SizingHandle& handle) const = 0; // 22
     virtual void MoveBy(int dx, int dy);                                      // 23 plan units
     virtual void ResizeBy(int dx, int dy) = 0;                                // 24
     virtual void Invalidate() = 0;                                            // 25
-    [[nodiscard]] virtual TPlanObject* ChildAt(int x, int y, std::uint8_t& handle) const; // 26
+    [[nodiscard]] virtual TPlanObject* ChildAt(int x, int y, SizingHandle& handle) const; // 26
     virtual void UpdateScreenPoints();                                        // 27 after a resize
     virtual void Select();                                                    // 28
     virtual void SetSelectColor(TColor color);                                // 29

@@ -205,8 +205,8 @@ void TPlanLine::ResizeTo(QPoint p)
     if (!Resizable())
         return;
     const TRegion oldArea = OldArea(Pen().Width() + HandleSize);
-    const std::uint8_t handle = Owner().GrabbedHandle();
-    if (handle == 1 || handle == 3)
+    const SizingHandle handle = Owner().GrabbedHandle();
+    if (handle == SizingHandle::LeftEdge || handle == SizingHandle::TopEdge)
         SetPoint1(p);
     else
         SetPoint2(p);
@@ -218,17 +218,17 @@ bool TPlanLine::ContainsPoint(int x, int y) const
     return PointNearSegment(QPoint(x, y), GetPoint1(), GetPoint2(), Pen().Width());
 }
 
-bool TPlanLine::HandleAt(int x, int y, std::uint8_t& handle) const
+bool TPlanLine::HandleAt(int x, int y, SizingHandle& handle) const
 {
-    handle = 0;
+    handle = SizingHandle::None;
     const QPoint p1 = GetPoint1();
     const QPoint p2 = GetPoint2();
     const bool leftToRight = p1.x() < p2.x();
     if (InHandleSquare(x, y, p1))
-        handle = leftToRight ? 1 : 3;
+        handle = leftToRight ? SizingHandle::LeftEdge : SizingHandle::TopEdge;
     else if (InHandleSquare(x, y, p2))
-        handle = leftToRight ? 5 : 7;
-    return handle != 0;
+        handle = leftToRight ? SizingHandle::RightEdge : SizingHandle::BottomEdge;
+    return handle != SizingHandle::None;
 }
 
 // --- TPlanBox -------------------------------------------------------------------------
@@ -271,17 +271,17 @@ void TPlanBox::ResizeTo(QPoint p)
     const QPoint p1 = GetPoint1();
     const QPoint p2 = GetPoint2();
     switch (Owner().GrabbedHandle()) {
-    case 1: SetPoint1(QPoint(p.x(), p1.y())); break;
-    case 2: SetPoint1(p); break;
-    case 3: SetPoint1(QPoint(p1.x(), p.y())); break;
-    case 4:
+    case SizingHandle::LeftEdge: SetPoint1(QPoint(p.x(), p1.y())); break;
+    case SizingHandle::TopLeft: SetPoint1(p); break;
+    case SizingHandle::TopEdge: SetPoint1(QPoint(p1.x(), p.y())); break;
+    case SizingHandle::TopRight:
         SetPoint1(QPoint(p1.x(), p.y()));
         SetPoint2(QPoint(p.x(), p2.y()));
         break;
-    case 5: SetPoint2(QPoint(p.x(), p2.y())); break;
-    case 6: SetPoint2(p); break;
-    case 7: SetPoint2(QPoint(p2.x(), p.y())); break;
-    case 8:
+    case SizingHandle::RightEdge: SetPoint2(QPoint(p.x(), p2.y())); break;
+    case SizingHandle::BottomRight: SetPoint2(p); break;
+    case SizingHandle::BottomEdge: SetPoint2(QPoint(p2.x(), p.y())); break;
+    case SizingHandle::BottomLeft:
         SetPoint1(QPoint(p.x(), p1.y()));
         SetPoint2(QPoint(p2.x(), p.y()));
         break;
@@ -295,30 +295,30 @@ bool TPlanBox::ContainsPoint(int x, int y) const
     return PointInRectInclusive(QPoint(x, y), CornerRect());
 }
 
-bool TPlanBox::HandleAt(int x, int y, std::uint8_t& handle) const
+bool TPlanBox::HandleAt(int x, int y, SizingHandle& handle) const
 {
-    handle = 0;
+    handle = SizingHandle::None;
     const QPoint p1 = GetPoint1();
     const QPoint p2 = GetPoint2();
     const QPoint q(x, y);
     if (InHandleSquare(x, y, p1))
-        handle = 2;
+        handle = SizingHandle::TopLeft;
     else if (InHandleSquare(x, y, QPoint(p2.x(), p1.y())))
-        handle = 4;
+        handle = SizingHandle::TopRight;
     else if (InHandleSquare(x, y, p2))
-        handle = 6;
+        handle = SizingHandle::BottomRight;
     else if (InHandleSquare(x, y, QPoint(p1.x(), p2.y())))
-        handle = 8;
+        handle = SizingHandle::BottomLeft;
     else if (PointInRectInclusive(q, NormalizeRect(p1.x(), p1.y() - HandleSize, p2.x(), p1.y() + HandleSize)))
-        handle = 3;
+        handle = SizingHandle::TopEdge;
     // The side bands are not normalised: with Y2 above Y1 they hold no point.
     else if (PointInRectInclusive(q, TRect(p2.x() - HandleSize, p1.y(), p2.x() + HandleSize, p2.y())))
-        handle = 5;
+        handle = SizingHandle::RightEdge;
     else if (PointInRectInclusive(q, NormalizeRect(p1.x(), p2.y() - HandleSize, p2.x(), p2.y() + HandleSize)))
-        handle = 7;
+        handle = SizingHandle::BottomEdge;
     else if (PointInRectInclusive(q, TRect(p1.x() - HandleSize, p1.y(), p1.x() + HandleSize, p2.y())))
-        handle = 1;
-    return handle != 0;
+        handle = SizingHandle::LeftEdge;
+    return handle != SizingHandle::None;
 }
 
 int TPlanBox::DragMargin() const
@@ -378,19 +378,19 @@ void TPlanEllipse::ResizeTo(QPoint p)
     // The handles cannot turn the ellipse inside out or make it smaller than
     // two handles across.
     switch (Owner().GrabbedHandle()) {
-    case 1:
+    case SizingHandle::LeftEdge:
         if (p.x() + 2 * HandleSize < p2.x())
             SetPoint1(QPoint(p.x(), p1.y()));
         break;
-    case 3:
+    case SizingHandle::TopEdge:
         if (p.y() + 2 * HandleSize < p2.y())
             SetPoint1(QPoint(p1.x(), p.y()));
         break;
-    case 5:
+    case SizingHandle::RightEdge:
         if (p1.x() < p.x() - 2 * HandleSize)
             SetPoint2(QPoint(p.x(), p2.y()));
         break;
-    case 7:
+    case SizingHandle::BottomEdge:
         if (p1.y() < p.y() - 2 * HandleSize)
             SetPoint2(QPoint(p2.x(), p.y()));
         break;
@@ -405,10 +405,11 @@ bool TPlanEllipse::ContainsPoint(int x, int y) const
     return GetRegion().Contains(x, y);
 }
 
-bool TPlanEllipse::HandleAt(int x, int y, std::uint8_t& handle) const
+bool TPlanEllipse::HandleAt(int x, int y, SizingHandle& handle) const
 {
-    handle = 0;
-    static constexpr std::uint8_t numbers[] = {3, 5, 7, 1};
+    handle = SizingHandle::None;
+    static constexpr SizingHandle numbers[] = {SizingHandle::TopEdge, SizingHandle::RightEdge,
+                                               SizingHandle::BottomEdge, SizingHandle::LeftEdge};
     const std::array<QPoint, 4> points = SideMidpoints(GetPoint1(), GetPoint2());
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (InHandleSquare(x, y, points[i])) {

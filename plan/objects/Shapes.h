@@ -76,7 +76,7 @@ public:
     void Draw(TCanvas& canvas, int width, int height) override;
     void ResizeTo(QPoint p) override;
     [[nodiscard]] bool ContainsPoint(int x, int y) const override;
-    [[nodiscard]] bool HandleAt(int x, int y, std::uint8_t& handle) const override;
+    [[nodiscard]] bool HandleAt(int x, int y, SizingHandle& handle) const override;
 };
 
 class TPlanBox : public TwoPointObject {
@@ -89,7 +89,7 @@ public:
     void Draw(TCanvas& canvas, int width, int height) override;
     void ResizeTo(QPoint p) override;
     [[nodiscard]] bool ContainsPoint(int x, int y) const override;
-    [[nodiscard]] bool HandleAt(int x, int y, std::uint8_t& handle) const override;
+    [[nodiscard]] bool HandleAt(int x, int y, SizingHandle& handle) const override;
 
 protected:
     [[nodiscard]] int DragMargin() const override;
@@ -106,7 +106,7 @@ public:
     void Draw(TCanvas& canvas, int width, int height) override;
     void ResizeTo(QPoint p) override;
     [[nodiscard]] bool ContainsPoint(int x, int y) const override;
-    [[nodiscard]] bool HandleAt(int x, int y, std::uint8_t& handle) const override;
+    [[nodiscard]] bool HandleAt(int x, int y, SizingHandle& handle) const override;
     void Invalidate() override;
 
 protected:
