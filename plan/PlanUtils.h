@@ -103,6 +103,8 @@ bool LoadPictureFromStream(QStringView typeName, TPicture* picture, const QByteA
 [[nodiscard]] int PointDistance(QPoint p1, QPoint p2);
 // The rectangle spanned by the two points, ordered, grown by HandleSize on every side.
 [[nodiscard]] TRect NormalizeRect(int x1, int y1, int x2, int y2);
+// Every side of R moved outward by Margin (inward when negative).
+[[nodiscard]] TRect GrowRect(const TRect& r, int margin);
 // Right and bottom edges count as inside.
 [[nodiscard]] bool PointInRectInclusive(QPoint p, const TRect& r);
 // Hit test of the segment AB with tolerance Width + HandleSize.

@@ -232,6 +232,11 @@ void TPlanObject::StoreControlPoint(QPoint p, std::int32_t& x, std::int32_t& y) 
         y = PixelsToPlan(FOwner.ScaleY(), FOwner.height(), p.y());
 }
 
+std::int32_t TPlanObject::ControlToPlanX(int pixels) const
+{
+    return PixelsToPlan(FOwner.ScaleX(), FOwner.width(), pixels);
+}
+
 bool TPlanObject::CanDraw() const
 {
     if (FOwner.UpdateCount() > 0 || !FLayer || !FLayer->Visible())
@@ -245,6 +250,33 @@ void TPlanObject::PrepareCanvas(TCanvas& canvas) const
     canvas.SetBrush(FBrush);
     if (FSelectColor != -1)
         canvas.Pen().SetColor(FSelectColor);
+}
+
+namespace {
+
+void ClearBrush(TCanvas& canvas)
+{
+    canvas.Brush().SetStyle(TBrushStyle::Clear);
+    canvas.Brush().SetBitmap(nullptr);
+}
+
+} // namespace
+
+void TPlanObject::FillGradient(TCanvas& canvas, const TRect& r) const
+{
+    if (!FGradient.Active)
+        return;
+    GradientFill(canvas, r, FGradient.StartColor, FGradient.EndColor, FGradient.Direction, FGradient.Colors);
+    ClearBrush(canvas);
+}
+
+void TPlanObject::FillGradientInRegion(TCanvas& canvas) const
+{
+    if (!FGradient.Active)
+        return;
+    GradientFillRegion(canvas, GetBounds(), GetRegion(), FGradient.StartColor, FGradient.EndColor,
+                       FGradient.Direction, FGradient.Colors);
+    ClearBrush(canvas);
 }
 
 bool TPlanObject::InvalidationWanted() const

@@ -202,12 +202,6 @@ void TPlanObject::ApplyGradient()
     FGradient.Active = active && *active != 0;
 }
 
-void TPlanObject::ReadCoordinate(const PropertyList& properties, const QString& key, std::int32_t& field)
-{
-    if (const auto value = ReadInteger(properties.Value(key)))
-        field = *value;
-}
-
 TPlanObject& TPlanObject::CloneProperties(TPlanObject* newParent)
 {
     StoreProperties();

@@ -72,3 +72,19 @@ bool TPlanObject::InHandleSquare(int x, int y, QPoint p)
 {
     return x >= p.x() - HandleSize && x <= p.x() + HandleSize && y >= p.y() - HandleSize && y <= p.y() + HandleSize;
 }
+
+SizingHandle TPlanObject::HandleSquareAt(int x, int y, std::span<const HandleSquare> squares)
+{
+    for (const HandleSquare& square : squares)
+        if (InHandleSquare(x, y, square.Centre))
+            return square.Handle;
+    return SizingHandle::None;
+}
+
+std::array<TPlanObject::HandleSquare, 4> TPlanObject::EdgeSquares(const std::array<QPoint, 4>& topRightBottomLeft)
+{
+    return {{{topRightBottomLeft[0], SizingHandle::TopEdge},
+             {topRightBottomLeft[1], SizingHandle::RightEdge},
+             {topRightBottomLeft[2], SizingHandle::BottomEdge},
+             {topRightBottomLeft[3], SizingHandle::LeftEdge}}};
+}
