@@ -3,12 +3,18 @@
 // CorvanPlan: the plan component `TCorvanPlan` with its layers, the registry of
 // object types, the selection list, the image libraries and the timer list.
 // One plan is a drawing of ordered layers of plan objects, read from and
-// written to a plan script. The implementation is split by job:
-// PlanComponent.cpp (state, properties, events, Clear, updates),
-// PlanLayers.cpp, TypeRegistry.cpp, SelectedObjectList.cpp, PlanTimers.cpp,
-// StandardLibraries.cpp, ScriptReader.cpp and ScriptWriter.cpp (writing
-// scripts, PlanStrings, Assign).
+// written to a plan script. This unit header brings in the parts, each in its
+// own header: PlanLayers.h, TypeRegistry.h and SelectedObjectList.h. The
+// component's implementation is split by job: PlanComponent.cpp (state,
+// properties, events, Clear, updates), PlanPointer.cpp, PlanTimers.cpp,
+// Painting.cpp, StandardLibraries.cpp, ScriptReader.cpp and ScriptWriter.cpp
+// (writing scripts, PlanStrings, Assign).
 
+#include "plan/Forward.h"
+#include "plan/PlanLayers.h"
+#include "plan/SelectedObjectList.h"
+#include "plan/SizingHandle.h"
+#include "plan/TypeRegistry.h"
 #include "platform/Forward.h"
 #include "platform/TimerList.h"
 
@@ -19,20 +25,12 @@
 #include <QStringView>
 #include <QWidget>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 class QMouseEvent;
-
-class TCorvanPlan;
-class TPlanObject;
-class TPlanPicture;
-class TPlanAniGif;
-class TPlanStandardPicture;
-class TPlanStandardAniGif;
 
 // The plan engine's error; it carries a message only.
 class ECorvanPlanException : public std::runtime_error {
@@ -78,135 +76,6 @@ using TNeedStdPictureEvent = std::function<bool(TCorvanPlan& plan, const QString
 using TNeedPictureEvent = std::function<void(TCorvanPlan& plan, TPlanPicture& picture)>;
 using TNeedStdAniGifEvent = std::function<bool(TCorvanPlan& plan, const QString& aniGifName)>;
 using TNeedAniGifEvent = std::function<void(TCorvanPlan& plan, TPlanAniGif& aniGif)>;
-
-// The "virtual constructor" of a plan object class: a new object of that class
-// for the plan, not yet placed on a layer (TCorvanPlan::AdoptObject does that).
-using TPlanObjectFactory = std::unique_ptr<TPlanObject> (*)(TCorvanPlan& plan);
-
-struct TPlanObjectInfo {
-    TPlanObjectFactory Class = nullptr;
-    QString TypeName; // upper-cased
-};
-
-// The registry of object types, one per process. Its first use registers the
-// standard classes in their fixed order; later registrations of the same name
-// win, since lookups go from the last entry to the first.
-class TPlanObjectInfoList {
-public:
-    static TPlanObjectInfoList& Instance();
-
-    void Register(const QString& typeName, TPlanObjectFactory factory);
-    // The class registered last under `typeName` (ignoring case), or nullptr.
-    [[nodiscard]] TPlanObjectFactory FindClass(QStringView typeName) const;
-    [[nodiscard]] int Count() const { return static_cast<int>(FItems.size()); }
-    [[nodiscard]] const TPlanObjectInfo& Item(int index) const { return FItems[index]; }
-
-private:
-    TPlanObjectInfoList() = default;
-    std::vector<TPlanObjectInfo> FItems;
-};
-
-// Registers the object classes built so far, in the standard order of type
-// words ("Line", "Box", "Circle", "Ellipse", "Text", "Picture", "Polygon",
-// "PolyLine", "TraceLine", "Composite", "AniGif", "AniPicture").
-void RegisterStandardObjectClasses(TPlanObjectInfoList& registry);
-
-// One layer of a plan. It owns its objects, children of composites included;
-// later objects lie on top, hit tests go from the last to the first.
-class TPlanLayer {
-public:
-    TPlanLayer(TCorvanPlan& owner, const QString& name, int number);
-    ~TPlanLayer();
-    TPlanLayer(const TPlanLayer&) = delete;
-    TPlanLayer& operator=(const TPlanLayer&) = delete;
-
-    [[nodiscard]] TCorvanPlan& Owner() const { return FOwner; }
-    [[nodiscard]] const QString& Name() const { return FName; }
-    // The number of layers the plan had when this one was added.
-    [[nodiscard]] int Number() const { return FNumber; }
-
-    [[nodiscard]] int Count() const { return static_cast<int>(FObjects.size()); }
-    [[nodiscard]] TPlanObject& Objects(int index) const { return *FObjects[index]; }
-    TPlanObject& AddObject(std::unique_ptr<TPlanObject> object);
-    [[nodiscard]] int IndexOfObject(const TPlanObject* object) const;
-    // Takes the object out of the list and hands over its ownership; nullptr
-    // when it is not a member.
-    std::unique_ptr<TPlanObject> ExtractObject(const TPlanObject& object);
-    // Runs the object's Delete, which destroys it.
-    void DeleteObject(int index);
-    void ClearObjects();
-    // Moves a member to the end of the list, and to the end of its parent's children.
-    void BringToFront(TPlanObject* object);
-    // Paints the objects without a parent, in list order, for a width x height
-    // target; children are drawn by their parents. Nothing while the layer is
-    // hidden or the plan's updates are suspended.
-    void Draw(TCanvas& canvas, int width, int height) const;
-
-    [[nodiscard]] bool Visible() const { return FVisible; }
-    void SetVisible(bool value);
-    [[nodiscard]] bool Locked() const { return FLocked; }
-    // Locking the layer of the plan's current object deselects that object.
-    void SetLocked(bool value);
-
-private:
-    TCorvanPlan& FOwner;
-    std::vector<std::unique_ptr<TPlanObject>> FObjects;
-    bool FVisible = true;
-    bool FLocked = false;
-    QString FName;
-    int FNumber = 0;
-};
-
-class TPlanLayers {
-public:
-    explicit TPlanLayers(TCorvanPlan& owner);
-    ~TPlanLayers();
-    TPlanLayers(const TPlanLayers&) = delete;
-    TPlanLayers& operator=(const TPlanLayers&) = delete;
-
-    [[nodiscard]] TCorvanPlan& Owner() const { return FOwner; }
-    // Appends a visible, unlocked layer numbered by the current count; answers its index.
-    int Add(const QString& name);
-    [[nodiscard]] TPlanLayer& Layers(int index) const { return *FLayers[index]; }
-    [[nodiscard]] TPlanLayer& operator[](int index) const { return *FLayers[index]; }
-    [[nodiscard]] int Count() const { return static_cast<int>(FLayers.size()); }
-    [[nodiscard]] int IndexOf(const TPlanLayer* layer) const;
-    // Deletes the layer's objects, then the layer.
-    void Delete(int index);
-    void Clear();
-    // The first layer whose name equals `name` ignoring case, or nullptr.
-    [[nodiscard]] TPlanLayer* FindLayer(QStringView name) const;
-    // Appends one "NewLayer name,visible,locked" line per layer, in order.
-    void WriteScript(QStringList& lines) const;
-
-private:
-    TCorvanPlan& FOwner;
-    std::vector<std::unique_ptr<TPlanLayer>> FLayers;
-};
-
-// The selected objects, in selection order; it does not own them.
-class TSelectedObjectList {
-public:
-    TSelectedObjectList() = default;
-    ~TSelectedObjectList();
-    TSelectedObjectList(const TSelectedObjectList&) = delete;
-    TSelectedObjectList& operator=(const TSelectedObjectList&) = delete;
-
-    [[nodiscard]] int Count() const { return static_cast<int>(FItems.size()); }
-    [[nodiscard]] TPlanObject* Items(int index) const { return FItems[index]; }
-    // Appends an absent object and answers its index; -1 when it is present.
-    int Add(TPlanObject* object);
-    [[nodiscard]] int IndexOf(const TPlanObject* object) const;
-    // Takes the entry out, then deselects it; a bad index is ignored.
-    void Delete(int index);
-    // Takes the object out without deselecting it (objects call this from Deselect).
-    void Remove(const TPlanObject* object);
-    void DragAll(QPoint p);
-    void Clear();
-
-private:
-    std::vector<TPlanObject*> FItems;
-};
 
 // The plan component. In the book one invisible, read-only instance renders
 // every page; it is a complete component that can also be edited by pointer.
@@ -263,7 +132,7 @@ public:
     [[nodiscard]] TSelectedObjectList& SelectedObjects() { return *FSelectedObjects; }
     [[nodiscard]] QPoint CursorPos() const { return FCursorPos; }
     [[nodiscard]] QPoint MouseDownPoint() const { return FMouseDownPoint; }
-    [[nodiscard]] std::uint8_t GrabbedHandle() const { return FGrabbedHandle; }
+    [[nodiscard]] SizingHandle GrabbedHandle() const { return FGrabbedHandle; }
     [[nodiscard]] TPlanObject* ObjectUnderCursor() const { return FObjectUnderCursor; }
     [[nodiscard]] TPlanObject* LastObjectUnderCursor() const { return FLastObjectUnderCursor; }
     [[nodiscard]] bool Dragging() const { return FDragging; }
@@ -428,7 +297,7 @@ private:
     std::unique_ptr<TPicture> FBackgroundPicture;
     QPoint FCursorPos;
     TPlanObject* FCurrentObject = nullptr;
-    std::uint8_t FGrabbedHandle = 0;
+    SizingHandle FGrabbedHandle = SizingHandle::None;
     bool FReadOnly = false;
     QStringList FPlanLines;
     TColor FSelectColor = 0;

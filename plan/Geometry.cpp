@@ -23,6 +23,11 @@ int Grown(int value, int by)
 
 } // namespace
 
+TRect GrowRect(const TRect& r, int margin)
+{
+    return {r.Left - margin, r.Top - margin, r.Right + margin, r.Bottom + margin};
+}
+
 TRect NormalizeRect(int x1, int y1, int x2, int y2)
 {
     return TRect(Grown(std::min(x1, x2), -HandleSize), Grown(std::min(y1, y2), -HandleSize),

@@ -26,17 +26,6 @@ constexpr std::array<NamedType, 5> TypeNames { {
 constexpr std::array<TGraphicType, 5> GuessOrder { TGraphicType::Bitmap, TGraphicType::Metafile, TGraphicType::Icon,
                                                    TGraphicType::Jpeg, TGraphicType::Gif };
 
-QStringView TrimControlsAndSpaces(QStringView text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start].unicode() <= 32)
-        ++start;
-    while (end > start && text[end - 1].unicode() <= 32)
-        --end;
-    return text.sliced(start, end - start);
-}
-
 // Only a to z are upper-cased, so no other letter can turn into a type name.
 bool EqualsUpperAscii(QStringView text, QStringView upper)
 {

@@ -42,7 +42,7 @@ TCorvanPlan::TCorvanPlan(QWidget* parent)
     FBackgroundPicture = std::make_unique<TPicture>();
     FCursorPos = QPoint(0, 0);
     FCurrentObject = nullptr;
-    FGrabbedHandle = 0;
+    FGrabbedHandle = SizingHandle::None;
     FReadOnly = false;
     FSelectColor = clSilver;
     FObjectUnderCursor = nullptr;

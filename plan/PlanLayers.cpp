@@ -1,5 +1,6 @@
-#include "plan/CorvanPlan.h"
+#include "plan/PlanLayers.h"
 
+#include "plan/CorvanPlan.h"
 #include "plan/objects/PlanObject.h"
 
 #include <algorithm>

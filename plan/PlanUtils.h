@@ -79,6 +79,10 @@ void HexToStream(QStringView text, QByteArray& stream);
 [[nodiscard]] QString TrimLeadingSpaces(const QString& s);
 [[nodiscard]] QString TrimTrailingSpaces(const QString& s);
 [[nodiscard]] QString TrimSpaces(const QString& s);
+// Removes every character up to code 32 (spaces, tabs, control characters) from
+// both ends, as script lines and picture type names are trimmed. The answer is a
+// view into `text`.
+[[nodiscard]] QStringView TrimControlsAndSpaces(QStringView text);
 
 // --- Pictures ------------------------------------------------------------------
 
@@ -99,6 +103,8 @@ bool LoadPictureFromStream(QStringView typeName, TPicture* picture, const QByteA
 [[nodiscard]] int PointDistance(QPoint p1, QPoint p2);
 // The rectangle spanned by the two points, ordered, grown by HandleSize on every side.
 [[nodiscard]] TRect NormalizeRect(int x1, int y1, int x2, int y2);
+// Every side of R moved outward by Margin (inward when negative).
+[[nodiscard]] TRect GrowRect(const TRect& r, int margin);
 // Right and bottom edges count as inside.
 [[nodiscard]] bool PointInRectInclusive(QPoint p, const TRect& r);
 // Hit test of the segment AB with tolerance Width + HandleSize.

@@ -69,15 +69,9 @@ void LoadPictureText(TPicture& picture, QStringView typeName, QStringView rest)
 }
 
 // Removes characters up to code 32 from both ends, then cuts a ";" comment.
-QStringView TrimScriptLine(QStringView line)
+QStringView TrimScriptLine(QStringView rawLine)
 {
-    qsizetype begin = 0;
-    qsizetype end = line.size();
-    while (begin < end && line[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && line[end - 1].unicode() <= 32)
-        --end;
-    line = line.mid(begin, end - begin);
+    const QStringView line = TrimControlsAndSpaces(rawLine);
     const qsizetype comment = line.indexOf(QLatin1Char(';'));
     return comment < 0 ? line : line.left(comment);
 }

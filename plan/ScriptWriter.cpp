@@ -16,18 +16,6 @@
 
 namespace {
 
-// Removes spaces and control characters from both ends.
-QString TrimControls(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 void WriteStandardPictures(const TCorvanPlan& plan, QStringList& lines)
 {
     for (int i = 0; i < plan.StandardPictureCount(); ++i) {
@@ -68,7 +56,8 @@ void TCorvanPlan::WriteScript(QStringList& lines)
 
     if (FOptions.testFlag(TPlanOption::poSaveBackgroundPicture)) {
         if (const TGraphic* graphic = FBackgroundPicture->Graphic(); graphic && !graphic->Empty()) {
-            const QString text = TrimControls(PictureToText(*FBackgroundPicture));
+            const QString picture = PictureToText(*FBackgroundPicture);
+            const QString text = TrimControlsAndSpaces(picture).toString();
             if (!text.isEmpty())
                 lines.append(QStringLiteral("BackgroundPicture ") + text);
         }

@@ -1,4 +1,4 @@
-#include "plan/CorvanPlan.h"
+#include "plan/SelectedObjectList.h"
 
 #include "plan/objects/PlanObject.h"
 

@@ -1,4 +1,4 @@
-#include "plan/CorvanPlan.h"
+#include "plan/TypeRegistry.h"
 
 TPlanObjectInfoList& TPlanObjectInfoList::Instance()
 {

@@ -203,6 +203,17 @@ QString TrimSpaces(const QString& s)
     return TrimLeadingSpaces(TrimTrailingSpaces(s));
 }
 
+QStringView TrimControlsAndSpaces(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 32)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 32)
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
 QString FontStyleToText(TFontStyles style)
 {
     QString text;

@@ -15,6 +15,8 @@ class TFont;
 class TRegion;
 class TCanvas;
 class TGraphic;
+class OriginalBytesGraphic;
+class SingleImageGraphic;
 class TBitmap;
 class TIconGraphic;
 class TJpegGraphic;

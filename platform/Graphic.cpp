@@ -21,6 +21,19 @@ void TGraphic::SaveToFile(const QString& fileName) const
         throw EGraphicError("cannot write " + fileName.toStdString() + ": " + file.errorString().toStdString());
 }
 
+bool OriginalBytesGraphic::LoadFromStream(const QByteArray& stream)
+{
+    if (!Decode(stream))
+        return false;
+    FBytes = stream;
+    return true;
+}
+
+void OriginalBytesGraphic::SaveToStream(QByteArray& stream) const
+{
+    stream.append(FBytes);
+}
+
 void SetScreenResolution(QImage& image)
 {
     constexpr int DotsPerMeterAt96Dpi = 3780;

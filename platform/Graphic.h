@@ -59,6 +59,29 @@ protected:
     bool FTransparent = false;
 };
 
+// A graphic that keeps the file it was read from: it writes those bytes back
+// unchanged and draws only what they decode to, so a picture survives any
+// number of write and read cycles bit for bit. A class decodes its format into
+// its own members (one image, GIF frames, metafile records) in Decode.
+class OriginalBytesGraphic : public TGraphic {
+public:
+    bool LoadFromStream(const QByteArray& stream) final;
+    void SaveToStream(QByteArray& stream) const final;
+
+protected:
+    OriginalBytesGraphic() = default;
+    OriginalBytesGraphic(const OriginalBytesGraphic&) = default;
+    OriginalBytesGraphic& operator=(const OriginalBytesGraphic&) = default;
+
+    // Decodes a whole file of the class's format and takes over the result;
+    // answers false for damaged or foreign data and then changes nothing.
+    // Never throws.
+    virtual bool Decode(const QByteArray& bytes) = 0;
+
+private:
+    QByteArray FBytes;
+};
+
 // Every image the drawing layer makes or loads gets 96 dots per inch, so a
 // font size in points gives the same pixel height as on Windows.
 void SetScreenResolution(QImage& image);

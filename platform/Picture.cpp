@@ -5,18 +5,6 @@
 
 namespace {
 
-// Decodes `bytes` with one named Qt reader; a null image when it fails.
-QImage Decode(const QByteArray& bytes, const char* format, QImage::Format target)
-{
-    QImage image;
-    if (!image.loadFromData(bytes, format) || image.isNull())
-        return {};
-    image = image.convertToFormat(target);
-    if (!image.isNull())
-        SetScreenResolution(image);
-    return image;
-}
-
 bool IsIcoFile(const QByteArray& bytes)
 {
     // Reserved 0, type 1 (icon; 2 would be a cursor), at least one entry.
@@ -32,23 +20,24 @@ bool IsJpegFile(const QByteArray& bytes)
 
 }  // namespace
 
-// --- Icon ----------------------------------------------------------------------
-
-bool TIconGraphic::LoadFromStream(const QByteArray& stream)
+bool SingleImageGraphic::DecodeImage(const QByteArray& bytes, const char* readerFormat, QImage::Format target)
 {
-    if (!IsIcoFile(stream))
+    QImage image;
+    if (!image.loadFromData(bytes, readerFormat) || image.isNull())
         return false;
-    QImage image = Decode(stream, "ICO", QImage::Format_ARGB32_Premultiplied);
+    image = image.convertToFormat(target);
     if (image.isNull())
         return false;
-    FBytes = stream;
+    SetScreenResolution(image);
     FImage = std::move(image);
     return true;
 }
 
-void TIconGraphic::SaveToStream(QByteArray& stream) const
+// --- Icon ----------------------------------------------------------------------
+
+bool TIconGraphic::Decode(const QByteArray& bytes)
 {
-    stream.append(FBytes);
+    return IsIcoFile(bytes) && DecodeImage(bytes, "ICO", QImage::Format_ARGB32_Premultiplied);
 }
 
 void TIconGraphic::Draw(TCanvas& canvas, const TRect& r) const
@@ -56,9 +45,9 @@ void TIconGraphic::Draw(TCanvas& canvas, const TRect& r) const
     if (Empty())
         return;
     if (Transparent())
-        canvas.StretchDrawImage(r, FImage);
+        canvas.StretchDrawImage(r, Image());
     else
-        canvas.StretchDrawImage(r, FImage.convertToFormat(QImage::Format_RGB32));
+        canvas.StretchDrawImage(r, Image().convertToFormat(QImage::Format_RGB32));
 }
 
 std::unique_ptr<TGraphic> TIconGraphic::Clone() const
@@ -68,27 +57,15 @@ std::unique_ptr<TGraphic> TIconGraphic::Clone() const
 
 // --- JPEG ------------------------------------------------------------------------
 
-bool TJpegGraphic::LoadFromStream(const QByteArray& stream)
+bool TJpegGraphic::Decode(const QByteArray& bytes)
 {
-    if (!IsJpegFile(stream))
-        return false;
-    QImage image = Decode(stream, "JPEG", QImage::Format_RGB32);
-    if (image.isNull())
-        return false;
-    FBytes = stream;
-    FImage = std::move(image);
-    return true;
-}
-
-void TJpegGraphic::SaveToStream(QByteArray& stream) const
-{
-    stream.append(FBytes);
+    return IsJpegFile(bytes) && DecodeImage(bytes, "JPEG", QImage::Format_RGB32);
 }
 
 void TJpegGraphic::Draw(TCanvas& canvas, const TRect& r) const
 {
     if (!Empty())
-        canvas.StretchDrawImage(r, FImage);
+        canvas.StretchDrawImage(r, Image());
 }
 
 std::unique_ptr<TGraphic> TJpegGraphic::Clone() const

@@ -2,8 +2,8 @@
 
 // TPicture holds one graphic of any type; TIconGraphic and TJpegGraphic keep
 // the original file bytes (written back unchanged) and decode them for drawing.
-// GIF and metafile graphics are further TGraphic classes that CreateGraphic
-// hands out once they exist.
+// GIF and metafile graphics join them as further OriginalBytesGraphic classes
+// that CreateGraphic hands out once they exist.
 
 #include "platform/Graphic.h"
 
@@ -14,42 +14,47 @@
 #include <memory>
 #include <optional>
 
-// An ICO file; transparent by default, as icons are.
-class TIconGraphic : public TGraphic {
+// An original-bytes graphic that decodes to one image through a Qt reader.
+class SingleImageGraphic : public OriginalBytesGraphic {
+public:
+    [[nodiscard]] bool Empty() const override { return FImage.isNull(); }
+    [[nodiscard]] int Width() const override { return FImage.width(); }
+    [[nodiscard]] int Height() const override { return FImage.height(); }
+    [[nodiscard]] QImage ToImage() const override { return FImage; }
+
+protected:
+    // Reads `bytes` with the named Qt reader into an image of `target` format
+    // and takes it; false, changing nothing, when the reader fails.
+    bool DecodeImage(const QByteArray& bytes, const char* readerFormat, QImage::Format target);
+    [[nodiscard]] const QImage& Image() const { return FImage; }
+
+private:
+    QImage FImage;
+};
+
+// An ICO file; transparent by default, as icons are. Its image is the file's
+// first, premultiplied ARGB.
+class TIconGraphic : public SingleImageGraphic {
 public:
     TIconGraphic() { FTransparent = true; }
     [[nodiscard]] TGraphicType Type() const override { return TGraphicType::Icon; }
-    bool LoadFromStream(const QByteArray& stream) override;
-    void SaveToStream(QByteArray& stream) const override;
-    [[nodiscard]] bool Empty() const override { return FImage.isNull(); }
-    [[nodiscard]] int Width() const override { return FImage.width(); }
-    [[nodiscard]] int Height() const override { return FImage.height(); }
     // Alpha blended when transparent, else on black as an opaque image.
     void Draw(TCanvas& canvas, const TRect& r) const override;
-    [[nodiscard]] QImage ToImage() const override { return FImage; }
     [[nodiscard]] std::unique_ptr<TGraphic> Clone() const override;
 
-private:
-    QByteArray FBytes;
-    QImage FImage;  // first image of the file, premultiplied ARGB
+protected:
+    bool Decode(const QByteArray& bytes) override;
 };
 
-// A JPEG (JFIF) file, baseline or progressive.
-class TJpegGraphic : public TGraphic {
+// A JPEG (JFIF) file, baseline or progressive; its image is RGB32.
+class TJpegGraphic : public SingleImageGraphic {
 public:
     [[nodiscard]] TGraphicType Type() const override { return TGraphicType::Jpeg; }
-    bool LoadFromStream(const QByteArray& stream) override;
-    void SaveToStream(QByteArray& stream) const override;
-    [[nodiscard]] bool Empty() const override { return FImage.isNull(); }
-    [[nodiscard]] int Width() const override { return FImage.width(); }
-    [[nodiscard]] int Height() const override { return FImage.height(); }
     void Draw(TCanvas& canvas, const TRect& r) const override;
-    [[nodiscard]] QImage ToImage() const override { return FImage; }
     [[nodiscard]] std::unique_ptr<TGraphic> Clone() const override;
 
-private:
-    QByteArray FBytes;
-    QImage FImage;  // RGB32
+protected:
+    bool Decode(const QByteArray& bytes) override;
 };
 
 // A new empty graphic of the type; nullptr for the types not built in

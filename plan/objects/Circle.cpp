@@ -11,15 +11,6 @@
 
 namespace {
 
-const QString KeyX = QStringLiteral("X");
-const QString KeyY = QStringLiteral("Y");
-const QString KeyRadius = QStringLiteral("Radius");
-
-TRect Grown(const TRect& r, int margin)
-{
-    return {r.Left - margin, r.Top - margin, r.Right + margin, r.Bottom + margin};
-}
-
 // Trunc of the Euclidean distance, in 64 bits so far points cannot overflow.
 std::int64_t Distance(QPoint a, QPoint b)
 {
@@ -29,6 +20,12 @@ std::int64_t Distance(QPoint a, QPoint b)
 }
 
 } // namespace
+
+const CoordinateKeys<TPlanCircle, 3> TPlanCircle::Keys{{
+    {QStringLiteral("X"), &TPlanCircle::FX},
+    {QStringLiteral("Y"), &TPlanCircle::FY},
+    {QStringLiteral("Radius"), &TPlanCircle::FRadius},
+}};
 
 void TPlanCircle::SetX(std::int32_t value)
 {
@@ -47,13 +44,9 @@ void TPlanCircle::SetRadius(std::int32_t value)
 
 void TPlanCircle::SetPixelRadius(int r)
 {
-    const int width = Owner().width();
-    if (width <= 0)
+    if (Owner().width() <= 0)
         return;
-    const long double units = std::trunc(static_cast<long double>(Owner().ScaleX()) / width * r);
-    constexpr long double lo = std::numeric_limits<std::int32_t>::min();
-    constexpr long double hi = std::numeric_limits<std::int32_t>::max();
-    FRadius = static_cast<std::int32_t>(std::clamp(units, lo, hi));
+    FRadius = ControlToPlanX(r);
 }
 
 int TPlanCircle::PixelRadius(int width, int height) const
@@ -70,7 +63,7 @@ TRect TPlanCircle::GetBounds() const
 
 TRegion TPlanCircle::BoundsEllipse(int margin) const
 {
-    return TRegion::Ellipse(Grown(GetBounds(), margin));
+    return TRegion::Ellipse(GrowRect(GetBounds(), margin));
 }
 
 TRegion TPlanCircle::GetRegion() const
@@ -98,19 +91,11 @@ void TPlanCircle::Draw(TCanvas& canvas, int width, int height)
     PrepareCanvas(canvas);
     const QPoint c = ToPixels(FX, FY, width, height);
     const int r = PixelRadius(width, height);
-    const TGradientRecord& gradient = Gradient();
-    if (gradient.Active) {
-        GradientFillRegion(canvas, GetBounds(), GetRegion(), gradient.StartColor, gradient.EndColor,
-                           gradient.Direction, gradient.Colors);
-        canvas.Brush().SetStyle(TBrushStyle::Clear);
-        canvas.Brush().SetBitmap(nullptr);
-    }
+    FillGradientInRegion(canvas);
     canvas.Ellipse(c.x() - r, c.y() - r, c.x() + r, c.y() + r);
     if (ShowsSelectionMarks()) {
         PrepareMarks(canvas, false);
-        const std::array<QPoint, 4> marks{QPoint(c.x(), c.y() - r), QPoint(c.x() + r, c.y()),
-                                          QPoint(c.x(), c.y() + r), QPoint(c.x() - r, c.y())};
-        DrawMarks(canvas, marks);
+        DrawMarks(canvas, RimPoints(c, r));
     }
     DrawChildren(canvas, width, height);
 }
@@ -120,34 +105,34 @@ bool TPlanCircle::ContainsPoint(int x, int y) const
     return Distance(GetCentre(), QPoint(x, y)) <= GetPixelRadius();
 }
 
-bool TPlanCircle::HandleAt(int x, int y, std::uint8_t& handle) const
+bool TPlanCircle::HandleAt(int x, int y, SizingHandle& handle) const
 {
-    handle = 0;
+    handle = SizingHandle::None;
     const QPoint c = GetCentre();
-    const std::int64_t r = GetPixelRadius();
+    const int r = GetPixelRadius();
     const std::int64_t d = Distance(c, QPoint(x, y));
     // The rim ring, strictly between its two edges.
-    if (d <= r - HandleSize || d >= r + HandleSize)
+    if (d <= std::int64_t{r} - HandleSize || d >= std::int64_t{r} + HandleSize)
         return false;
-    const int ri = static_cast<int>(r);
-    const std::array<QPoint, 4> squares{QPoint(c.x(), c.y() - ri), QPoint(c.x() + ri, c.y()),
-                                        QPoint(c.x(), c.y() + ri), QPoint(c.x() - ri, c.y())};
-    static constexpr std::uint8_t numbers[] = {3, 5, 7, 1};
-    for (std::size_t i = 0; i < squares.size(); ++i) {
-        if (InHandleSquare(x, y, squares[i])) {
-            handle = numbers[i];
-            return true;
-        }
-    }
+    handle = HandleSquareAt(x, y, EdgeSquares(RimPoints(c, r)));
+    if (handle != SizingHandle::None)
+        return true;
+    // Elsewhere on the ring, the corner of the quadrant; none straight on an axis.
     if (x < c.x() && y < c.y())
-        handle = 2;
+        handle = SizingHandle::TopLeft;
     else if (x > c.x() && y < c.y())
-        handle = 4;
+        handle = SizingHandle::TopRight;
     else if (x < c.x() && y > c.y())
-        handle = 8;
+        handle = SizingHandle::BottomLeft;
     else if (x > c.x() && y > c.y())
-        handle = 6;
+        handle = SizingHandle::BottomRight;
     return true;
+}
+
+std::array<QPoint, 4> TPlanCircle::RimPoints(QPoint centre, int radius)
+{
+    return {QPoint(centre.x(), centre.y() - radius), QPoint(centre.x() + radius, centre.y()),
+            QPoint(centre.x(), centre.y() + radius), QPoint(centre.x() - radius, centre.y())};
 }
 
 void TPlanCircle::InvalidateAfterChange(const TRegion& oldArea)
@@ -166,7 +151,7 @@ void TPlanCircle::ResizeTo(QPoint p)
         return;
     const TRegion oldArea = BoundsEllipse(Pen().Width() + HandleSize);
     // Whatever handle was grabbed, the rim follows the pointer.
-    if (Owner().GrabbedHandle() != 0) {
+    if (Owner().GrabbedHandle() != SizingHandle::None) {
         const std::int64_t d = Distance(GetCentre(), p);
         SetPixelRadius(static_cast<int>(std::min<std::int64_t>(d, std::numeric_limits<int>::max())));
     }
@@ -198,27 +183,18 @@ void TPlanCircle::DragTo(QPoint p)
 void TPlanCircle::StoreProperties()
 {
     TPlanObject::StoreProperties();
-    PropertyList& p = Properties();
-    p.SetValue(KeyX, IntegerToText(FX));
-    p.SetValue(KeyY, IntegerToText(FY));
-    p.SetValue(KeyRadius, IntegerToText(FRadius));
+    StoreCoordinates(*this, Keys, Properties());
 }
 
 bool TPlanCircle::IsPropertyName(QStringView key) const
 {
-    if (TPlanObject::IsPropertyName(key))
-        return true;
-    return key.compare(KeyX, Qt::CaseInsensitive) == 0 || key.compare(KeyY, Qt::CaseInsensitive) == 0
-        || key.compare(KeyRadius, Qt::CaseInsensitive) == 0;
+    return TPlanObject::IsPropertyName(key) || IsCoordinateKey(Keys, key);
 }
 
 void TPlanCircle::ApplyProperties()
 {
     TPlanObject::ApplyProperties();
-    const PropertyList& p = Properties();
-    ReadCoordinate(p, KeyX, FX);
-    ReadCoordinate(p, KeyY, FY);
-    ReadCoordinate(p, KeyRadius, FRadius);
+    ApplyCoordinates(*this, Keys, Properties());
 }
 
 void TPlanCircle::MoveBy(int dx, int dy)

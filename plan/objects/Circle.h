@@ -3,8 +3,10 @@
 // TPlanCircle: a centre and a radius. The radius follows the horizontal scale
 // only, so a circle stays round on a plan whose two scales differ.
 
+#include "plan/objects/CoordinateKeys.h"
 #include "plan/objects/PlanObject.h"
 
+#include <array>
 #include <cstdint>
 
 class TPlanCircle : public TPlanObject {
@@ -38,7 +40,7 @@ public:
     void StoreProperties() override;
     [[nodiscard]] bool ContainsPoint(int x, int y) const override;
     [[nodiscard]] bool IsPropertyName(QStringView key) const override;
-    [[nodiscard]] bool HandleAt(int x, int y, std::uint8_t& handle) const override;
+    [[nodiscard]] bool HandleAt(int x, int y, SizingHandle& handle) const override;
     void MoveBy(int dx, int dy) override;
     void ResizeBy(int dx, int dy) override;
     void Invalidate() override;
@@ -49,7 +51,11 @@ private:
     [[nodiscard]] int PixelRadius(int width, int height) const;
     // The circle's ellipse region grown by `margin` (shrunk when negative).
     [[nodiscard]] TRegion BoundsEllipse(int margin) const;
+    // The four points on the rim straight above, right of, below and left of the centre.
+    [[nodiscard]] static std::array<QPoint, 4> RimPoints(QPoint centre, int radius);
     void InvalidateAfterChange(const TRegion& oldArea);
+
+    static const CoordinateKeys<TPlanCircle, 3> Keys;
 
     std::int32_t FX = 0;
     std::int32_t FY = 0;

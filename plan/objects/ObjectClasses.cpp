@@ -1,7 +1,5 @@
-#include "plan/CorvanPlan.h"
-#include "plan/objects/Circle.h"
+#include "plan/TypeRegistry.h"
 #include "plan/objects/PlanObjects.h"
-#include "plan/objects/Text.h"
 
 // The standard classes in the order of their type words; classes not built
 // yet join this list in their place ("Picture",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plan/CorvanPlan.h"
+#include "plan/SizingHandle.h"
 #include "plan/objects/PropertyList.h"
 #include "platform/GraphicsObjects.h"
 #include "platform/Rect.h"
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -73,11 +75,11 @@ public:
     virtual void Delete();                                                    // 19 destroys the object
     [[nodiscard]] virtual bool ContainsPoint(int x, int y) const = 0;         // 20
     [[nodiscard]] virtual bool IsPropertyName(QStringView key) const;         // 21
-    [[nodiscard]] virtual bool HandleAt(int x, int y, std::uint8_t& handle) const = 0; // 22
+    [[nodiscard]] virtual bool HandleAt(int x, int y, SizingHandle& handle) const = 0; // 22
     virtual void MoveBy(int dx, int dy);                                      // 23 plan units
     virtual void ResizeBy(int dx, int dy) = 0;                                // 24
     virtual void Invalidate() = 0;                                            // 25
-    [[nodiscard]] virtual TPlanObject* ChildAt(int x, int y, std::uint8_t& handle) const; // 26
+    [[nodiscard]] virtual TPlanObject* ChildAt(int x, int y, SizingHandle& handle) const; // 26
     virtual void UpdateScreenPoints();                                        // 27 after a resize
     virtual void Select();                                                    // 28
     virtual void SetSelectColor(TColor color);                                // 29
@@ -139,6 +141,9 @@ protected:
     // Stores a control-pixel point into plan coordinates; a coordinate whose
     // pixel value did not change, or whose control extent is 0, keeps its value.
     void StoreControlPoint(QPoint p, std::int32_t& x, std::int32_t& y) const;
+    // Control pixels to plan units along x, truncated toward zero; the control
+    // must have a width.
+    [[nodiscard]] std::int32_t ControlToPlanX(int pixels) const;
 
     // --- Shared drawing rules -----------------------------------------------------
     // False while updates are suspended, on a hidden layer, or when the object is
@@ -146,6 +151,11 @@ protected:
     [[nodiscard]] bool CanDraw() const;
     // Copies pen and brush into the canvas; a select colour replaces the pen colour.
     void PrepareCanvas(TCanvas& canvas) const;
+    // While the gradient is active: fills it into `r`, or into the object's own
+    // region within its bounds, then clears the canvas brush so the outline
+    // drawn next leaves the gradient showing. Nothing while it is inactive.
+    void FillGradient(TCanvas& canvas, const TRect& r) const;
+    void FillGradientInRegion(TCanvas& canvas) const;
     // Selected, on an editable plan, an unlocked layer, and not read-only itself.
     [[nodiscard]] bool ShowsSelectionMarks() const;
     // Sets the canvas up for marks in the plan's SelectColor: width 1, solid
@@ -155,6 +165,16 @@ protected:
     static void DrawMarks(TCanvas& canvas, std::span<const QPoint> points);
     // Whether (x, y) lies in the handle square around p, edges included.
     [[nodiscard]] static bool InHandleSquare(int x, int y, QPoint p);
+    // A handle's square, by its centre in control pixels.
+    struct HandleSquare {
+        QPoint Centre;
+        SizingHandle Handle;
+    };
+    // The handle of the first square in `squares` that holds (x, y); None when none does.
+    [[nodiscard]] static SizingHandle HandleSquareAt(int x, int y, std::span<const HandleSquare> squares);
+    // The four edge handles at the midpoints of the top, right, bottom and left
+    // sides, in that order, as round shapes place them.
+    [[nodiscard]] static std::array<HandleSquare, 4> EdgeSquares(const std::array<QPoint, 4>& topRightBottomLeft);
     // False while deleting, or when the control cannot show a repaint anyway;
     // classes check it before working out a costly area.
     [[nodiscard]] bool InvalidationWanted() const;
@@ -165,9 +185,6 @@ protected:
     // Assigns a stored coordinate, repainting the area the object leaves and
     // the one it takes; an unchanged value repaints nothing.
     void SetCoordinate(std::int32_t& field, std::int32_t value);
-    // Reads an integer key into `field`; a missing or unreadable value keeps it.
-    static void ReadCoordinate(const PropertyList& properties, const QString& key, std::int32_t& field);
-
     // The first steps of Clone: store, create the same class, take over the
     // property lines without "Name" and with "ID" 0, apply them. The class then
     // shifts the copy through its coordinate setters.

@@ -3,21 +3,14 @@
 #include "plan/PlanUtils.h"
 #include "platform/Canvas.h"
 
-namespace {
-
-const QString KeyX1 = QStringLiteral("X1");
-const QString KeyY1 = QStringLiteral("Y1");
-const QString KeyX2 = QStringLiteral("X2");
-const QString KeyY2 = QStringLiteral("Y2");
-
-TRect Grown(const TRect& r, int margin)
-{
-    return {r.Left - margin, r.Top - margin, r.Right + margin, r.Bottom + margin};
-}
-
-} // namespace
-
 // --- TwoPointObject --------------------------------------------------------------
+
+const CoordinateKeys<TwoPointObject, 4> TwoPointObject::Keys{{
+    {QStringLiteral("X1"), &TwoPointObject::FX1},
+    {QStringLiteral("Y1"), &TwoPointObject::FY1},
+    {QStringLiteral("X2"), &TwoPointObject::FX2},
+    {QStringLiteral("Y2"), &TwoPointObject::FY2},
+}};
 
 TwoPointObject::TwoPointObject(TCorvanPlan& owner)
     : TPlanObject(owner)
@@ -53,7 +46,7 @@ TRect TwoPointObject::CornerRect() const
 
 TRect TwoPointObject::GetBounds() const
 {
-    return Grown(CornerRect(), Pen().Width() / 2);
+    return GrowRect(CornerRect(), Pen().Width() / 2);
 }
 
 TPlanObject& TwoPointObject::Clone(TPlanObject* newParent)
@@ -80,19 +73,12 @@ void TwoPointObject::StoreOrigin()
 void TwoPointObject::StoreProperties()
 {
     TPlanObject::StoreProperties();
-    PropertyList& p = Properties();
-    p.SetValue(KeyX1, IntegerToText(FX1));
-    p.SetValue(KeyY1, IntegerToText(FY1));
-    p.SetValue(KeyX2, IntegerToText(FX2));
-    p.SetValue(KeyY2, IntegerToText(FY2));
+    StoreCoordinates(*this, Keys, Properties());
 }
 
 bool TwoPointObject::IsPropertyName(QStringView key) const
 {
-    if (TPlanObject::IsPropertyName(key))
-        return true;
-    return key.compare(KeyX1, Qt::CaseInsensitive) == 0 || key.compare(KeyX2, Qt::CaseInsensitive) == 0
-        || key.compare(KeyY1, Qt::CaseInsensitive) == 0 || key.compare(KeyY2, Qt::CaseInsensitive) == 0;
+    return TPlanObject::IsPropertyName(key) || IsCoordinateKey(Keys, key);
 }
 
 void TwoPointObject::MoveBy(int dx, int dy)
@@ -118,17 +104,13 @@ void TwoPointObject::Invalidate()
 {
     if (!InvalidationWanted())
         return;
-    InvalidateArea(Grown(CornerRect(), Pen().Width() + HandleSize));
+    InvalidateArea(GrowRect(CornerRect(), Pen().Width() + HandleSize));
 }
 
 void TwoPointObject::ApplyProperties()
 {
     TPlanObject::ApplyProperties();
-    const PropertyList& p = Properties();
-    ReadCoordinate(p, KeyX1, FX1);
-    ReadCoordinate(p, KeyY1, FY1);
-    ReadCoordinate(p, KeyX2, FX2);
-    ReadCoordinate(p, KeyY2, FY2);
+    ApplyCoordinates(*this, Keys, Properties());
 }
 
 void TwoPointObject::DragTo(QPoint p)
@@ -151,12 +133,12 @@ void TwoPointObject::DragTo(QPoint p)
 
 TRegion TwoPointObject::OldArea(int margin) const
 {
-    return TRegion::Rect(Grown(GetBounds(), margin));
+    return TRegion::Rect(GrowRect(GetBounds(), margin));
 }
 
 TRegion TwoPointObject::InnerArea() const
 {
-    return TRegion::Rect(Grown(GetBounds(), -(Pen().Width() + HandleSize)));
+    return TRegion::Rect(GrowRect(GetBounds(), -(Pen().Width() + HandleSize)));
 }
 
 void TwoPointObject::InvalidateAfterChange(const TRegion& oldArea)
@@ -172,6 +154,15 @@ void TwoPointObject::InvalidateAfterChange(const TRegion& oldArea)
 int TwoPointObject::DragMargin() const
 {
     return Pen().Width() + HandleSize;
+}
+
+void TwoPointObject::ResizeTo(QPoint p)
+{
+    if (!Resizable())
+        return;
+    const TRegion oldArea = OldArea(Pen().Width() + HandleSize);
+    MoveHandle(Owner().GrabbedHandle(), p);
+    InvalidateAfterChange(oldArea);
 }
 
 // --- TPlanLine ----------------------------------------------------------------------
@@ -200,17 +191,12 @@ void TPlanLine::Draw(TCanvas& canvas, int width, int height)
     }
 }
 
-void TPlanLine::ResizeTo(QPoint p)
+void TPlanLine::MoveHandle(SizingHandle handle, QPoint p)
 {
-    if (!Resizable())
-        return;
-    const TRegion oldArea = OldArea(Pen().Width() + HandleSize);
-    const std::uint8_t handle = Owner().GrabbedHandle();
-    if (handle == 1 || handle == 3)
+    if (handle == SizingHandle::LeftEdge || handle == SizingHandle::TopEdge)
         SetPoint1(p);
     else
         SetPoint2(p);
-    InvalidateAfterChange(oldArea);
 }
 
 bool TPlanLine::ContainsPoint(int x, int y) const
@@ -218,17 +204,19 @@ bool TPlanLine::ContainsPoint(int x, int y) const
     return PointNearSegment(QPoint(x, y), GetPoint1(), GetPoint2(), Pen().Width());
 }
 
-bool TPlanLine::HandleAt(int x, int y, std::uint8_t& handle) const
+bool TPlanLine::HandleAt(int x, int y, SizingHandle& handle) const
 {
-    handle = 0;
     const QPoint p1 = GetPoint1();
     const QPoint p2 = GetPoint2();
+    // The ends are the left and right edges, or the top and bottom ones for a
+    // line written right to left.
     const bool leftToRight = p1.x() < p2.x();
-    if (InHandleSquare(x, y, p1))
-        handle = leftToRight ? 1 : 3;
-    else if (InHandleSquare(x, y, p2))
-        handle = leftToRight ? 5 : 7;
-    return handle != 0;
+    const std::array<HandleSquare, 2> ends{{
+        {p1, leftToRight ? SizingHandle::LeftEdge : SizingHandle::TopEdge},
+        {p2, leftToRight ? SizingHandle::RightEdge : SizingHandle::BottomEdge},
+    }};
+    handle = HandleSquareAt(x, y, ends);
+    return handle != SizingHandle::None;
 }
 
 // --- TPlanBox -------------------------------------------------------------------------
@@ -245,15 +233,9 @@ void TPlanBox::Draw(TCanvas& canvas, int width, int height)
     PrepareCanvas(canvas);
     const QPoint p1 = ToPixels(FX1, FY1, width, height);
     const QPoint p2 = ToPixels(FX2, FY2, width, height);
-    const TGradientRecord& gradient = Gradient();
-    if (gradient.Active) {
-        // Inside the outline; inverted corners give an empty rectangle, which fills nothing.
-        const int w = Pen().Width();
-        GradientFill(canvas, TRect(p1.x() + w, p1.y() + w, p2.x() - w, p2.y() - w), gradient.StartColor,
-                     gradient.EndColor, gradient.Direction, gradient.Colors);
-        canvas.Brush().SetStyle(TBrushStyle::Clear);
-        canvas.Brush().SetBitmap(nullptr);
-    }
+    // Inside the outline; inverted corners give an empty rectangle, which fills nothing.
+    const int w = Pen().Width();
+    FillGradient(canvas, TRect(p1.x() + w, p1.y() + w, p2.x() - w, p2.y() - w));
     canvas.Rectangle(p1.x(), p1.y(), p2.x(), p2.y());
     if (ShowsSelectionMarks()) {
         PrepareMarks(canvas, true);
@@ -263,31 +245,29 @@ void TPlanBox::Draw(TCanvas& canvas, int width, int height)
     DrawChildren(canvas, width, height);
 }
 
-void TPlanBox::ResizeTo(QPoint p)
+void TPlanBox::MoveHandle(SizingHandle handle, QPoint p)
 {
-    if (!Resizable())
-        return;
-    const TRegion oldArea = OldArea(Pen().Width() + HandleSize);
     const QPoint p1 = GetPoint1();
     const QPoint p2 = GetPoint2();
-    switch (Owner().GrabbedHandle()) {
-    case 1: SetPoint1(QPoint(p.x(), p1.y())); break;
-    case 2: SetPoint1(p); break;
-    case 3: SetPoint1(QPoint(p1.x(), p.y())); break;
-    case 4:
+    switch (handle) {
+    case SizingHandle::LeftEdge: SetPoint1(QPoint(p.x(), p1.y())); break;
+    case SizingHandle::TopLeft: SetPoint1(p); break;
+    case SizingHandle::TopEdge: SetPoint1(QPoint(p1.x(), p.y())); break;
+    case SizingHandle::TopRight:
         SetPoint1(QPoint(p1.x(), p.y()));
         SetPoint2(QPoint(p.x(), p2.y()));
         break;
-    case 5: SetPoint2(QPoint(p.x(), p2.y())); break;
-    case 6: SetPoint2(p); break;
-    case 7: SetPoint2(QPoint(p2.x(), p.y())); break;
-    case 8:
+    case SizingHandle::RightEdge: SetPoint2(QPoint(p.x(), p2.y())); break;
+    case SizingHandle::BottomRight: SetPoint2(p); break;
+    case SizingHandle::BottomEdge: SetPoint2(QPoint(p2.x(), p.y())); break;
+    case SizingHandle::BottomLeft:
         SetPoint1(QPoint(p.x(), p1.y()));
         SetPoint2(QPoint(p2.x(), p.y()));
         break;
-    default: break;
+    case SizingHandle::None:
+    case SizingHandle::Vertex:
+        break;
     }
-    InvalidateAfterChange(oldArea);
 }
 
 bool TPlanBox::ContainsPoint(int x, int y) const
@@ -295,30 +275,31 @@ bool TPlanBox::ContainsPoint(int x, int y) const
     return PointInRectInclusive(QPoint(x, y), CornerRect());
 }
 
-bool TPlanBox::HandleAt(int x, int y, std::uint8_t& handle) const
+bool TPlanBox::HandleAt(int x, int y, SizingHandle& handle) const
 {
-    handle = 0;
     const QPoint p1 = GetPoint1();
     const QPoint p2 = GetPoint2();
+    const std::array<HandleSquare, 4> corners{{
+        {p1, SizingHandle::TopLeft},
+        {QPoint(p2.x(), p1.y()), SizingHandle::TopRight},
+        {p2, SizingHandle::BottomRight},
+        {QPoint(p1.x(), p2.y()), SizingHandle::BottomLeft},
+    }};
+    handle = HandleSquareAt(x, y, corners);
+    if (handle != SizingHandle::None)
+        return true;
+    // Then the bands along the edges. The side bands are not normalised: with
+    // Y2 above Y1 they hold no point.
     const QPoint q(x, y);
-    if (InHandleSquare(x, y, p1))
-        handle = 2;
-    else if (InHandleSquare(x, y, QPoint(p2.x(), p1.y())))
-        handle = 4;
-    else if (InHandleSquare(x, y, p2))
-        handle = 6;
-    else if (InHandleSquare(x, y, QPoint(p1.x(), p2.y())))
-        handle = 8;
-    else if (PointInRectInclusive(q, NormalizeRect(p1.x(), p1.y() - HandleSize, p2.x(), p1.y() + HandleSize)))
-        handle = 3;
-    // The side bands are not normalised: with Y2 above Y1 they hold no point.
+    if (PointInRectInclusive(q, NormalizeRect(p1.x(), p1.y() - HandleSize, p2.x(), p1.y() + HandleSize)))
+        handle = SizingHandle::TopEdge;
     else if (PointInRectInclusive(q, TRect(p2.x() - HandleSize, p1.y(), p2.x() + HandleSize, p2.y())))
-        handle = 5;
+        handle = SizingHandle::RightEdge;
     else if (PointInRectInclusive(q, NormalizeRect(p1.x(), p2.y() - HandleSize, p2.x(), p2.y() + HandleSize)))
-        handle = 7;
+        handle = SizingHandle::BottomEdge;
     else if (PointInRectInclusive(q, TRect(p1.x() - HandleSize, p1.y(), p1.x() + HandleSize, p2.y())))
-        handle = 1;
-    return handle != 0;
+        handle = SizingHandle::LeftEdge;
+    return handle != SizingHandle::None;
 }
 
 int TPlanBox::DragMargin() const
@@ -330,7 +311,7 @@ int TPlanBox::DragMargin() const
 
 TRegion TPlanEllipse::GetRegion() const
 {
-    return TRegion::Ellipse(Grown(GetBounds(), -(Pen().Width() + HandleSize)));
+    return TRegion::Ellipse(GrowRect(GetBounds(), -(Pen().Width() + HandleSize)));
 }
 
 std::unique_ptr<TPlanObject> TPlanEllipse::Create(TCorvanPlan& owner) const
@@ -353,13 +334,7 @@ void TPlanEllipse::Draw(TCanvas& canvas, int width, int height)
     PrepareCanvas(canvas);
     const QPoint p1 = ToPixels(FX1, FY1, width, height);
     const QPoint p2 = ToPixels(FX2, FY2, width, height);
-    const TGradientRecord& gradient = Gradient();
-    if (gradient.Active) {
-        GradientFillRegion(canvas, GetBounds(), GetRegion(), gradient.StartColor, gradient.EndColor,
-                           gradient.Direction, gradient.Colors);
-        canvas.Brush().SetStyle(TBrushStyle::Clear);
-        canvas.Brush().SetBitmap(nullptr);
-    }
+    FillGradientInRegion(canvas);
     canvas.Ellipse(p1.x(), p1.y(), p2.x(), p2.y());
     if (ShowsSelectionMarks()) {
         PrepareMarks(canvas, false);
@@ -368,36 +343,21 @@ void TPlanEllipse::Draw(TCanvas& canvas, int width, int height)
     DrawChildren(canvas, width, height);
 }
 
-void TPlanEllipse::ResizeTo(QPoint p)
+void TPlanEllipse::MoveHandle(SizingHandle handle, QPoint p)
 {
-    if (!Resizable())
-        return;
-    const TRegion oldArea = OldArea(Pen().Width() + HandleSize);
     const QPoint p1 = GetPoint1();
     const QPoint p2 = GetPoint2();
-    // The handles cannot turn the ellipse inside out or make it smaller than
-    // two handles across.
-    switch (Owner().GrabbedHandle()) {
-    case 1:
-        if (p.x() + 2 * HandleSize < p2.x())
-            SetPoint1(QPoint(p.x(), p1.y()));
-        break;
-    case 3:
-        if (p.y() + 2 * HandleSize < p2.y())
-            SetPoint1(QPoint(p1.x(), p.y()));
-        break;
-    case 5:
-        if (p1.x() < p.x() - 2 * HandleSize)
-            SetPoint2(QPoint(p.x(), p2.y()));
-        break;
-    case 7:
-        if (p1.y() < p.y() - 2 * HandleSize)
-            SetPoint2(QPoint(p2.x(), p.y()));
-        break;
-    default:
-        break;
+    constexpr int minimum = 2 * HandleSize;
+    bool keepsShape = false;
+    switch (handle) {
+    case SizingHandle::LeftEdge: keepsShape = p.x() + minimum < p2.x(); break;
+    case SizingHandle::TopEdge: keepsShape = p.y() + minimum < p2.y(); break;
+    case SizingHandle::RightEdge: keepsShape = p1.x() < p.x() - minimum; break;
+    case SizingHandle::BottomEdge: keepsShape = p1.y() < p.y() - minimum; break;
+    default: break;
     }
-    InvalidateAfterChange(oldArea);
+    if (keepsShape)
+        TPlanBox::MoveHandle(handle, p);
 }
 
 bool TPlanEllipse::ContainsPoint(int x, int y) const
@@ -405,18 +365,10 @@ bool TPlanEllipse::ContainsPoint(int x, int y) const
     return GetRegion().Contains(x, y);
 }
 
-bool TPlanEllipse::HandleAt(int x, int y, std::uint8_t& handle) const
+bool TPlanEllipse::HandleAt(int x, int y, SizingHandle& handle) const
 {
-    handle = 0;
-    static constexpr std::uint8_t numbers[] = {3, 5, 7, 1};
-    const std::array<QPoint, 4> points = SideMidpoints(GetPoint1(), GetPoint2());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (InHandleSquare(x, y, points[i])) {
-            handle = numbers[i];
-            return true;
-        }
-    }
-    return false;
+    handle = HandleSquareAt(x, y, EdgeSquares(SideMidpoints(GetPoint1(), GetPoint2())));
+    return handle != SizingHandle::None;
 }
 
 void TPlanEllipse::Invalidate()
@@ -431,12 +383,12 @@ void TPlanEllipse::Invalidate()
 
 TRegion TPlanEllipse::OldArea(int margin) const
 {
-    return TRegion::Ellipse(Grown(GetBounds(), margin));
+    return TRegion::Ellipse(GrowRect(GetBounds(), margin));
 }
 
 TRegion TPlanEllipse::InnerArea() const
 {
-    return TRegion::Ellipse(Grown(GetBounds(), -(Pen().Width() + HandleSize)));
+    return GetRegion();
 }
 
 int TPlanEllipse::DragMargin() const

@@ -5,6 +5,7 @@
 // the corner rectangle is built: the normalised rectangle of the two pixel
 // points grown by HandleSize on every side.
 
+#include "plan/objects/CoordinateKeys.h"
 #include "plan/objects/PlanObject.h"
 
 #include <array>
@@ -42,8 +43,12 @@ public:
     void Invalidate() override;
     void ApplyProperties() override;
     void DragTo(QPoint p) override;
+    // Moves the part named by the plan's GrabbedHandle to P; see MoveHandle.
+    void ResizeTo(QPoint p) override;
 
 protected:
+    // What the grabbed handle moves when it is dragged to the control-pixel point P.
+    virtual void MoveHandle(SizingHandle handle, QPoint p) = 0;
     [[nodiscard]] TRect CornerRect() const;
     // The area a move or resize may have left behind, and the area the object
     // surely covers afterwards; the classes shape them (rectangle or ellipse).
@@ -63,6 +68,9 @@ protected:
     int FOriginY1 = 0;
     int FOriginX2 = 0;
     int FOriginY2 = 0;
+
+private:
+    static const CoordinateKeys<TwoPointObject, 4> Keys;
 };
 
 class TPlanLine : public TwoPointObject {
@@ -74,9 +82,11 @@ public:
     [[nodiscard]] bool AcceptsChildren() const override { return false; }
     [[nodiscard]] std::unique_ptr<TPlanObject> Create(TCorvanPlan& owner) const override;
     void Draw(TCanvas& canvas, int width, int height) override;
-    void ResizeTo(QPoint p) override;
     [[nodiscard]] bool ContainsPoint(int x, int y) const override;
-    [[nodiscard]] bool HandleAt(int x, int y, std::uint8_t& handle) const override;
+    [[nodiscard]] bool HandleAt(int x, int y, SizingHandle& handle) const override;
+
+protected:
+    void MoveHandle(SizingHandle handle, QPoint p) override;
 };
 
 class TPlanBox : public TwoPointObject {
@@ -87,11 +97,11 @@ public:
     [[nodiscard]] bool AcceptsChildren() const override { return true; }
     [[nodiscard]] std::unique_ptr<TPlanObject> Create(TCorvanPlan& owner) const override;
     void Draw(TCanvas& canvas, int width, int height) override;
-    void ResizeTo(QPoint p) override;
     [[nodiscard]] bool ContainsPoint(int x, int y) const override;
-    [[nodiscard]] bool HandleAt(int x, int y, std::uint8_t& handle) const override;
+    [[nodiscard]] bool HandleAt(int x, int y, SizingHandle& handle) const override;
 
 protected:
+    void MoveHandle(SizingHandle handle, QPoint p) override;
     [[nodiscard]] int DragMargin() const override;
 };
 
@@ -104,12 +114,14 @@ public:
     [[nodiscard]] TRegion GetRegion() const override;
     [[nodiscard]] std::unique_ptr<TPlanObject> Create(TCorvanPlan& owner) const override;
     void Draw(TCanvas& canvas, int width, int height) override;
-    void ResizeTo(QPoint p) override;
     [[nodiscard]] bool ContainsPoint(int x, int y) const override;
-    [[nodiscard]] bool HandleAt(int x, int y, std::uint8_t& handle) const override;
+    [[nodiscard]] bool HandleAt(int x, int y, SizingHandle& handle) const override;
     void Invalidate() override;
 
 protected:
+    // The edge handles only, and never so far that the ellipse turns inside
+    // out or gets narrower than two handles.
+    void MoveHandle(SizingHandle handle, QPoint p) override;
     [[nodiscard]] TRegion OldArea(int margin) const override;
     [[nodiscard]] TRegion InnerArea() const override;
     [[nodiscard]] int DragMargin() const override;

@@ -81,10 +81,10 @@ TEST(Circle, InsideUpToTheRadiusAndTheRimRingIsStrict)
     TCorvanPlan plan;
     const TPlanCircle& circle = ReadCircle(plan, 100, "Scale 100,100", "X=50\nY=50\nRadius=20");
     for (const Case& c : cases) {
-        std::uint8_t handle = 99;
+        auto handle = static_cast<SizingHandle>(99);
         EXPECT_EQ(circle.ContainsPoint(c.x, c.y), c.contains) << c.x << "," << c.y;
         EXPECT_EQ(circle.HandleAt(c.x, c.y, handle), c.onRim) << c.x << "," << c.y;
-        EXPECT_EQ(handle, c.handle) << c.x << "," << c.y;
+        EXPECT_EQ(static_cast<int>(handle), c.handle) << c.x << "," << c.y;
     }
 }
 

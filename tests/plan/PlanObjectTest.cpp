@@ -255,17 +255,17 @@ End
 )"));
     TPlanObject& outer = plan.Layers()[0].Objects(0);
     TPlanObject& hidden = *outer.GetChild(0);
-    std::uint8_t handle = 9;
+    auto handle = static_cast<SizingHandle>(9);
     plan.SetReadOnly(true);
     // The parent finds its hidden child; the hidden child finds none of its own.
     EXPECT_EQ(outer.ChildAt(40, 40, handle), &hidden);
-    EXPECT_EQ(handle, 0);
+    EXPECT_EQ(static_cast<int>(handle), 0);
     EXPECT_EQ(hidden.ChildAt(25, 25, handle), nullptr);
     plan.SetReadOnly(false);
     EXPECT_EQ(outer.ChildAt(25, 25, handle), hidden.GetChild(0));
     // The corner of the hidden child is its handle 2.
     EXPECT_EQ(outer.ChildAt(10, 10, handle), &hidden);
-    EXPECT_EQ(handle, 2);
+    EXPECT_EQ(static_cast<int>(handle), 2);
 }
 
 TEST(PlanObject, BoxWithoutBrushStylePaintsNoFill)

@@ -179,4 +179,13 @@ TEST(Strings, TrimsRemoveOnlySpaces)
     EXPECT_EQ(TrimSpaces(QStringLiteral("    ")), u"");
 }
 
+TEST(Strings, ControlTrimRemovesEveryCharacterUpToCode32)
+{
+    // Tabs, line ends and control characters go at both ends; a no-break space
+    // (code 160) is no control character and stays, as does everything inside.
+    EXPECT_EQ(TrimControlsAndSpaces(u"\x01\t\r\n a\x1F b \x1F"), u"a\x1F b");
+    EXPECT_EQ(TrimControlsAndSpaces(u"\u00A0a "), u"\u00A0a");
+    EXPECT_EQ(TrimControlsAndSpaces(u" \t "), u"");
+}
+
 } // namespace

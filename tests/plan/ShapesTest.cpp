@@ -35,10 +35,10 @@ struct HitCase {
 void CheckHits(const TPlanObject& object, std::initializer_list<HitCase> cases)
 {
     for (const HitCase& c : cases) {
-        std::uint8_t handle = 99;
+        auto handle = static_cast<SizingHandle>(99);
         EXPECT_EQ(object.ContainsPoint(c.x, c.y), c.contains) << "(" << c.x << ", " << c.y << ")";
         EXPECT_EQ(object.HandleAt(c.x, c.y, handle), c.handle != 0) << "(" << c.x << ", " << c.y << ")";
-        EXPECT_EQ(handle, c.handle) << "(" << c.x << ", " << c.y << ")";
+        EXPECT_EQ(static_cast<int>(handle), c.handle) << "(" << c.x << ", " << c.y << ")";
     }
 }
 

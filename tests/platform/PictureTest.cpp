@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -177,6 +178,29 @@ TEST(JpegGraphic, DamagedOrForeignDataNeverCrashes)
         if (any.LoadFromStream(ReadTestFile("jpeg/" + name))) {
             EXPECT_FALSE(any.Empty()) << name.toStdString();
         }
+    }
+}
+
+TEST(OriginalBytesGraphic, DamagedDataAfterALoadKeepsThePictureAndItsBytes)
+{
+    // Each cut passes the file's signature check, so only the decoder can refuse it.
+    struct Case {
+        TGraphicType type;
+        const char* file;
+        int cut;
+    };
+    for (const Case& c : {Case{TGraphicType::Icon, "ico/pillow-hopper.ico", 22},
+                          Case{TGraphicType::Jpeg, "jpeg/ljt-testorig.jpg", 3}}) {
+        const QByteArray bytes = ReadTestFile(c.file);
+        std::unique_ptr<TGraphic> graphic = CreateGraphic(c.type);
+        ASSERT_TRUE(graphic->LoadFromStream(bytes)) << c.file;
+        const QImage image = graphic->ToImage();
+
+        EXPECT_FALSE(graphic->LoadFromStream(bytes.left(c.cut))) << c.file;
+        EXPECT_EQ(graphic->ToImage(), image) << c.file;
+        QByteArray written;
+        graphic->SaveToStream(written);
+        EXPECT_EQ(written, bytes) << c.file;
     }
 }
 
