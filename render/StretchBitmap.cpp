@@ -230,7 +230,11 @@ void TStretchBitmap::BuildSteps(int X0, int Y0, int X1, int Y1, int Span, std::v
     }
 }
 
-bool TStretchBitmap::TransferPixels(const TBitmap& Source, TBitmap& Target, const StretchWork& Work)
+// Aligned to a cache line: otherwise the speed of the plane mapping's inner
+// loop follows wherever the linker happens to place this function (up to a
+// tenth of a turn frame between two builds of the same code).
+[[gnu::aligned(64)]] bool TStretchBitmap::TransferPixels(const TBitmap& Source, TBitmap& Target,
+                                                         const StretchWork& Work)
 {
     const int tw = Work.TargetWidth;
     const int th = Work.TargetHeight;
