@@ -72,7 +72,7 @@ function(quirn_test name)
   quirn_include_root(tests_root tests tests)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${tests_root})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} quirn_test_main GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} quirn_test_main GTest::gtest)
   target_compile_definitions(${name} PRIVATE
     QUIRN_TESTDATA="${PROJECT_SOURCE_DIR}/tests/testdata"
     QUIRN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
