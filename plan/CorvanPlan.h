@@ -222,6 +222,12 @@ public:
     void DeleteStandardAniGif(int index);
     void ClearStandardPictures();
     void ClearStandardAniGifs();
+    // Ask the host for an image an object lacks. After the host answers True
+    // to a library name, the object looks the name up again (once).
+    void NeedStdPicture(const QString& name, TPlanPicture& object);
+    void NeedPicture(TPlanPicture& object);
+    void NeedStdAniGif(const QString& name, TPlanAniGif& object);
+    void NeedAniGif(TPlanAniGif& object);
 
     // --- Events and their dispatchers ---------------------------------------
     TObjectClickEvent OnObjectClick;
@@ -285,6 +291,9 @@ private:
     void ReadNewLayer(QStringView arg);
     void ReadObject(ReaderState& state, QStringView typeName);
     void ForgetReaderObject(const TPlanObject& object);
+    // A library entry changed: every object showing it takes the new image.
+    void RefreshStandardPictureUsers(const TPlanStandardPicture& entry);
+    void RefreshStandardAniGifUsers(const TPlanStandardAniGif& entry);
 
     bool FDestroying = false;
     TPrintMargins FPrintMargins;
@@ -295,6 +304,9 @@ private:
     std::unique_ptr<TFont> FFont;
     TColor FColor = 0;
     std::unique_ptr<TPicture> FBackgroundPicture;
+    // The "BackgroundPicture" line's text when its data could not be decoded,
+    // written back as it was.
+    QString FBackgroundPictureText;
     QPoint FCursorPos;
     TPlanObject* FCurrentObject = nullptr;
     SizingHandle FGrabbedHandle = SizingHandle::None;

@@ -82,6 +82,7 @@ TCorvanPlan::~TCorvanPlan()
 void TCorvanPlan::SetBackgroundPicture(const TPicture& picture)
 {
     FBackgroundPicture->Assign(picture);
+    FBackgroundPictureText.clear();
     Repaint();
 }
 
@@ -209,6 +210,7 @@ void TCorvanPlan::Clear()
     FCurrentLayer = &FLayers->Layers(FLayers->Add(QStringLiteral("Default")));
     FPlanLines.clear();
     FBackgroundPicture->Clear();
+    FBackgroundPictureText.clear();
     Repaint();
 }
 

@@ -196,6 +196,7 @@ void TCorvanPlan::ReadBackgroundPicture(QStringView arg)
     if (!split)
         return;
     LoadPictureText(*FBackgroundPicture, split->First, split->Rest);
+    FBackgroundPictureText = FBackgroundPicture->Empty() ? arg.toString() : QString();
 }
 
 void TCorvanPlan::ReadStandardPicture(QStringView arg)
@@ -213,7 +214,9 @@ void TCorvanPlan::ReadStandardPicture(QStringView arg)
             bitmap->SetTransparentColor(FromQRgb(bitmap->Image().pixel(0, 0)));
     try {
         // Added also when nothing could be loaded: the entry is then empty.
-        AddStandardPicture(nameSplit->First.toString(), scratch);
+        const int index = AddStandardPicture(nameSplit->First.toString(), scratch);
+        if (scratch.Empty())
+            StandardPictures(index)->SetUndecodedText(nameSplit->Rest.toString());
     } catch (const ECorvanPlanException&) {
         // The name exists already (ignoring case): the first entry stays.
     }
@@ -228,6 +231,8 @@ void TCorvanPlan::ReadStandardAniGif(QStringView arg)
     QByteArray stream;
     HexToStream(split->Rest, stream);
     scratch.LoadFromStream(stream);
+    if (scratch.Empty())
+        scratch.SetUndecodedText(split->Rest.toString());
     try {
         AddStandardAniGif(split->First.toString(), scratch);
     } catch (const ECorvanPlanException&) {

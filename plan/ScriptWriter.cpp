@@ -20,18 +20,20 @@ void WriteStandardPictures(const TCorvanPlan& plan, QStringList& lines)
 {
     for (int i = 0; i < plan.StandardPictureCount(); ++i) {
         const TPlanStandardPicture& entry = *plan.StandardPictures(i);
-        const TGraphic* graphic = entry.Graphic();
-        if (!graphic || graphic->Empty())
-            continue;
-        lines.append(QStringLiteral("StandardPicture ") + entry.Name() + u',' + PictureToText(entry));
+        const QString text = entry.Empty() ? entry.UndecodedText() : PictureToText(entry);
+        if (!text.isEmpty())
+            lines.append(QStringLiteral("StandardPicture ") + entry.Name() + u',' + text);
     }
     for (int i = 0; i < plan.StandardAniGifCount(); ++i) {
         const TPlanStandardAniGif& entry = *plan.StandardAniGifs(i);
-        if (entry.Empty())
-            continue;
-        QByteArray stream;
-        entry.Image()->SaveToStream(stream);
-        lines.append(QStringLiteral("StandardAniGif ") + entry.Name() + u',' + StreamToHex(stream));
+        QString text = entry.UndecodedText();
+        if (!entry.Empty()) {
+            QByteArray stream;
+            entry.Image().SaveToStream(stream);
+            text = StreamToHex(stream);
+        }
+        if (!text.isEmpty())
+            lines.append(QStringLiteral("StandardAniGif ") + entry.Name() + u',' + text);
     }
 }
 
@@ -55,12 +57,11 @@ void TCorvanPlan::WriteScript(QStringList& lines)
     lines.append(QStringLiteral("SetLineWidth ") + IntegerToText(FPen->Width()));
 
     if (FOptions.testFlag(TPlanOption::poSaveBackgroundPicture)) {
-        if (const TGraphic* graphic = FBackgroundPicture->Graphic(); graphic && !graphic->Empty()) {
-            const QString picture = PictureToText(*FBackgroundPicture);
-            const QString text = TrimControlsAndSpaces(picture).toString();
-            if (!text.isEmpty())
-                lines.append(QStringLiteral("BackgroundPicture ") + text);
-        }
+        const QString picture =
+            FBackgroundPicture->Empty() ? FBackgroundPictureText : PictureToText(*FBackgroundPicture);
+        const QString text = TrimControlsAndSpaces(picture).toString();
+        if (!text.isEmpty())
+            lines.append(QStringLiteral("BackgroundPicture ") + text);
     }
 
     FLayers->WriteScript(lines);
@@ -105,9 +106,10 @@ void TCorvanPlan::Assign(QObject* source)
     try {
         Clear();
         FBackgroundPicture->Assign(*plan->FBackgroundPicture);
+        FBackgroundPictureText = plan->FBackgroundPictureText;
         for (int i = 0; i < plan->StandardPictureCount(); ++i) {
             const TPlanStandardPicture& entry = *plan->StandardPictures(i);
-            AddStandardPicture(entry.Name(), entry);
+            StandardPictures(AddStandardPicture(entry.Name(), entry))->SetUndecodedText(entry.UndecodedText());
         }
         for (int i = 0; i < plan->StandardAniGifCount(); ++i) {
             const TPlanStandardAniGif& entry = *plan->StandardAniGifs(i);

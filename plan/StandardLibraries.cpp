@@ -1,14 +1,22 @@
 #include "plan/StandardLibraries.h"
 
 #include "plan/CorvanPlan.h"
+#include "plan/objects/AniGif.h"
+#include "plan/objects/Pictures.h"
 #include "platform/Bitmap.h"
 #include "platform/Colors.h"
 
 // --- TPlanStandardAniGif ------------------------------------------------------------
 
+TPlanStandardAniGif::TPlanStandardAniGif()
+    : FImage(std::make_unique<TGifImage>())
+{
+}
+
 TPlanStandardAniGif::TPlanStandardAniGif(const TPlanStandardAniGif& other)
     : FName(other.FName)
-    , FImage(other.FImage ? other.FImage->Clone() : nullptr)
+    , FImage(std::make_unique<TGifImage>(*other.FImage))
+    , FUndecodedText(other.FUndecodedText)
 {
 }
 
@@ -16,7 +24,8 @@ TPlanStandardAniGif& TPlanStandardAniGif::operator=(const TPlanStandardAniGif& o
 {
     if (this != &other) {
         FName = other.FName;
-        FImage = other.FImage ? other.FImage->Clone() : nullptr;
+        *FImage = *other.FImage;
+        FUndecodedText = other.FUndecodedText;
     }
     return *this;
 }
@@ -25,10 +34,8 @@ TPlanStandardAniGif::~TPlanStandardAniGif() = default;
 
 bool TPlanStandardAniGif::LoadFromStream(const QByteArray& stream)
 {
-    std::unique_ptr<TGraphic> image = CreateGraphic(TGraphicType::Gif);
-    if (!image || !image->LoadFromStream(stream))
+    if (!FImage->LoadFromStream(stream))
         return false;
-    FImage = std::move(image);
     if (OnChange)
         OnChange();
     return true;
@@ -36,7 +43,10 @@ bool TPlanStandardAniGif::LoadFromStream(const QByteArray& stream)
 
 void TPlanStandardAniGif::Assign(const TPlanStandardAniGif& other)
 {
-    FImage = other.FImage ? other.FImage->Clone() : nullptr;
+    if (this == &other)
+        return;
+    *FImage = *other.FImage;
+    FUndecodedText = other.FUndecodedText;
     if (OnChange)
         OnChange();
 }
@@ -44,6 +54,19 @@ void TPlanStandardAniGif::Assign(const TPlanStandardAniGif& other)
 // --- The plan's library operations -----------------------------------------------------
 
 namespace {
+
+// Every object of class T on any layer (children included, since they are
+// members of their layer too).
+template <class T, class Visit>
+void ForEachObjectOf(const TPlanLayers& layers, Visit visit)
+{
+    for (int i = 0; i < layers.Count(); ++i) {
+        const TPlanLayer& layer = layers.Layers(i);
+        for (int j = 0; j < layer.Count(); ++j)
+            if (auto* object = dynamic_cast<T*>(&layer.Objects(j)))
+                visit(*object);
+    }
+}
 
 template <class Entry>
 int IndexOfName(const std::vector<std::unique_ptr<Entry>>& entries, QStringView name)
@@ -76,12 +99,8 @@ int TCorvanPlan::AddStandardPicture(const QString& name, const TPicture& source)
             bitmap->SetTransparentColor(FromQRgb(bitmap->Image().pixel(0, 0)));
     }
     entry->SetName(name);
-    // Picture objects that show this entry follow its changes; they hook in
-    // through this notification.
-    entry->OnChange = [this] {
-        BeginUpdate();
-        EndUpdate();
-    };
+    // Picture objects that show this entry follow its changes.
+    entry->OnChange = [this, raw = entry.get()] { RefreshStandardPictureUsers(*raw); };
     FStandardPictures.push_back(std::move(entry));
     return StandardPictureCount() - 1;
 }
@@ -92,10 +111,7 @@ int TCorvanPlan::AddStandardAniGif(const QString& name, const TPlanStandardAniGi
         throw ECorvanPlanException(AlreadyExists("Standard AniGif ", name));
     auto entry = std::make_unique<TPlanStandardAniGif>(source);
     entry->SetName(name);
-    entry->OnChange = [this] {
-        BeginUpdate();
-        EndUpdate();
-    };
+    entry->OnChange = [this, raw = entry.get()] { RefreshStandardAniGifUsers(*raw); };
     FStandardAniGifs.push_back(std::move(entry));
     return StandardAniGifCount() - 1;
 }
@@ -150,4 +166,50 @@ void TCorvanPlan::ClearStandardAniGifs()
     while (StandardAniGifCount() > 0)
         DeleteStandardAniGif(0);
     EndUpdate();
+}
+
+void TCorvanPlan::RefreshStandardPictureUsers(const TPlanStandardPicture& entry)
+{
+    BeginUpdate();
+    const QString name = entry.Name().toUpper();
+    ForEachObjectOf<TPlanPicture>(*FLayers, [&](TPlanPicture& object) {
+        if (object.StandardName().toUpper() == name)
+            object.Picture().Assign(entry);
+    });
+    EndUpdate();
+}
+
+void TCorvanPlan::RefreshStandardAniGifUsers(const TPlanStandardAniGif& entry)
+{
+    BeginUpdate();
+    const QString name = entry.Name().toUpper();
+    ForEachObjectOf<TPlanAniGif>(*FLayers, [&](TPlanAniGif& object) {
+        if (object.StandardName().toUpper() == name)
+            object.SetImage(entry.Image());
+    });
+    EndUpdate();
+}
+
+// --- Asking the host ---------------------------------------------------------------------
+
+void TCorvanPlan::NeedStdPicture(const QString& name, TPlanPicture& object)
+{
+    if (DoNeedStdPicture(name))
+        object.SetStandardPictureName(name);
+}
+
+void TCorvanPlan::NeedPicture(TPlanPicture& object)
+{
+    DoNeedPicture(object);
+}
+
+void TCorvanPlan::NeedStdAniGif(const QString& name, TPlanAniGif& object)
+{
+    if (DoNeedStdAniGif(name))
+        object.SetStandardAniGifName(name);
+}
+
+void TCorvanPlan::NeedAniGif(TPlanAniGif& object)
+{
+    DoNeedAniGif(object);
 }

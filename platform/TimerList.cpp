@@ -10,14 +10,28 @@ bool TimerList::Event::Cycled() const
     return !FTimer->isSingleShot();
 }
 
+namespace {
+
+// The shortest period a timer fires at: a shorter or zero interval would
+// spin the processor (an animated GIF of one frame asks for 0).
+constexpr int ShortestPeriod = 10;
+
+int PeriodOf(int interval)
+{
+    return std::max(ShortestPeriod, interval);
+}
+
+} // namespace
+
 int TimerList::Event::Interval() const
 {
-    return FTimer->interval();
+    return FInterval;
 }
 
 void TimerList::Event::SetInterval(int milliseconds)
 {
-    FTimer->start(std::max(0, milliseconds));
+    FInterval = std::max(0, milliseconds);
+    FTimer->start(PeriodOf(FInterval));
 }
 
 TimerList::TimerList(QObject* parent)
@@ -34,7 +48,8 @@ int TimerList::Add(int interval, bool cycled, Handler handler)
     event->FHandler = std::move(handler);
     event->FTimer = new QTimer(this);
     event->FTimer->setSingleShot(!cycled);
-    event->FTimer->setInterval(std::max(0, interval));
+    event->FInterval = std::max(0, interval);
+    event->FTimer->setInterval(PeriodOf(event->FInterval));
     const int handle = event->FHandle;
     connect(event->FTimer, &QTimer::timeout, this, [this, handle] { Fire(handle); });
     event->FTimer->start();

@@ -23,6 +23,8 @@ public:
     public:
         [[nodiscard]] int Handle() const { return FHandle; }
         [[nodiscard]] bool Cycled() const;
+        // The interval asked for; the event fires at most every 10 ms
+        // however short it is.
         [[nodiscard]] int Interval() const;
         // Changes the period; the next tick comes one new interval from now.
         void SetInterval(int milliseconds);
@@ -30,6 +32,7 @@ public:
     private:
         friend class TimerList;
         int FHandle = 0;
+        int FInterval = 0;
         QTimer* FTimer = nullptr; // owned by the list as its Qt parent
         Handler FHandler;
     };

@@ -75,6 +75,10 @@ int main(int argc, char** argv)
     }
 
     TCorvanPlan plan;
+    // Every picture, library entry and the background are written back, so
+    // formatting never loses an author's line; nothing animates here.
+    plan.SetOptions(TPlanOption::poSavePictures | TPlanOption::poSaveStandardPictures
+                    | TPlanOption::poSaveBackgroundPicture);
     int exitCode = 0;
     try {
         plan.SetPlanStrings(TCorvanPlan::SplitScriptText(file.readAll()));

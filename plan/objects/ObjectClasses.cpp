@@ -2,9 +2,8 @@
 #include "plan/objects/PlanObjects.h"
 
 // The standard classes in the order of their type words; classes not built
-// yet join this list in their place ("Picture",
-// "Polygon", "PolyLine", "TraceLine", "Composite", "AniGif", "AniPicture" after
-// "Ellipse").
+// yet join this list in their place ("Polygon", "PolyLine", "TraceLine",
+// "Composite" after "Picture").
 void RegisterStandardObjectClasses(TPlanObjectInfoList& registry)
 {
     registry.Register(QStringLiteral("Line"), &MakePlanObject<TPlanLine>);
@@ -12,4 +11,7 @@ void RegisterStandardObjectClasses(TPlanObjectInfoList& registry)
     registry.Register(QStringLiteral("Circle"), &MakePlanObject<TPlanCircle>);
     registry.Register(QStringLiteral("Ellipse"), &MakePlanObject<TPlanEllipse>);
     registry.Register(QStringLiteral("Text"), &MakePlanObject<TPlanText>);
+    registry.Register(QStringLiteral("Picture"), &MakePlanObject<TPlanPicture>);
+    registry.Register(QStringLiteral("AniGif"), &MakePlanObject<TPlanAniGif>);
+    registry.Register(QStringLiteral("AniPicture"), &MakePlanObject<TPlanAniPicture>);
 }

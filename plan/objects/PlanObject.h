@@ -190,6 +190,12 @@ protected:
     // shifts the copy through its coordinate setters.
     TPlanObject& CloneProperties(TPlanObject* newParent);
 
+    // The blink timer alone, for classes that blink without saving pen and
+    // brush: a cycled plan timer event calling Blink, and its removal (which
+    // also resets BlinkKind). StopBlinkTimer needs a running timer.
+    void StartBlinkTimer(unsigned interval);
+    void StopBlinkTimer();
+
     // Lets the pen be set without clearing SelectColor (blinking does this).
     void AssignPen(const TPen& pen) { FPen = pen; }
     void AssignBrush(const TBrush& brush) { FBrush = brush; }

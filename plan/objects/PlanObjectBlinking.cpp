@@ -11,8 +11,20 @@ void TPlanObject::StartBlink(unsigned interval)
     StopBlink();
     FSavedPen = FPen;
     FSavedBrush = FBrush;
+    StartBlinkTimer(interval);
+}
+
+void TPlanObject::StartBlinkTimer(unsigned interval)
+{
     const int milliseconds = static_cast<int>(std::min<unsigned>(interval, std::numeric_limits<int>::max()));
     FBlinkTimer = FOwner.AddTimerEvent(milliseconds, true, [this] { Blink(FOwner.TimerEvent(FBlinkTimer)); });
+}
+
+void TPlanObject::StopBlinkTimer()
+{
+    FOwner.DeleteTimerEvent(FBlinkTimer);
+    FBlinkKind = TBlinkKind::bkNone;
+    FBlinkTimer = 0;
 }
 
 void TPlanObject::Blink(TimerList::Event* /*sender*/)
@@ -43,10 +55,8 @@ void TPlanObject::StopBlink()
 {
     if (FBlinkTimer == 0)
         return;
-    FOwner.DeleteTimerEvent(FBlinkTimer);
-    FBlinkKind = TBlinkKind::bkNone;
+    StopBlinkTimer();
     FPen = FSavedPen;
     FBrush = FSavedBrush;
-    FBlinkTimer = 0;
     Invalidate();
 }

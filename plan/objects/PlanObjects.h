@@ -7,3 +7,5 @@
 #include "plan/objects/Shapes.h"
 #include "plan/objects/Circle.h"
 #include "plan/objects/Text.h"
+#include "plan/objects/Pictures.h"
+#include "plan/objects/AniGif.h"
