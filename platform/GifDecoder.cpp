@@ -127,27 +127,54 @@ TRect CutToScreen(const GifImageDesc& desc, int screenWidth, int screenHeight)
     return cut.IsEmpty() ? TRect() : cut;
 }
 
+// Decodes the rows of the image just described until every row on the
+// screen is known, through the palette into frame.Pixels, and skips the rest
+// of its data. False when the data ends or breaks first.
+bool ReadPixels(GifFileType* gif, const Palette& palette, TGifFrame& frame)
+{
+    const GifImageDesc& desc = gif->Image;
+    // The screen part in frame coordinates: rows firstRow.., columns firstColumn..
+    const int firstRow = frame.Bounds.Top - desc.Top;
+    const int firstColumn = frame.Bounds.Left - desc.Left;
+    int rowsLeft = frame.Bounds.Height();
+    int rowsRead = 0;
+    std::vector<GifPixelType> row(static_cast<std::size_t>(std::max(desc.Width, 0)));
+    for (const int y : StoredRowOrder(rowsLeft > 0 ? desc.Height : 0, desc.Interlace)) {
+        if (rowsLeft == 0)
+            break;
+        if (DGifGetLine(gif, row.data(), desc.Width) == GIF_ERROR)
+            return false;
+        ++rowsRead;
+        if (y < firstRow || y >= firstRow + frame.Bounds.Height())
+            continue;
+        const GifPixelType* in = row.data() + firstColumn;
+        auto* out = reinterpret_cast<QRgb*>(frame.Pixels.scanLine(y - firstRow));
+        std::transform(in, in + frame.Bounds.Width(), out, [&](GifPixelType index) { return palette[index]; });
+        --rowsLeft;
+    }
+    // After an image's last row giflib reads on to the end of its data itself;
+    // an image left early (or never started) leaves data blocks to skip.
+    return (rowsRead > 0 && rowsRead == desc.Height) || SkipImageData(gif);
+}
+
 // Reads one image (its descriptor is next in the file) into a frame cut to
-// the screen. Rows are decoded until every row on the screen is known; the
-// rest of the data is skipped. nullopt when the data ends or breaks first,
-// or when the frame would overrun the pixel budget.
+// the screen. nullopt when its data ends or breaks before the frame is
+// complete, or when the frame would overrun the pixel budget.
 std::optional<TGifFrame> ReadFrame(GifFileType* gif, const std::optional<GraphicControl>& control, qint64& pixelBudget)
 {
     if (DGifGetImageDesc(gif) == GIF_ERROR)
         return std::nullopt;
-    const GifImageDesc& desc = gif->Image;
-    const ColorMapObject* table = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    const ColorMapObject* table = gif->Image.ColorMap ? gif->Image.ColorMap : gif->SColorMap;
 
     TGifFrame frame;
-    frame.Bounds = CutToScreen(desc, gif->SWidth, gif->SHeight);
+    frame.Bounds = CutToScreen(gif->Image, gif->SWidth, gif->SHeight);
     frame.Disposal = control ? control->Disposal : 0;
     frame.Delay = control ? control->DelayHundredths * 10 : 0;
     const int transparentIndex = control ? control->TransparentIndex : NO_TRANSPARENT_COLOR;
     if (transparentIndex != NO_TRANSPARENT_COLOR)
         frame.TransparentColor = table ? TableColor(table, transparentIndex) : clBlack;
 
-    int rowsLeft = frame.Bounds.Height();
-    if (rowsLeft > 0) {
+    if (!frame.Bounds.IsEmpty()) {
         const qint64 area = qint64{frame.Bounds.Width()} * frame.Bounds.Height();
         if (area > pixelBudget)
             return std::nullopt;
@@ -157,28 +184,7 @@ std::optional<TGifFrame> ReadFrame(GifFileType* gif, const std::optional<Graphic
             return std::nullopt;
         SetScreenResolution(frame.Pixels);
     }
-    const Palette palette = MakePalette(table, frame.TransparentColor, transparentIndex);
-    // Frame coordinates of the screen part: rows firstRow.., columns from firstColumn.
-    const int firstRow = frame.Bounds.Top - desc.Top;
-    const int firstColumn = frame.Bounds.Left - desc.Left;
-    std::vector<GifPixelType> row(static_cast<std::size_t>(std::max(desc.Width, 0)));
-    int rowsRead = 0;
-    for (const int y : StoredRowOrder(rowsLeft > 0 ? desc.Height : 0, desc.Interlace)) {
-        if (rowsLeft == 0)
-            break;
-        if (DGifGetLine(gif, row.data(), desc.Width) == GIF_ERROR)
-            return std::nullopt;
-        ++rowsRead;
-        if (y < firstRow || y >= firstRow + frame.Bounds.Height())
-            continue;
-        const GifPixelType* in = row.data() + firstColumn;
-        auto* out = reinterpret_cast<QRgb*>(frame.Pixels.scanLine(y - firstRow));
-        std::transform(in, in + frame.Bounds.Width(), out, [&](GifPixelType index) { return palette[index]; });
-        --rowsLeft;
-    }
-    // After a frame's last row giflib reads on to the end of its data itself;
-    // a frame left early (or never started) leaves data blocks to skip.
-    if ((rowsRead == 0 || rowsRead < desc.Height) && !SkipImageData(gif))
+    if (!ReadPixels(gif, MakePalette(table, frame.TransparentColor, transparentIndex), frame))
         return std::nullopt;
     return frame;
 }

@@ -188,6 +188,27 @@ TEST(GifImage, ColourTables)
     EXPECT_FALSE(emptyPalette.BackgroundColor().has_value());
 }
 
+TEST(GifImage, IndexesPastTheTableAreOpaqueBlackAndAControlBlockServesOneImage)
+{
+    // A 1x1 screen with a two-entry white table; three images of index 3,
+    // the second one after a control block (50 ms, transparent index 3).
+    const QByteArray image = QByteArray::fromHex("2c00000000010001000002025c0100");
+    const QByteArray bytes = QByteArray::fromHex("47494638396101000100800000") + QByteArray::fromHex("ffffffffffff") +
+                             image + QByteArray::fromHex("21f9040105000300") + image + image + ";";
+    const TGifImage gif = [&] {
+        TGifImage g;
+        EXPECT_TRUE(g.LoadFromStream(bytes));
+        return g;
+    }();
+    ASSERT_EQ(gif.FrameCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(gif.Frame(i).Pixels.pixel(0, 0), qRgb(0, 0, 0)) << i;
+        EXPECT_FALSE(gif.Frame(i).TransparentColor.has_value()) << i;  // index 3 lies outside the table
+        EXPECT_EQ(gif.Frame(i).Delay, i == 1 ? 50 : 0) << i;
+    }
+    EXPECT_FALSE(gif.Transparent());
+}
+
 TEST(GifImage, DamagedFileKeepsItsCompleteFrames)
 {
     // The last frame's data is cut short: the three before it stay.
