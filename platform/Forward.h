@@ -20,6 +20,8 @@ class SingleImageGraphic;
 class TBitmap;
 class TIconGraphic;
 class TJpegGraphic;
+class TGifImage;
+struct TGifFrame;
 class TPicture;
 
 enum class TPenStyle;

@@ -2,8 +2,8 @@
 
 // TPicture holds one graphic of any type; TIconGraphic and TJpegGraphic keep
 // the original file bytes (written back unchanged) and decode them for drawing.
-// GIF and metafile graphics join them as further OriginalBytesGraphic classes
-// that CreateGraphic hands out once they exist.
+// TGifImage (GifImage.h) is another such class; the metafile graphic joins
+// them once it exists.
 
 #include "platform/Graphic.h"
 
@@ -58,7 +58,7 @@ protected:
 };
 
 // A new empty graphic of the type; nullptr for the types not built in
-// (GIF and metafile plug in here).
+// (the metafile plugs in here).
 [[nodiscard]] std::unique_ptr<TGraphic> CreateGraphic(TGraphicType type);
 
 class TPicture {
