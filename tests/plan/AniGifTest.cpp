@@ -3,6 +3,7 @@
 #include "plan/PlanUtils.h"
 #include "plan/StandardLibraries.h"
 #include "platform/Bitmap.h"
+#include "platform/Canvas.h"
 #include "platform/Colors.h"
 
 #include <QFile>

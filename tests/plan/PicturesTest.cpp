@@ -114,7 +114,8 @@ TEST(Pictures, AMissingImageIsAskedOfTheHostOnceAndDrawnAsAPlaceholder)
         return true;
     };
     p.Plan.OnNeedPicture = [&](TCorvanPlan&, TPlanPicture&) { ++needPicture; };
-    QStringList lines = PictureBlock(QStringLiteral("Picture"), {QStringLiteral("Graphic=%Nowhere%")});
+    QStringList lines = PictureBlock(QStringLiteral("Picture"),
+                                     {QStringLiteral("BrushStyle=0"), QStringLiteral("Graphic=%Nowhere%")});
     lines += PictureBlock(QStringLiteral("Picture"), {});
     p.Read(lines);
 
@@ -143,7 +144,8 @@ TEST(Pictures, AHostAddingTheEntryIsLookedUpAgain)
 
 TEST(Pictures, HintBalloonsAreStretchedAndOtherPicturesCutAtTheBox)
 {
-    const auto small = StripedBitmap(4, 4, {clRed});
+    // A transparent bitmap leaves out its corner colour (aqua here).
+    const auto small = StripedBitmap(4, 4, {clAqua, clRed});
     const auto large = StripedBitmap(40, 40, {clRed});
     struct Case {
         const char* name;
@@ -154,6 +156,8 @@ TEST(Pictures, HintBalloonsAreStretchedAndOtherPicturesCutAtTheBox)
     const Case cases[] = {
         {"Hint Ballon 1", small.get(), 29, 29, clRed},  // stretched to the 20 x 20 box
         {"Hint Ballon 1", small.get(), 30, 30, clGray},
+        {"Hint Ballon 1", small.get(), 11, 11, clGray}, // and made transparent
+        {"Photo", small.get(), 11, 11, clAqua},
         {"Photo", small.get(), 13, 13, clRed},          // its own size from the top-left corner
         {"Photo", small.get(), 14, 14, clGray},
         {"hint ballon", small.get(), 14, 14, clGray},   // the prefix is case-sensitive
@@ -276,7 +280,8 @@ TEST(AniPictures, TheFrameCountChangesOnlyToAPositiveNumber)
 TEST(AniPictures, AStripThatIsNoBitmapIsADashedPlaceholder)
 {
     PicturePlan p;
-    p.Read(PictureBlock(QStringLiteral("AniPicture"), {QStringLiteral("ImageCount=2"), QStringLiteral("Graphic=0102")}));
+    p.Read(PictureBlock(QStringLiteral("AniPicture"), {QStringLiteral("BrushStyle=0"), QStringLiteral("ImageCount=2"),
+                                                       QStringLiteral("Graphic=0102")}));
     EXPECT_EQ(p.PixelAt(10, 10), clWhite); // the dash starts at the corner, in the plan's pen colour
     EXPECT_EQ(p.PixelAt(20, 20), clBlack); // the object's own brush
 }
