@@ -20,7 +20,10 @@ struct TGifFrame {
     // Position and size on the logical screen, cut to the screen: a frame
     // lying wholly outside it is empty.
     TRect Bounds;
-    // The colour of the frame's transparent index; nullopt when it has none.
+    // The colour of the frame's transparent index; nullopt when it has none
+    // or the index lies outside the colour table (its pixels are then opaque
+    // black, as any index past the table). A frame without any colour table
+    // has 256 black entries.
     std::optional<TColor> TransparentColor;
     // 0 unspecified, 1 leave in place, 2 restore to background, 3 restore previous.
     int Disposal = 0;

@@ -223,6 +223,9 @@ TEST(GifImage, UnreadableFilesFailAndLeaveTheImageAsItWas)
 {
     const QByteArray good = ReadGif("wuffs-animated-red-blue.gif");
     const QByteArray hippo = ReadGif("wuffs-hippopotamus.regular.gif");
+    // The fuzzer file with its screen shrunk to 1x1, so its records are walked.
+    QByteArray brokenLoop = ReadGif("image-gif-issue-101-infinite-empty-loop.gif");
+    brokenLoop.replace(6, 4, QByteArray("\x01\x00\x01\x00", 4));
     struct Case {
         const char* Name;
         QByteArray Bytes;
@@ -234,6 +237,7 @@ TEST(GifImage, UnreadableFilesFailAndLeaveTheImageAsItWas)
         {"interlaced, cut at 1024 bytes", ReadGif("wuffs-hippopotamus.interlaced.truncated.gif")},
         {"one of four pixels", ReadGif("wuffs-artificial-pixel-data-not-enough.gif")},
         {"huge screen, broken data", ReadGif("image-gif-issue-101-infinite-empty-loop.gif")},
+        {"broken data on a small screen", brokenLoop},
         {"screen wider than 16384", ScreenOnly(16385, 1)},
         {"screen over 64 Mi pixels", ScreenOnly(8193, 8193)},
         {"unknown record", ScreenOnly(1, 1, "x;")},
