@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -122,4 +123,48 @@ TEST_F(PlanFmt, BadUsageAndMissingFilesPrintNoScript)
             EXPECT_NE(run.Errors.find("not found"), std::string::npos) << run.Errors;
         }
     }
+}
+
+namespace {
+
+QByteArray TestFileHex(const char* name)
+{
+    QFile file(QStringLiteral(QUIRN_TESTDATA "/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll().toHex().toUpper();
+}
+
+} // namespace
+
+// Pictures, library entries and the background come back as they were
+// written, also where this build cannot decode the data.
+TEST_F(PlanFmt, KeepsEveryPictureLine)
+{
+    const QByteArray jpeg = TestFileHex("jpeg/wuffs-peacock.default.jpeg");
+    const QByteArray gif = TestFileHex("gif/wuffs-artificial-background-color.gif");
+    const QByteArray bmp = TestFileHex("bmpsuite/g/pal1.bmp");
+    const QList<QByteArray> kept{
+        "StandardPicture Peacock,JPEG,0," + jpeg,
+        "StandardPicture Damaged,JPEG,1,FFD8FF00",
+        "StandardAniGif Dots," + gif,
+        "StandardAniGif Cut,47494638",
+        "  Graphic=%PEACOCK%",
+        "  Graphic=" + gif,
+        "  Graphic=%DOTS%",
+    };
+    const QByteArray script = "Scale 300,200\nBackgroundPicture Bitmap,0," + bmp + "\n" + kept[0] + "\n" + kept[1] +
+                              "\n" + kept[2] + "\n" + kept[3] +
+                              "\nObject Picture\n Graphic=%Peacock%\nEnd\nObject AniGif\n Graphic=" + gif +
+                              "\nEnd\nObject AniGif\n Graphic=%dots%\nEnd\n";
+    const FmtRun run = RunFmt({Script(script)});
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+    const QList<QByteArray> lines = QByteArray::fromStdString(run.Output).split('\n');
+    for (const QByteArray& line : kept)
+        EXPECT_TRUE(lines.contains(line)) << line.left(60).toStdString();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const QByteArray& l) { return l.startsWith("BackgroundPicture Bitmap,0,424D"); }),
+              1);
+
+    const FmtRun again = RunFmt({Script(QByteArray::fromStdString(run.Output))});
+    EXPECT_EQ(again.Output, run.Output);
 }

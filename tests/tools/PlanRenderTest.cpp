@@ -89,3 +89,24 @@ TEST_F(PlanRender, ProblemsExitWithAMessageAndWriteNothing)
         EXPECT_FALSE(QFile::exists(Path("out.png")));
     }
 }
+
+// Animated pictures are painted at their first frame: an animated GIF of 100 x
+// 100 at its own size shows the pixels Qt's own reader gives its first frame.
+TEST_F(PlanRender, AnAnimatedGifShowsItsFirstFrame)
+{
+    const QString gifPath = QStringLiteral(QUIRN_TESTDATA "/gif/pillow-dispose_bgnd.gif");
+    QFile gif(gifPath);
+    ASSERT_TRUE(gif.open(QIODevice::ReadOnly));
+    QFile page(Path("gif.seb"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("Scale 100,100\nObject AniGif\n  X2=100\n  Y2=100\n  Graphic=" + gif.readAll().toHex().toUpper() +
+               "\nEnd\n");
+    page.close();
+
+    const RenderRun run = RunRender({Path("gif.seb"), Path("gif.png")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+    const QImage shown = QImage(Path("gif.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage first = QImage(gifPath).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(first.size(), QSize(100, 100));
+    EXPECT_EQ(shown, first);
+}
