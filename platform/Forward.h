@@ -20,6 +20,7 @@ class SingleImageGraphic;
 class TBitmap;
 class TIconGraphic;
 class TJpegGraphic;
+class TMetafileGraphic;
 class TPicture;
 
 enum class TPenStyle;

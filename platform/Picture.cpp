@@ -2,6 +2,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
+#include "platform/Metafile.h"
 
 namespace {
 
@@ -81,9 +82,9 @@ std::unique_ptr<TGraphic> CreateGraphic(TGraphicType type)
     case TGraphicType::Bitmap: return std::make_unique<TBitmap>();
     case TGraphicType::Icon: return std::make_unique<TIconGraphic>();
     case TGraphicType::Jpeg: return std::make_unique<TJpegGraphic>();
+    case TGraphicType::Metafile: return std::make_unique<TMetafileGraphic>();
     case TGraphicType::Gif:
-    case TGraphicType::Metafile:
-        return nullptr;  // their graphic classes register here when they are built
+        return nullptr;  // its graphic class registers here when it is built
     }
     return nullptr;
 }

@@ -1,0 +1,62 @@
+#pragma once
+
+// Internal to the metafile graphic: reading the headers of Windows metafiles
+// (WMF, with or without the placeable header) and enhanced metafiles (EMF),
+// and playing their records onto a canvas. The record handlers live in
+// WmfPlayer.cpp and EmfPlayer.cpp; the state they share in
+// MetafileDeviceContext.
+
+#include "platform/Forward.h"
+#include "platform/MetafileReader.h"
+
+#include <QImage>
+#include <QRect>
+#include <QRectF>
+#include <QSize>
+#include <QSizeF>
+
+#include <cstddef>
+#include <optional>
+
+class MetafileDeviceContext;
+
+enum class MetafileFormat { Wmf, Emf };
+
+// What the headers say about a file.
+struct MetafileLayout {
+    MetafileFormat Format = MetafileFormat::Wmf;
+    std::size_t FirstRecord = 0;  // byte offset
+    // The picture's frame in the metafile's device units; it is scaled onto
+    // the rectangle the picture is drawn into.
+    QRectF Frame;
+    QSize Size;  // pixels at 96 dots per inch; empty when the file gives none
+    QSizeF DevicePixelsPerMm{96 / 25.4, 96 / 25.4};
+    std::size_t ObjectSlots = 0;
+};
+
+// The layout of a WMF or EMF file; nullopt for anything else. Only the headers
+// and the first record are checked: damage later on stops playback there.
+[[nodiscard]] std::optional<MetafileLayout> ReadMetafileLayout(const MetafileReader& file);
+// Plays the records up to the end record or the first damaged one.
+void PlayMetafile(const MetafileReader& file, const MetafileLayout& layout, TCanvas& canvas, const TRect& target);
+
+// Per format.
+[[nodiscard]] std::optional<MetafileLayout> ReadWmfLayout(const MetafileReader& file);
+[[nodiscard]] std::optional<MetafileLayout> ReadEmfLayout(const MetafileReader& file);
+void PlayWmf(const MetafileReader& file, const MetafileLayout& layout, TCanvas& canvas, const TRect& target);
+void PlayEmf(const MetafileReader& file, const MetafileLayout& layout, TCanvas& canvas, const TRect& target);
+
+// A device-independent bitmap of a record: its header with colour table or
+// masks, and its pixels. Null when it cannot be read.
+struct MetafileDib {
+    QImage Image;
+    bool BottomUp = true;  // rows stored bottom first, as DIB coordinates count them
+};
+[[nodiscard]] MetafileDib DecodeDib(const MetafileReader& info, const MetafileReader& bits);
+// A packed DIB: the header, colour table and pixels in one run of bytes.
+[[nodiscard]] MetafileDib DecodePackedDib(const MetafileReader& dib);
+
+enum class DibOrigin { TopLeft, BottomLeft };
+// Draws `source` of the bitmap (in bitmap coordinates counted from `origin`)
+// stretched onto the logical rectangle `dest`.
+void DrawDib(MetafileDeviceContext& dc, const QRectF& dest, const MetafileDib& dib, QRect source, DibOrigin origin);
