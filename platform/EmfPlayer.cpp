@@ -171,7 +171,7 @@ void PlayBitBlt(DC& dc, const R& r)
         dc.PatBlt(dest, rop);
         return;
     }
-    if (rop != RopSrcCopy)
+    if (rop != RopSrcCopy)  // FIXME: masking operations (SRCAND, SRCPAINT...) are skipped
         return;
     const QSizeF extent = Stretch ? Extent(r, 100) : Extent(r, 32);
     const QRect source(r.I32(44), r.I32(48), static_cast<int>(extent.width()), static_cast<int>(extent.height()));
@@ -187,13 +187,22 @@ void PlayStretchDiBits(DC& dc, const R& r)
     DrawDib(dc, dest, RecordDib(r, 48), source, DibOrigin::BottomLeft);
 }
 
+// Only the form that removes clipping (no region data, RGN_COPY) is played.
+// FIXME: clip regions given as rectangle lists are ignored.
+void PlayExtSelectClipRgn(DC& dc, const R& r)
+{
+    constexpr std::uint32_t RegionCopy = 5;
+    if (r.U32(8) == 0 && r.U32(12) == RegionCopy)
+        dc.ResetClip();
+}
+
 QTransform ReadXForm(const R& r, std::size_t at)
 {
     return QTransform(r.F32(at), r.F32(at + 4), r.F32(at + 8), r.F32(at + 12), r.F32(at + 16), r.F32(at + 20));
 }
 
 struct EmfHandler {
-    std::uint32_t Type;
+    std::uint32_t Id;  // record type
     std::uint32_t MinSize;  // bytes of the record the handler reads at least
     void (*Play)(DC& dc, const R& r);
 };
@@ -220,6 +229,8 @@ constexpr std::array Handlers = {
     EmfHandler{24, 12, [](DC& dc, const R& r) { dc.State().TextColor = ColorFromColorRef(r.U32(8)); }},
     EmfHandler{25, 12, [](DC& dc, const R& r) { dc.State().BkColor = ColorFromColorRef(r.U32(8)); }},
     EmfHandler{27, 16, [](DC& dc, const R& r) { dc.MoveTo(Point(r, 8)); }},
+    EmfHandler{29, 24, [](DC& dc, const R& r) { dc.ExcludeClipRect(Box(r, 8)); }},
+    EmfHandler{30, 24, [](DC& dc, const R& r) { dc.IntersectClipRect(Box(r, 8)); }},
     EmfHandler{33, 8, [](DC& dc, const R&) { dc.SaveDC(); }},
     EmfHandler{34, 12, [](DC& dc, const R& r) { dc.RestoreDC(r.I32(8)); }},
     EmfHandler{35, 32, [](DC& dc, const R& r) { dc.ModifyWorldTransform(ReadXForm(r, 8), 4); }},
@@ -249,6 +260,7 @@ constexpr std::array Handlers = {
     EmfHandler{63, 8, [](DC& dc, const R&) { dc.FillPath(true); }},
     EmfHandler{64, 8, [](DC& dc, const R&) { dc.StrokePath(); }},
     EmfHandler{68, 8, [](DC& dc, const R&) { dc.AbortPath(); }},
+    EmfHandler{75, 16, PlayExtSelectClipRgn},
     EmfHandler{76, 100, PlayBitBlt<false>},
     EmfHandler{77, 108, PlayBitBlt<true>},
     EmfHandler{81, 80, PlayStretchDiBits},
@@ -267,15 +279,7 @@ constexpr std::array Handlers = {
     EmfHandler{95, 48, PlayExtCreatePen},
 };
 
-static_assert(std::is_sorted(Handlers.begin(), Handlers.end(),
-                             [](const EmfHandler& a, const EmfHandler& b) { return a.Type < b.Type; }));
-
-const EmfHandler* FindHandler(std::uint32_t type)
-{
-    const auto it = std::lower_bound(Handlers.begin(), Handlers.end(), type,
-                                     [](const EmfHandler& h, std::uint32_t t) { return h.Type < t; });
-    return it != Handlers.end() && it->Type == type ? &*it : nullptr;
-}
+static_assert(SortedById(Handlers));
 
 }  // namespace
 
@@ -316,7 +320,7 @@ void PlayEmf(const MetafileReader& file, const MetafileLayout& layout, TCanvas& 
         const std::size_t size = file.U32(offset + 4);
         if (size < RecordHeaderSize || !file.Has(offset, size) || type == TypeEof)
             break;
-        if (const EmfHandler* handler = FindHandler(type); handler && size >= handler->MinSize)
+        if (const EmfHandler* handler = FindHandler(Handlers, type); handler && size >= handler->MinSize)
             handler->Play(dc, file.Slice(offset, size));
         offset += size;
     }

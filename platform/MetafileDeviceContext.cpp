@@ -83,14 +83,15 @@ void FlattenBezier(QPointF from, QPointF c1, QPointF c2, QPointF to, std::vector
 
 MetafileDeviceContext::MetafileDeviceContext(TCanvas& canvas, const MetafilePlacement& placement,
                                              const MetafileDcState& initial)
-    : FCanvas(canvas), FPlacement(placement), FState(initial), FCanvasPen(canvas.Pen()), FCanvasBrush(canvas.Brush()),
-      FCanvasFont(canvas.Font()), FCanvasPenPos(canvas.PenPos())
+    : FCanvas(canvas), FPlacement(placement), FState(initial), FCanvasClip(canvas.ClipRegion()), FCanvasPen(canvas.Pen()),
+      FCanvasBrush(canvas.Brush()), FCanvasFont(canvas.Font()), FCanvasPenPos(canvas.PenPos())
 {
     UpdateTransform();
 }
 
 MetafileDeviceContext::~MetafileDeviceContext()
 {
+    FCanvas.SelectClipRegion(FCanvasClip ? &*FCanvasClip : nullptr);
     FCanvas.SetPen(FCanvasPen);
     FCanvas.SetBrush(FCanvasBrush);
     FCanvas.SetFont(FCanvasFont);
@@ -179,6 +180,7 @@ void MetafileDeviceContext::RestoreDC(int level)
     FState = FSaved[static_cast<std::size_t>(index)];
     FSaved.resize(static_cast<std::size_t>(index));
     UpdateTransform();
+    ApplyClip();
 }
 
 // --- Mapping -------------------------------------------------------------------------
@@ -287,6 +289,38 @@ TRect MetafileDeviceContext::OutputBox(const QRectF& box) const
     const QPoint a = ToOutput(box.topLeft());
     const QPoint b = ToOutput(box.bottomRight());
     return TRect(a.x(), a.y(), b.x(), b.y()).Normalized();
+}
+
+// --- Clipping -------------------------------------------------------------------------------
+
+void MetafileDeviceContext::IntersectClipRect(const QRectF& box)
+{
+    const TRegion r = TRegion::Rect(OutputBox(box));
+    FState.Clip = FState.Clip ? FState.Clip->Intersected(r) : r;
+    ApplyClip();
+}
+
+void MetafileDeviceContext::ExcludeClipRect(const QRectF& box)
+{
+    const TRegion everything = TRegion::Rect(-MaxCoordinate, -MaxCoordinate, MaxCoordinate, MaxCoordinate);
+    FState.Clip = FState.Clip.value_or(everything).Subtracted(TRegion::Rect(OutputBox(box)));
+    ApplyClip();
+}
+
+void MetafileDeviceContext::ResetClip()
+{
+    FState.Clip.reset();
+    ApplyClip();
+}
+
+void MetafileDeviceContext::ApplyClip()
+{
+    if (!FState.Clip) {
+        FCanvas.SelectClipRegion(FCanvasClip ? &*FCanvasClip : nullptr);
+        return;
+    }
+    const TRegion clip = FCanvasClip ? FCanvasClip->Intersected(*FState.Clip) : *FState.Clip;
+    FCanvas.SelectClipRegion(&clip);
 }
 
 // --- Pen, brush and font onto the canvas ------------------------------------------------

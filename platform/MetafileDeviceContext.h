@@ -78,6 +78,9 @@ struct MetafileDcState {
     TFillMode FillMode = TFillMode::Alternate;
     TPenMode Rop2 = TPenMode::Copy;
     QPointF CurrentPosition;
+    // In output pixels, fixed when set, as GDI keeps clipping in device units;
+    // nullopt: only the canvas's own clip.
+    std::optional<TRegion> Clip;
 };
 
 // Where a picture lands: its frame in the metafile's device units, the
@@ -98,7 +101,7 @@ struct MetafilePlacement {
 
 class MetafileDeviceContext {
 public:
-    // The canvas's pen, brush, font and pen position are given back at the end.
+    // The canvas's clip, pen, brush, font and pen position are given back at the end.
     MetafileDeviceContext(TCanvas& canvas, const MetafilePlacement& placement, const MetafileDcState& initial);
     ~MetafileDeviceContext();
     MetafileDeviceContext(const MetafileDeviceContext&) = delete;
@@ -134,6 +137,11 @@ public:
     void SetViewportExt(QSizeF extent);
     // MWT_IDENTITY 1, MWT_LEFTMULTIPLY 2, MWT_RIGHTMULTIPLY 3, MWT_SET 4.
     void ModifyWorldTransform(const QTransform& transform, std::uint32_t mode);
+
+    // --- Clipping ------------------------------------------------------------------------
+    void IntersectClipRect(const QRectF& box);
+    void ExcludeClipRect(const QRectF& box);
+    void ResetClip();
 
     // --- Drawing, in logical coordinates --------------------------------------------
     void MoveTo(QPointF p);
@@ -177,6 +185,8 @@ private:
     };
 
     void UpdateTransform();
+    // Selects the canvas's own clip narrowed by the state's.
+    void ApplyClip();
     [[nodiscard]] QPoint ToOutput(QPointF p) const;
     [[nodiscard]] std::vector<QPoint> ToOutput(std::span<const QPointF> points) const;
     [[nodiscard]] bool AxisAligned() const;
@@ -201,6 +211,7 @@ private:
     bool FPathOpen = false;
     std::vector<Figure> FPath;
     // What the canvas had before playback.
+    std::optional<TRegion> FCanvasClip;
     TPen FCanvasPen;
     TBrush FCanvasBrush;
     TFont FCanvasFont;

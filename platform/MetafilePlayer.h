@@ -15,7 +15,10 @@
 #include <QSize>
 #include <QSizeF>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 class MetafileDeviceContext;
@@ -60,3 +63,19 @@ enum class DibOrigin { TopLeft, BottomLeft };
 // Draws `source` of the bitmap (in bitmap coordinates counted from `origin`)
 // stretched onto the logical rectangle `dest`.
 void DrawDib(MetafileDeviceContext& dc, const QRectF& dest, const MetafileDib& dib, QRect source, DibOrigin origin);
+
+// Record handler tables are sorted by record number (Id), so playback finds a
+// record's handler by binary search.
+template <typename Handler, std::size_t N>
+constexpr bool SortedById(const std::array<Handler, N>& table)
+{
+    return std::is_sorted(table.begin(), table.end(), [](const Handler& a, const Handler& b) { return a.Id < b.Id; });
+}
+
+// The handler of record number `id`; nullptr when the table has none.
+template <typename Handler, std::size_t N>
+const Handler* FindHandler(const std::array<Handler, N>& table, std::uint32_t id)
+{
+    const auto it = std::lower_bound(table.begin(), table.end(), id, [](const Handler& h, std::uint32_t v) { return h.Id < v; });
+    return it != table.end() && it->Id == id ? &*it : nullptr;
+}

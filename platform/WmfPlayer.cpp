@@ -143,6 +143,7 @@ void PlayDibBitBlt(MetafileDeviceContext& dc, const WmfParams& p)
         dc.PatBlt(QRectF(p[8], p[7], p[6], p[5]), p.U32(0));
         return;
     }
+    // FIXME: only source copies are drawn; masking operations (SRCAND, SRCPAINT...) are skipped.
     if (p.U32(0) != RopSrcCopy)
         return;
     const QRectF dest(p[7], p[6], p[5], p[4]);
@@ -167,7 +168,7 @@ void PlayStretchDib(MetafileDeviceContext& dc, const WmfParams& p)
 }
 
 struct WmfHandler {
-    std::uint16_t Function;
+    std::uint16_t Id;  // function number
     std::uint16_t MinParams;  // words the handler reads at least
     void (*Play)(MetafileDeviceContext& dc, const WmfParams& p);
 };
@@ -207,6 +208,8 @@ constexpr std::array Handlers = {
                [](DC& dc, const P& p) { dc.AddObject(MetafileBrush{p.U16(0), ColorFromColorRef(p.U32(1)), p.U16(3)}); }},
     WmfHandler{0x0324, 1, [](DC& dc, const P& p) { dc.Polygon(ReadPoints(p, 1, p.U16(0))); }},
     WmfHandler{0x0325, 1, [](DC& dc, const P& p) { dc.Polyline(ReadPoints(p, 1, p.U16(0))); }},
+    WmfHandler{0x0415, 4, [](DC& dc, const P& p) { dc.ExcludeClipRect(p.Box(0)); }},
+    WmfHandler{0x0416, 4, [](DC& dc, const P& p) { dc.IntersectClipRect(p.Box(0)); }},
     WmfHandler{0x0418, 4, [](DC& dc, const P& p) { dc.Ellipse(p.Box(0)); }},
     WmfHandler{0x041B, 4, [](DC& dc, const P& p) { dc.Rectangle(p.Box(0)); }},
     WmfHandler{0x0521, 3, PlayTextOut},
@@ -223,15 +226,7 @@ constexpr std::array Handlers = {
     WmfHandler{0x0F43, 11, PlayStretchDib},
 };
 
-static_assert(std::is_sorted(Handlers.begin(), Handlers.end(),
-                             [](const WmfHandler& a, const WmfHandler& b) { return a.Function < b.Function; }));
-
-const WmfHandler* FindHandler(std::uint16_t function)
-{
-    const auto it = std::lower_bound(Handlers.begin(), Handlers.end(), function,
-                                     [](const WmfHandler& h, std::uint16_t f) { return h.Function < f; });
-    return it != Handlers.end() && it->Function == function ? &*it : nullptr;
-}
+static_assert(SortedById(Handlers));
 
 // Calls `visit(function, record)` for each record from `offset` until the end
 // record, damage or `visit` answering false. Answers whether at least one
@@ -317,7 +312,7 @@ void PlayWmf(const MetafileReader& file, const MetafileLayout& layout, TCanvas& 
     MetafileDeviceContext dc(canvas, placement, initial);
     WalkRecords(file, layout.FirstRecord, [&](std::uint16_t function, const MetafileReader& record) {
         const WmfParams p(record);
-        if (const WmfHandler* handler = FindHandler(function); handler && p.Count() >= handler->MinParams)
+        if (const WmfHandler* handler = FindHandler(Handlers, function); handler && p.Count() >= handler->MinParams)
             handler->Play(dc, p);
         return true;
     });

@@ -93,6 +93,7 @@ public:
     WmfBuilder& MoveTo(int x, int y) { return Words(0x0214, {y, x}); }
     WmfBuilder& LineTo(int x, int y) { return Words(0x0213, {y, x}); }
     WmfBuilder& Rectangle(int l, int t, int r, int b) { return Words(0x041B, {b, r, t, l}); }
+    WmfBuilder& IntersectClipRect(int l, int t, int r, int b) { return Words(0x0416, {b, r, t, l}); }
     WmfBuilder& Pie(int l, int t, int r, int b, QPoint start, QPoint end)
     {
         return Words(0x081A, {end.y(), end.x(), start.y(), start.x(), b, r, t, l});

@@ -195,6 +195,25 @@ TEST(MetafileState, EnhancedSaveDcKeepsSelectedObjectsOutOfTheRestoredState)
     EXPECT_EQ(b.Canvas().Pixel(20, 2), clRed);
 }
 
+TEST(MetafileState, ClipRectangleHoldsUntilRestoredWithinTheCanvasClip)
+{
+    WmfBuilder wmf;
+    wmf.CreateBrush(BsSolid, clRed).SelectObject(0);
+    wmf.SaveDC().IntersectClipRect(0, 0, 20, 20).Rectangle(10, 10, 30, 30).RestoreDC(-1).Rectangle(30, 30, 40, 40);
+    TMetafileGraphic graphic;
+    ASSERT_TRUE(graphic.LoadFromStream(wmf.Placeable(0, 0, 40, 40, 96)));
+    TBitmap b = WhiteBitmap(40, 40);
+    b.Canvas().IntersectClipRect(TRect(0, 0, 40, 35));
+    graphic.Draw(b.Canvas(), TRect(0, 0, 40, 40));
+    EXPECT_EQ(b.Canvas().ClipRegion(), TRegion::Rect(0, 0, 40, 35));
+    b.Canvas().SelectClipRegion(nullptr);
+    EXPECT_EQ(b.Canvas().Pixel(15, 15), clRed);
+    EXPECT_EQ(b.Canvas().Pixel(25, 25), clWhite);  // outside the metafile's clip
+    EXPECT_EQ(b.Canvas().Pixel(30, 30), clBlack);  // drawn after RestoreDC
+    EXPECT_EQ(b.Canvas().Pixel(33, 34), clRed);
+    EXPECT_EQ(b.Canvas().Pixel(33, 36), clWhite);  // outside the canvas's clip
+}
+
 TEST(MetafileShapes, PieRunsCounterClockwiseFromStartToEnd)
 {
     // Box 0..40: the radial at 0 degrees (40,20) round to 90 degrees (20,0) is the top-right quarter.
