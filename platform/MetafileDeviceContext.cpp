@@ -41,6 +41,8 @@ constexpr std::size_t MaxSavedStates = 1024;
 constexpr int MinEllipseCorners = 16;
 constexpr int MaxEllipseCorners = 720;
 constexpr int BezierSteps = 12;
+// A path that is never ended would otherwise collect every shape of the file.
+constexpr std::size_t MaxPathPoints = std::size_t(1) << 20;
 // The size text gets from a font of height 0.
 constexpr double DefaultFontPixels = 12;
 
@@ -387,7 +389,7 @@ void MetafileDeviceContext::ApplyFont()
 void MetafileDeviceContext::DrawRun(std::vector<QPoint> points)
 {
     if (FPathOpen) {
-        FPath.push_back({std::move(points), false});
+        AddToPath(std::move(points), false);
         return;
     }
     ApplyPen();
@@ -397,7 +399,7 @@ void MetafileDeviceContext::DrawRun(std::vector<QPoint> points)
 void MetafileDeviceContext::DrawClosed(std::vector<QPoint> points)
 {
     if (FPathOpen) {
-        FPath.push_back({std::move(points), true});
+        AddToPath(std::move(points), true);
         return;
     }
     ApplyPen();
@@ -441,7 +443,7 @@ void MetafileDeviceContext::MoveTo(QPointF p)
 {
     FState.CurrentPosition = p;
     if (FPathOpen)
-        FPath.push_back({{ToOutput(p)}, false});
+        AddToPath({ToOutput(p)}, false);
 }
 
 void MetafileDeviceContext::LineTo(QPointF p)
@@ -463,8 +465,7 @@ void MetafileDeviceContext::PolylineTo(std::span<const QPointF> points)
     FState.CurrentPosition = points.back();
     std::vector<QPoint> run = ToOutput(points);
     if (FPathOpen && !FPath.empty() && !FPath.back().Closed) {
-        auto& figure = FPath.back().Points;
-        figure.insert(figure.end(), run.begin(), run.end());
+        AddToPath(std::move(run), false, PathJoin::ContinueFigure);
         return;
     }
     run.insert(run.begin(), ToOutput(from));
@@ -508,7 +509,7 @@ void MetafileDeviceContext::PolyPolygon(const std::vector<std::vector<QPointF>>&
         out.push_back(ToOutput(ring));
     if (FPathOpen) {
         for (auto& ring : out)
-            FPath.push_back({std::move(ring), true});
+            AddToPath(std::move(ring), true);
         return;
     }
     DrawRings(out);
@@ -692,15 +693,34 @@ void MetafileDeviceContext::PatBlt(const QRectF& box, std::uint32_t rop)
 
 // --- Paths ------------------------------------------------------------------------------------
 
-void MetafileDeviceContext::BeginPath()
+void MetafileDeviceContext::AddToPath(std::vector<QPoint> points, bool closed, PathJoin join)
+{
+    if (FPathPoints + points.size() > MaxPathPoints)
+        return;
+    FPathPoints += points.size();
+    if (join == PathJoin::ContinueFigure && !FPath.empty()) {
+        auto& figure = FPath.back().Points;
+        figure.insert(figure.end(), points.begin(), points.end());
+        return;
+    }
+    FPath.push_back({std::move(points), closed});
+}
+
+void MetafileDeviceContext::ClearPath()
 {
     FPath.clear();
+    FPathPoints = 0;
+}
+
+void MetafileDeviceContext::BeginPath()
+{
+    ClearPath();
     FPathOpen = true;
 }
 
 void MetafileDeviceContext::AbortPath()
 {
-    FPath.clear();
+    ClearPath();
     FPathOpen = false;
 }
 
@@ -717,7 +737,7 @@ void MetafileDeviceContext::FillPath(bool stroke)
     std::vector<std::vector<QPoint>> rings;
     for (Figure& figure : FPath)
         rings.push_back(std::move(figure.Points));
-    FPath.clear();
+    ClearPath();
     if (stroke) {
         DrawRings(rings);
         return;
@@ -742,5 +762,5 @@ void MetafileDeviceContext::StrokePath()
         else
             FCanvas.Polyline(figure.Points);
     }
-    FPath.clear();
+    ClearPath();
 }

@@ -184,6 +184,10 @@ private:
         bool Closed = false;
     };
 
+    enum class PathJoin { NewFigure, ContinueFigure };
+    // Adds a figure (or continues the last), unless the path is full.
+    void AddToPath(std::vector<QPoint> points, bool closed, PathJoin join = PathJoin::NewFigure);
+    void ClearPath();
     void UpdateTransform();
     // Selects the canvas's own clip narrowed by the state's.
     void ApplyClip();
@@ -210,6 +214,7 @@ private:
     std::vector<MetafileDcState> FSaved;
     bool FPathOpen = false;
     std::vector<Figure> FPath;
+    std::size_t FPathPoints = 0;
     // What the canvas had before playback.
     std::optional<TRegion> FCanvasClip;
     TPen FCanvasPen;

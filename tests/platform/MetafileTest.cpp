@@ -245,6 +245,24 @@ TEST(MetafileShapes, PolyPolygonLeavesTheInnerRingOpen)
     EXPECT_EQ(b.Canvas().Pixel(20, 20), clWhite);
 }
 
+TEST(MetafileShapes, PathIsDrawnOnlyByItsFillOrStrokeRecord)
+{
+    constexpr std::uint32_t BeginPath = 59, EndPath = 60, CloseFigure = 61;
+    constexpr std::uint32_t FillPath = 62, StrokeAndFillPath = 63, StrokePath = 64, NoRecord = 0;
+    struct Case { std::uint32_t record; TColor edge; TColor centre; };
+    for (const Case c : {Case{FillPath, clRed, clRed}, Case{StrokePath, clBlack, clWhite},
+                         Case{StrokeAndFillPath, clBlack, clRed}, Case{NoRecord, clWhite, clWhite}}) {
+        EmfBuilder emf;
+        emf.CreateBrush(1, BsSolid, clRed).SelectObject(1).Ints(BeginPath, {});
+        emf.MoveTo(5, 5).LineTo(35, 5).LineTo(35, 35).LineTo(5, 35).Ints(CloseFigure, {}).Ints(EndPath, {});
+        if (c.record != NoRecord)
+            emf.Ints(c.record, {0, 0, 40, 40});  // bounds
+        TBitmap b = Play(emf.File(0, 0, 1058, 1058), 40, 40);
+        EXPECT_EQ(b.Canvas().Pixel(20, 5), c.edge) << c.record;
+        EXPECT_EQ(b.Canvas().Pixel(20, 20), c.centre) << c.record;
+    }
+}
+
 TEST(MetafileText, AlignmentPlacesTheTextAroundTheReferencePoint)
 {
     struct Case { int align; TRect inside; TRect outside; };
