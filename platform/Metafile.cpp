@@ -4,8 +4,9 @@
 
 namespace {
 
-// ToImage refuses pictures larger than this (a header may claim any size).
-constexpr qint64 MaxImagePixels = qint64(1) << 26;
+// ToImage refuses pictures larger than this (a header may claim any size);
+// 4096 x 4096 pixels is far beyond any page.
+constexpr qint64 MaxImagePixels = qint64(1) << 24;
 
 }  // namespace
 

@@ -7,6 +7,9 @@
 #include "platform/Picture.h"
 #include "tests/platform/MetafileBuilder.h"
 
+#include <QDirIterator>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -394,6 +397,46 @@ TEST(MetafileDamage, DrawsWhatComesBeforeTheDamage)
     }
 }
 
+TEST(MetafileDamage, EveryCutAndEveryCorruptedByteDrawsWithoutFault)
+{
+    // A file cut anywhere after its headers and first record still decodes.
+    struct Scene { QByteArray File; qsizetype Decodable; };
+    for (const Scene& scene : {Scene{WmfScene(), 22 + 18 + 10}, Scene{EmfScene(), 88}}) {
+        for (qsizetype length = 0; length <= scene.File.size(); ++length) {
+            TMetafileGraphic graphic;
+            EXPECT_EQ(graphic.LoadFromStream(scene.File.left(length)), length >= scene.Decodable) << length;
+            TBitmap b = WhiteBitmap(96, 96);
+            graphic.Draw(b.Canvas(), TRect(0, 0, 96, 96));
+        }
+        for (qsizetype at = 0; at < scene.File.size(); ++at) {
+            for (const char value : {'\x00', '\x7F', '\xFF'}) {
+                QByteArray corrupted = scene.File;
+                corrupted[at] = value;
+                TMetafileGraphic graphic;
+                if (!graphic.LoadFromStream(corrupted))
+                    continue;
+                TBitmap b = WhiteBitmap(96, 96);
+                graphic.Draw(b.Canvas(), TRect(0, 0, 96, 96));
+                (void)graphic.ToImage();
+            }
+        }
+    }
+}
+
+TEST(MetafileDecode, RefusesEveryFileOfTheOtherFormats)
+{
+    QDirIterator files(QStringLiteral(QUIRN_TESTDATA), QDir::Files, QDirIterator::Subdirectories);
+    int count = 0;
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        TMetafileGraphic graphic;
+        EXPECT_FALSE(graphic.LoadFromStream(file.readAll())) << file.fileName().toStdString();
+        ++count;
+    }
+    EXPECT_GT(count, 50);
+}
+
 TEST(MetafileDecode, RefusesForeignDataAndKeepsThePicture)
 {
     QByteArray bmp;
@@ -444,6 +487,11 @@ TEST(MetafileGraphic, KeepsItsBytesAndDrawsThroughCopiesAndImages)
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);  // nothing drawn there: see-through
     EXPECT_EQ(image.pixel(30, 25), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 255));
+
+    TMetafileGraphic huge;  // a frame of 2.5 km: far too large to hold as an image
+    ASSERT_TRUE(huge.LoadFromStream(EmfBuilder().File(0, 0, 250'000'000, 250'000'000)));
+    EXPECT_GT(huge.Width(), 1'000'000);
+    EXPECT_TRUE(huge.ToImage().isNull());
 }
 
 }  // namespace
