@@ -230,22 +230,25 @@ TEST(MetafileShapes, PieRunsCounterClockwiseFromStartToEnd)
     EXPECT_EQ(b.Canvas().Pixel(28, 28), clWhite);
 }
 
-TEST(MetafileShapes, PolyPolygonLeavesTheInnerRingOpen)
+TEST(MetafileShapes, PolyPolygonFillsRingsAsOneShape)
 {
-    //  +--------+   outer ring 0..40, inner ring 10..30: alternate filling
-    //  | +----+ |   leaves the inside of the inner ring empty, and the edge
-    //  | |    | |   joining the rings is neither filled nor outlined.
+    //  +--------+   outer ring 0..40, inner ring 10..30, both clockwise:
+    //  | +----+ |   alternate filling leaves the inner ring empty, winding fills
+    //  | |    | |   it; the edge joining the rings is neither filled nor outlined.
     //  | +----+ |
     //  +--------+
-    WmfBuilder wmf;
-    wmf.CreateBrush(BsSolid, clRed).SelectObject(0);
-    wmf.PolyPolygon({{{0, 0}, {39, 0}, {39, 39}, {0, 39}}, {{10, 10}, {30, 10}, {30, 30}, {10, 30}}});
-    TBitmap b = Play(wmf.Placeable(0, 0, 40, 40, 96), 40, 40);
-    EXPECT_EQ(b.Canvas().Pixel(0, 20), clBlack);
-    EXPECT_EQ(b.Canvas().Pixel(5, 20), clRed);
-    EXPECT_EQ(b.Canvas().Pixel(5, 5), clRed);  // on the joining edge
-    EXPECT_EQ(b.Canvas().Pixel(10, 20), clBlack);
-    EXPECT_EQ(b.Canvas().Pixel(20, 20), clWhite);
+    constexpr int Alternate = 1, Winding = 2;
+    for (const auto& [mode, inside] : {std::pair{Alternate, clWhite}, std::pair{Winding, clRed}}) {
+        WmfBuilder wmf;
+        wmf.CreateBrush(BsSolid, clRed).SelectObject(0).Words(0x0106, {mode});  // SetPolyFillMode
+        wmf.PolyPolygon({{{0, 0}, {39, 0}, {39, 39}, {0, 39}}, {{10, 10}, {30, 10}, {30, 30}, {10, 30}}});
+        TBitmap b = Play(wmf.Placeable(0, 0, 40, 40, 96), 40, 40);
+        EXPECT_EQ(b.Canvas().Pixel(0, 20), clBlack) << mode;
+        EXPECT_EQ(b.Canvas().Pixel(5, 20), clRed) << mode;
+        EXPECT_EQ(b.Canvas().Pixel(5, 5), clRed) << mode;  // on the joining edge
+        EXPECT_EQ(b.Canvas().Pixel(10, 20), clBlack) << mode;
+        EXPECT_EQ(b.Canvas().Pixel(20, 20), inside) << mode;
+    }
 }
 
 TEST(MetafileShapes, PathIsDrawnOnlyByItsFillOrStrokeRecord)
@@ -279,6 +282,28 @@ TEST(MetafileText, AlignmentPlacesTheTextAroundTheReferencePoint)
         EXPECT_GT(CountPixels(b, c.inside, Blue), 5) << "align " << c.align;
         EXPECT_EQ(CountPixels(b, c.outside, Blue), 0) << "align " << c.align;
     }
+}
+
+// Rows holding text pixels when "H" in `height` logical units is drawn
+// scaled by `scale`.
+int InkHeight(int height, int scale)
+{
+    WmfBuilder wmf;
+    wmf.CreateFont(height, "Arial").SelectObject(0).SetBkMode(Transparent).SetTextColor(Blue).TextOut(2, 2, "H");
+    TBitmap b = Play(wmf.Placeable(0, 0, 40, 40, 96), 40 * scale, 40 * scale);
+    int rows = 0;
+    for (int y = 0; y < b.Height(); ++y)
+        rows += CountPixels(b, TRect(0, y, b.Width(), y + 1), Blue) > 0;
+    return rows;
+}
+
+TEST(MetafileText, FontHeightScalesWithTheMappingAndCountsTheCellWhenPositive)
+{
+    const int character = InkHeight(-20, 1);
+    EXPECT_GE(character, 12);  // a capital is about 0.7 of the character height
+    EXPECT_LE(character, 16);
+    EXPECT_NEAR(InkHeight(-20, 2), 2 * character, 2);
+    EXPECT_LT(InkHeight(20, 1), character);  // the cell holds the leading too
 }
 
 TEST(MetafileText, OpaqueBackgroundFillsTheTextCellInTheBackgroundColour)
