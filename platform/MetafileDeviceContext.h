@@ -108,7 +108,7 @@ public:
     MetafileDeviceContext& operator=(const MetafileDeviceContext&) = delete;
 
     // Plain settings (colours, modes, alignment) are set here directly; the
-    // mapping only through the calls below.
+    // mapping and the clip only through the calls below.
     [[nodiscard]] MetafileDcState& State() { return FState; }
 
     // Modes as records number them; values out of range are ignored.
