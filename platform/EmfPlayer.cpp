@@ -201,13 +201,23 @@ QTransform ReadXForm(const R& r, std::size_t at)
     return QTransform(r.F32(at), r.F32(at + 4), r.F32(at + 8), r.F32(at + 12), r.F32(at + 16), r.F32(at + 20));
 }
 
+void AddOther(DC& dc, const R& r) { dc.PutObject(r.U32(8), MetafileOtherObject{}); }
+
+// Brush index, colour usage, then the bitmap fields.
+void PlayCreateDibPatternBrush(DC& dc, const R& r)
+{
+    if (r.U32(12) != 0) {  // DIB_PAL_COLORS: palette indices, no colours of its own
+        AddOther(dc, r);
+        return;
+    }
+    dc.PutObject(r.U32(8), DibPatternBrush(RecordDib(r, 16)));
+}
+
 struct EmfHandler {
     std::uint32_t Id;  // record type
     std::uint32_t MinSize;  // bytes of the record the handler reads at least
     void (*Play)(DC& dc, const R& r);
 };
-
-void AddOther(DC& dc, const R& r) { dc.PutObject(r.U32(8), MetafileOtherObject{}); }
 
 constexpr std::array Handlers = {
     EmfHandler{2, 28, [](DC& dc, const R& r) { dc.PolyBezier(PolyPoints<4>(r)); }},
@@ -242,7 +252,7 @@ constexpr std::array Handlers = {
                }},
     EmfHandler{39, 24,
                [](DC& dc, const R& r) {
-                   dc.PutObject(r.U32(8), MetafileBrush{r.U32(12), ColorFromColorRef(r.U32(16)), r.U32(20)});
+                   dc.PutObject(r.U32(8), MetafileBrush{r.U32(12), ColorFromColorRef(r.U32(16)), r.U32(20), nullptr});
                }},
     EmfHandler{40, 12, [](DC& dc, const R& r) { dc.DeleteObject(r.U32(8)); }},
     EmfHandler{42, 24, [](DC& dc, const R& r) { dc.Ellipse(Box(r, 8)); }},
@@ -275,7 +285,7 @@ constexpr std::array Handlers = {
     EmfHandler{90, 32, PlayPolyPolyline<2>},
     EmfHandler{91, 32, PlayPolyPolygon<2>},
     EmfHandler{93, 12, AddOther},
-    EmfHandler{94, 12, AddOther},
+    EmfHandler{94, 32, PlayCreateDibPatternBrush},
     EmfHandler{95, 48, PlayExtCreatePen},
 };
 

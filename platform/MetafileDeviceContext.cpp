@@ -55,14 +55,14 @@ int ToPixel(double v)
 
 MetafileObject StockObject(std::uint32_t stock)
 {
-    const auto brush = [](TColor color) { return MetafileBrush{BrushSolid, color, 0}; };
+    const auto brush = [](TColor color) { return MetafileBrush{BrushSolid, color, 0, nullptr}; };
     switch (stock) {
     case 0: case 18: return brush(clWhite);  // WHITE_BRUSH, DC_BRUSH
     case 1: return brush(clSilver);
     case 2: return brush(clGray);
     case 3: return brush(RGBToColor(0x40, 0x40, 0x40));
     case 4: return brush(clBlack);
-    case 5: return MetafileBrush{BrushNull, clWhite, 0};
+    case 5: return MetafileBrush{BrushNull, clWhite, 0, nullptr};
     case 6: return MetafilePen{0, 0, clWhite};
     case 7: case 19: return MetafilePen{0, 0, clBlack};  // BLACK_PEN, DC_PEN
     case 8: return MetafilePen{5, 0, clBlack};           // NULL_PEN
@@ -345,6 +345,7 @@ void MetafileDeviceContext::ApplyBrush()
     const MetafileBrush& brush = FState.Brush;
     TBrush out;
     out.SetColor(brush.Color);
+    out.SetBitmap(brush.Pattern);
     if (brush.Style == BrushNull)
         out.SetStyle(TBrushStyle::Clear);
     else if (brush.Style == BrushHatched && brush.Hatch <= 5)  // HS_HORIZONTAL ... HS_DIAGCROSS

@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <variant>
@@ -35,11 +36,13 @@ struct MetafilePen {
     TColor Color = clBlack;
 };
 
-// A brush as recorded: a BS_ style and, for hatched brushes, an HS_ hatch.
+// A brush as recorded: a BS_ style and, for hatched brushes, an HS_ hatch;
+// a pattern brush carries its bitmap instead.
 struct MetafileBrush {
     std::uint32_t Style = 0;
     TColor Color = clWhite;
     std::uint32_t Hatch = 0;
+    std::shared_ptr<const TBitmap> Pattern;
 };
 
 // A font as recorded; Height in logical units, negative for the character

@@ -86,6 +86,17 @@ MetafileDib DecodePackedDib(const MetafileReader& dib)
     return DecodeDib(dib.Slice(0, infoSize), dib.Slice(infoSize, dib.Size() - infoSize));
 }
 
+MetafileBrush DibPatternBrush(const MetafileDib& dib)
+{
+    constexpr std::uint32_t DibPattern = 5;  // BS_DIBPATTERN
+    MetafileBrush brush;
+    if (!dib.Image.isNull()) {
+        brush.Style = DibPattern;
+        brush.Pattern = std::make_shared<const TBitmap>(dib.Image);
+    }
+    return brush;
+}
+
 void DrawDib(MetafileDeviceContext& dc, const QRectF& dest, const MetafileDib& dib, QRect source, DibOrigin origin)
 {
     if (dib.Image.isNull())

@@ -22,6 +22,7 @@
 #include <optional>
 
 class MetafileDeviceContext;
+struct MetafileBrush;
 
 enum class MetafileFormat { Wmf, Emf };
 
@@ -58,6 +59,10 @@ struct MetafileDib {
 [[nodiscard]] MetafileDib DecodeDib(const MetafileReader& info, const MetafileReader& bits);
 // A packed DIB: the header, colour table and pixels in one run of bytes.
 [[nodiscard]] MetafileDib DecodePackedDib(const MetafileReader& dib);
+
+// A brush tiling the bitmap (BS_DIBPATTERN); an ordinary white brush when the
+// bitmap cannot be read.
+[[nodiscard]] MetafileBrush DibPatternBrush(const MetafileDib& dib);
 
 enum class DibOrigin { TopLeft, BottomLeft };
 // Draws `source` of the bitmap (in bitmap coordinates counted from `origin`)

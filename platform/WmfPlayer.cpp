@@ -167,6 +167,17 @@ void PlayStretchDib(MetafileDeviceContext& dc, const WmfParams& p)
     DrawDib(dc, dest, DecodePackedDib(p.From(11)), QRect(p[6], p[5], p[4], p[3]), DibOrigin::BottomLeft);
 }
 
+// Style and colour usage, then a packed DIB. Only DIBs with their own colours
+// make a pattern; the rest still take their slot.
+void PlayDibCreatePatternBrush(MetafileDeviceContext& dc, const WmfParams& p)
+{
+    if (p.U16(1) != DibRgbColors) {
+        dc.AddObject(MetafileOtherObject{});
+        return;
+    }
+    dc.AddObject(DibPatternBrush(DecodePackedDib(p.From(2))));
+}
+
 struct WmfHandler {
     std::uint16_t Id;  // function number
     std::uint16_t MinParams;  // words the handler reads at least
@@ -189,7 +200,7 @@ constexpr std::array Handlers = {
     WmfHandler{0x0127, 1, [](DC& dc, const P& p) { dc.RestoreDC(p[0]); }},
     WmfHandler{0x012D, 1, [](DC& dc, const P& p) { dc.SelectObject(p.U16(0)); }},
     WmfHandler{0x012E, 1, [](DC& dc, const P& p) { dc.State().TextAlign = p.U16(0); }},
-    WmfHandler{0x0142, 0, AddOther},
+    WmfHandler{0x0142, 2, PlayDibCreatePatternBrush},
     WmfHandler{0x01F0, 1, [](DC& dc, const P& p) { dc.DeleteObject(p.U16(0)); }},
     WmfHandler{0x01F9, 0, AddOther},
     WmfHandler{0x0201, 2, [](DC& dc, const P& p) { dc.State().BkColor = ColorFromColorRef(p.U32(0)); }},
@@ -205,7 +216,7 @@ constexpr std::array Handlers = {
                [](DC& dc, const P& p) { dc.AddObject(MetafilePen{p.U16(0), double(p[1]), ColorFromColorRef(p.U32(3))}); }},
     WmfHandler{0x02FB, 9, [](DC& dc, const P& p) { dc.AddObject(ReadFont(p)); }},
     WmfHandler{0x02FC, 4,
-               [](DC& dc, const P& p) { dc.AddObject(MetafileBrush{p.U16(0), ColorFromColorRef(p.U32(1)), p.U16(3)}); }},
+               [](DC& dc, const P& p) { dc.AddObject(MetafileBrush{p.U16(0), ColorFromColorRef(p.U32(1)), p.U16(3), nullptr}); }},
     WmfHandler{0x0324, 1, [](DC& dc, const P& p) { dc.Polygon(ReadPoints(p, 1, p.U16(0))); }},
     WmfHandler{0x0325, 1, [](DC& dc, const P& p) { dc.Polyline(ReadPoints(p, 1, p.U16(0))); }},
     WmfHandler{0x0415, 4, [](DC& dc, const P& p) { dc.ExcludeClipRect(p.Box(0)); }},

@@ -115,6 +115,12 @@ public:
         p.U16(static_cast<std::uint16_t>(text.size())).Raw(text).PadTo(2).I16(y).I16(x);
         return Record(0x0521, p.Bytes());
     }
+    WmfBuilder& DibCreatePatternBrush(const QByteArray& dib)
+    {
+        ByteWriter p;
+        p.U16(5).U16(0).Raw(dib);  // BS_DIBPATTERN, DIB_RGB_COLORS
+        return Record(0x0142, p.Bytes());
+    }
     // StretchDIB with SRCCOPY of the whole bitmap.
     WmfBuilder& StretchDib(int x, int y, int w, int h, int srcW, int srcH, const QByteArray& dib)
     {

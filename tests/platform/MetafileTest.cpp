@@ -343,6 +343,19 @@ INSTANTIATE_TEST_SUITE_P(
                       [] { return EmfBuilder().StretchDiBits(0, 0, 20, 20, 2, 2, TestDib()).File(0, 0, 794, 794); }),
     [](const auto& info) { return info.index == 0 ? "Wmf" : "Emf"; });
 
+TEST(MetafileDib, PatternBrushTilesTheBitmapFromTheDeviceOrigin)
+{
+    WmfBuilder wmf;
+    wmf.CreatePen(PsNull, 0, 0).DibCreatePatternBrush(TestDib()).SelectObject(0).SelectObject(1);
+    wmf.Rectangle(3, 3, 20, 20);
+    TBitmap b = Play(wmf.Placeable(0, 0, 30, 30, 96), 30, 30);
+    EXPECT_EQ(b.Canvas().Pixel(4, 4), clRed);
+    EXPECT_EQ(b.Canvas().Pixel(5, 4), clWhite);
+    EXPECT_EQ(b.Canvas().Pixel(4, 5), clBlue);
+    EXPECT_EQ(b.Canvas().Pixel(5, 5), clLime);
+    EXPECT_EQ(b.Canvas().Pixel(2, 2), clWhite);
+}
+
 // Damaged files: a red square (2,2)-(10,10) before the damage, another at
 // (20,20)-(30,30) after it. Playback draws what comes before and stops at
 // damage it cannot step over.
