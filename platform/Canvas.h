@@ -130,6 +130,8 @@ public:
     [[nodiscard]] QSize TextExtent(const QString& text);
     [[nodiscard]] int TextWidth(const QString& text) { return TextExtent(text).width(); }
     [[nodiscard]] int TextHeight(const QString& text) { return TextExtent(text).height(); }
+    // Pixels from the top of a text cell to the baseline, for the current font.
+    [[nodiscard]] int TextAscent();
     // Formatted text in r; "&" is shown as it is. Answers the height of the text
     // drawn (0 for empty text). With CalcRect, r is adjusted and nothing drawn.
     int DrawText(TRect& r, const QString& text, TTextFlags flags);

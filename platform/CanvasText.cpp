@@ -96,6 +96,11 @@ QSize TCanvas::TextExtent(const QString& text)
     return QSize(fm.horizontalAdvance(text), fm.height());
 }
 
+int TCanvas::TextAscent()
+{
+    return QFontMetrics(MakeQFont(FFont)).ascent();
+}
+
 void TCanvas::TextOut(int x, int y, const QString& text)
 {
     const QFont font = MakeQFont(FFont);

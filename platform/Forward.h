@@ -22,6 +22,7 @@ class TIconGraphic;
 class TJpegGraphic;
 class TGifImage;
 struct TGifFrame;
+class TMetafileGraphic;
 class TPicture;
 
 enum class TPenStyle;

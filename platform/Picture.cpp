@@ -3,6 +3,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/GifImage.h"
+#include "platform/Metafile.h"
 
 namespace {
 
@@ -83,8 +84,7 @@ std::unique_ptr<TGraphic> CreateGraphic(TGraphicType type)
     case TGraphicType::Icon: return std::make_unique<TIconGraphic>();
     case TGraphicType::Jpeg: return std::make_unique<TJpegGraphic>();
     case TGraphicType::Gif: return std::make_unique<TGifImage>();
-    case TGraphicType::Metafile:
-        return nullptr;  // its graphic class registers here when it is built
+    case TGraphicType::Metafile: return std::make_unique<TMetafileGraphic>();
     }
     return nullptr;
 }

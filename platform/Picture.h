@@ -2,8 +2,7 @@
 
 // TPicture holds one graphic of any type; TIconGraphic and TJpegGraphic keep
 // the original file bytes (written back unchanged) and decode them for drawing.
-// TGifImage (GifImage.h) is another such class; the metafile graphic joins
-// them once it exists.
+// TGifImage (GifImage.h) and TMetafileGraphic (Metafile.h) are the other two.
 
 #include "platform/Graphic.h"
 
@@ -57,8 +56,7 @@ protected:
     bool Decode(const QByteArray& bytes) override;
 };
 
-// A new empty graphic of the type; nullptr for the types not built in
-// (the metafile plugs in here).
+// A new empty graphic of the type.
 [[nodiscard]] std::unique_ptr<TGraphic> CreateGraphic(TGraphicType type);
 
 class TPicture {

@@ -232,7 +232,7 @@ TEST(Picture, HoldsOneGraphicCopiedByValue)
     EXPECT_EQ(picture.Bitmap(), nullptr);
     EXPECT_EQ(picture.Width(), 100);
     EXPECT_EQ(CreateGraphic(TGraphicType::Gif)->Type(), TGraphicType::Gif);
-    EXPECT_EQ(CreateGraphic(TGraphicType::Metafile), nullptr);
+    EXPECT_EQ(CreateGraphic(TGraphicType::Metafile)->Type(), TGraphicType::Metafile);
     EXPECT_EQ(CreateGraphic(TGraphicType::Icon)->Type(), TGraphicType::Icon);
 }
 
