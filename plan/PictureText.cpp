@@ -5,6 +5,7 @@
 
 #include <array>
 #include <exception>
+#include <optional>
 #include <memory>
 
 namespace {
@@ -89,6 +90,18 @@ bool LoadPictureFromStream(QStringView typeName, TPicture* picture, const QByteA
             return TryLoad(entry.Type, *picture, stream);
     }
     return false;
+}
+
+std::optional<QString> LibraryReferenceName(const QString& graphic)
+{
+    if (graphic.size() > 2 && graphic.startsWith(u'%') && graphic.endsWith(u'%'))
+        return graphic.mid(1, graphic.size() - 2);
+    return std::nullopt;
+}
+
+QString LibraryReferenceText(const QString& name)
+{
+    return u'%' + name + u'%';
 }
 
 QString PictureToText(const TPicture& picture)

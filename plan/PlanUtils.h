@@ -96,6 +96,10 @@ bool LoadPictureFromStream(QStringView typeName, TPicture* picture, const QByteA
 // Type name, ",", transparency "1"/"0", ",", the graphic's file as hex; empty for
 // an empty picture. Throws EGraphicError when the graphic cannot be written.
 [[nodiscard]] QString PictureToText(const TPicture& picture);
+// A picture object's "Graphic" naming a library entry is "%NAME%": the name
+// between the signs, or nullopt for anything else (3 characters at least).
+[[nodiscard]] std::optional<QString> LibraryReferenceName(const QString& graphic);
+[[nodiscard]] QString LibraryReferenceText(const QString& name);
 
 // --- Geometry (pixels) --------------------------------------------------------
 

@@ -49,8 +49,8 @@ void TPlanAniGif::ApplyProperties()
     if (TrimControlsAndSpaces(graphic).isEmpty()) {
         Owner().NeedAniGif(*this);
     } else if (graphic.size() > 2) {
-        if (graphic.startsWith(u'%') && graphic.endsWith(u'%')) {
-            const QString name = graphic.mid(1, graphic.size() - 2).toUpper();
+        if (const auto reference = LibraryReferenceName(graphic)) {
+            const QString name = reference->toUpper();
             if (const TPlanStandardAniGif* entry = Owner().StandardAniGifs(Owner().IndexOfStandardAniGif(name))) {
                 *FImage = entry->Image();
                 FStandardName = name;
@@ -101,7 +101,7 @@ void TPlanAniGif::StoreProperties()
     TPlanBox::StoreProperties();
     PropertyList& p = Properties();
     if (!FStandardName.isEmpty()) {
-        p.SetValue(KeyGraphic, u'%' + FStandardName + u'%');
+        p.SetValue(KeyGraphic, LibraryReferenceText(FStandardName));
         return;
     }
     // An empty image leaves the line as written.

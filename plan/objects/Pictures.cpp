@@ -23,14 +23,6 @@ const QString HintBalloonPrefix = QStringLiteral("Hint Ballon");
 
 constexpr int DefaultStripInterval = 100;
 
-// A library reference is "%NAME%"; the name between the signs, or nullopt.
-std::optional<QString> LibraryReference(const QString& graphic)
-{
-    if (graphic.size() > 2 && graphic.startsWith(u'%') && graphic.endsWith(u'%'))
-        return graphic.mid(1, graphic.size() - 2);
-    return std::nullopt;
-}
-
 // A transparent bitmap leaves out the colour of its top-left pixel.
 void UseTopLeftAsTransparentColor(TPicture& picture)
 {
@@ -79,7 +71,7 @@ void TPlanPicture::ApplyProperties()
     }
     if (graphic.size() <= 2)
         return;
-    if (const auto reference = LibraryReference(graphic)) {
+    if (const auto reference = LibraryReferenceName(graphic)) {
         const QString name = reference->toUpper();
         if (const TPlanStandardPicture* entry = Owner().StandardPictures(Owner().IndexOfStandardPicture(name))) {
             FPicture.Assign(*entry);
@@ -127,7 +119,7 @@ void TPlanPicture::StoreProperties()
     PropertyList& p = Properties();
     const TGraphic* graphic = FPicture.Graphic();
     if (!FStandardName.isEmpty()) {
-        p.SetValue(KeyGraphic, u'%' + FStandardName + u'%');
+        p.SetValue(KeyGraphic, LibraryReferenceText(FStandardName));
         p.SetValue(KeyTransparent, FlagToText(graphic && graphic->Transparent()));
         return;
     }
