@@ -35,6 +35,15 @@ struct PaintPlan {
     }
 };
 
+// Qt fills the widget with `color` before it paints.
+void SetBackground(QWidget& widget, QColor color)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, color);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
 // Two overlapping boxes, red on layer "A" (listed first) and blue on "B".
 const char* const TwoLayers = R"(
 NewLayer A,1
@@ -155,17 +164,11 @@ TEST(Painting, TransparentPlanShowsItsParentBeneath)
 {
     QWidget parent;
     parent.resize(200, 200);
-    parent.setAutoFillBackground(true);
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0, 128, 0));
-    parent.setPalette(palette);
+    SetBackground(parent, QColor(0, 128, 0));
     // A sibling before the plan shows through; one after it does not.
     auto paintedSibling = [&parent](QColor color, QRect geometry) {
         auto* sibling = new QWidget(&parent);
-        QPalette p;
-        p.setColor(QPalette::Window, color);
-        sibling->setPalette(p);
-        sibling->setAutoFillBackground(true);
+        SetBackground(*sibling, color);
         sibling->setGeometry(geometry);
         sibling->setVisible(true);
     };
@@ -286,15 +289,10 @@ End
     for (const bool transparent : {false, true}) {
         QWidget parent;
         parent.resize(140, 140);
-        parent.setAutoFillBackground(true);
-        QPalette palette;
-        palette.setColor(QPalette::Window, QColor(0, 128, 0));
-        parent.setPalette(palette);
+        SetBackground(parent, QColor(0, 128, 0));
         auto* sibling = new QWidget(&parent);
         sibling->setGeometry(0, 0, 60, 60);
-        palette.setColor(QPalette::Window, QColor(255, 255, 0));
-        sibling->setPalette(palette);
-        sibling->setAutoFillBackground(true);
+        SetBackground(*sibling, QColor(255, 255, 0));
         PaintPlan plan(script, &parent);
         plan.Plan.move(20, 20);
         plan.Plan.SetTransparent(transparent);
