@@ -18,6 +18,7 @@
 #include "plan/CorvanPlan.h"
 #include "plan/PlanUtils.h"
 #include "plan/objects/AniGif.h"
+#include "plan/objects/PlanObject.h"
 #include "platform/Bitmap.h"
 #include "platform/Colors.h"
 #include "platform/GifImage.h"
@@ -175,19 +176,35 @@ QStringList AniGifBlock(const QByteArray& gif, const QRect& box)
             QStringLiteral("End")};
 }
 
-TPlanAniGif& OnlyAniGif(const TCorvanPlan& plan)
+// Every object of every layer.
+std::vector<TPlanObject*> PlanObjects(const TCorvanPlan& plan)
 {
-    TPlanAniGif* found = nullptr;
+    std::vector<TPlanObject*> objects;
     for (int i = 0; i < plan.Layers().Count(); ++i)
         for (int j = 0; j < plan.Layers()[i].Count(); ++j)
-            if (auto* gif = dynamic_cast<TPlanAniGif*>(&plan.Layers()[i].Objects(j))) {
-                if (found)
-                    throw std::logic_error("more than one AniGif on the plan");
-                found = gif;
-            }
-    if (!found)
-        throw std::logic_error("no AniGif on the plan");
-    return *found;
+            objects.push_back(&plan.Layers()[i].Objects(j));
+    return objects;
+}
+
+TPlanAniGif& OnlyAniGif(const TCorvanPlan& plan)
+{
+    std::vector<TPlanAniGif*> found;
+    for (TPlanObject* object : PlanObjects(plan))
+        if (auto* gif = dynamic_cast<TPlanAniGif*>(object))
+            found.push_back(gif);
+    if (found.size() != 1)
+        throw std::logic_error("expected one AniGif on the plan");
+    return *found.front();
+}
+
+// How many objects have bounds that meet `area`: the ones a repaint of it
+// has to draw.
+int ObjectsMeeting(const TCorvanPlan& plan, const QRect& area)
+{
+    const std::vector<TPlanObject*> objects = PlanObjects(plan);
+    return static_cast<int>(std::count_if(objects.begin(), objects.end(), [&area](const TPlanObject* object) {
+        return object->GetBounds().ToQRect().intersects(area);
+    }));
 }
 
 // --- Composing and decoding -----------------------------------------------------
@@ -346,6 +363,7 @@ void AniGifTick(benchmark::State& state, Backdrop backdrop)
         page.Plan().repaint(area);
     }
     state.counters["area_pixels"] = area.width() * area.height();
+    state.counters["objects_in_area"] = ObjectsMeeting(page.Plan(), area);
 }
 BENCHMARK_CAPTURE(AniGifTick, opaque, Backdrop::Opaque)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AniGifTick, over_parent, Backdrop::OverParent)->Unit(benchmark::kMillisecond);
