@@ -8,6 +8,7 @@
 #include "platform/Canvas.h"
 #include "platform/Graphic.h"
 #include "platform/Picture.h"
+#include "platform/Region.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -28,13 +29,14 @@ namespace {
 
 // The parent's picture beneath `control`, shifted so the control's top-left
 // lands on the canvas origin: the parent's own background and painting, then
-// each visible sibling that comes before the control and overlaps it.
+// each visible sibling that comes before the control and overlaps it. Only
+// the part inside the canvas's clip is rendered.
 void PaintParentImage(TCanvas& canvas, const QWidget& control)
 {
     QWidget* parent = control.parentWidget();
     if (!parent)
         return;
-    const QRect area = control.geometry() & parent->rect();
+    const QRect area = control.geometry() & parent->rect() & canvas.ClipRect().ToQRect().translated(control.pos());
     if (area.isEmpty())
         return;
     QPainter& painter = canvas.Painter();
@@ -89,9 +91,14 @@ void TCorvanPlan::PaintTo(TCanvas& canvas, int width, int height)
         FCurrentLayer->Draw(canvas, width, height);
 }
 
-void TCorvanPlan::paintEvent(QPaintEvent* /*event*/)
+void TCorvanPlan::paintEvent(QPaintEvent* event)
 {
     TCanvas canvas(static_cast<QPaintDevice*>(this));
+    // Qt shows nothing outside the event's region; clipping the canvas to it
+    // as well lets shapes, text and the parent's picture outside skip their
+    // work, so an animation tick costs its own area, not the page's.
+    const TRegion dirty(event->region());
+    canvas.SelectClipRegion(&dirty);
     try {
         PaintTo(canvas, width(), height());
         canvas.Release();

@@ -47,9 +47,15 @@ void PaintRegionWithPainter(TCanvas& canvas, const QRegion& area, const PaintSou
 {
     if (area.isEmpty() || s.Mode == TPenMode::Nop)
         return;
+    // A partial repaint clips most shapes away: skip them before any region work.
+    if (!canvas.ClipRect().ToQRect().intersects(area.boundingRect()))
+        return;
+    const QRegion clipped = area.intersected(EffectiveClip(canvas));
+    if (clipped.isEmpty())
+        return;
     QPainter& painter = canvas.Painter();
     painter.save();
-    painter.setClipRegion(area.intersected(EffectiveClip(canvas)));
+    painter.setClipRegion(clipped);
     painter.setCompositionMode(CompositionFor(s.Mode));
     QColor color = QColor::fromRgb(s.Color);
     if (s.Mode == TPenMode::Black)

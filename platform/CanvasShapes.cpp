@@ -352,8 +352,15 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
             QPen dashedPen(Qt::black, 0);
             std::vector<int> dashes = DashPattern(FPen.Style());
             dashedPen.setDashPattern(QList<qreal>(dashes.begin(), dashes.end()));
-            // Dash pixels: the rim pixels the dashed curve passes through.
-            CoverageMask dashed = RenderMask(bounds, [&](QPainter& p) { p.strokePath(path, dashedPen); });
+            // Dash pixels: the rim pixels the dashed curve passes through. Qt
+            // places the dashes of a clipped curve slightly differently, so the
+            // curve is stroked on the whole canvas whatever the clip: a partial
+            // repaint then meets the dashes painted before.
+            const QRect unclipped = r.ToQRect()
+                                        .adjusted(-width, -width, width, width)
+                                        .intersected(QRect(0, 0, Width(), Height()))
+                                        .adjusted(-1, -1, 1, 1);
+            CoverageMask dashed = RenderMask(unclipped, [&](QPainter& p) { p.strokePath(path, dashedPen); });
             CoverageMask gaps = outline.Pen;
             gaps.Bits = outline.Pen.Bits.copy();
             gaps.Subtract(dashed);

@@ -154,7 +154,9 @@ void TPlanText::Draw(TCanvas& canvas, int width, int height)
         else if (FAlignment == 2)
             flags |= TTextFlag::Center;
         TRect r = textRect;
-        canvas.DrawText(r, text, flags);
+        // Drawn only inside textRect: a repaint elsewhere need not lay the text out.
+        if (canvas.ClipRect().ToQRect().intersects(textRect.ToQRect()))
+            canvas.DrawText(r, text, flags);
     } else {
         DrawRotated(canvas, textRect, text);
     }

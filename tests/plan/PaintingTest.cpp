@@ -6,6 +6,9 @@
 #include "platform/Graphic.h"
 #include "platform/Picture.h"
 
+#include <QImage>
+#include <QPalette>
+#include <QRegion>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -31,6 +34,15 @@ struct PaintPlan {
         return bitmap->Canvas().Pixel(x, y);
     }
 };
+
+// Qt fills the widget with `color` before it paints.
+void SetBackground(QWidget& widget, QColor color)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, color);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
 
 // Two overlapping boxes, red on layer "A" (listed first) and blue on "B".
 const char* const TwoLayers = R"(
@@ -152,17 +164,11 @@ TEST(Painting, TransparentPlanShowsItsParentBeneath)
 {
     QWidget parent;
     parent.resize(200, 200);
-    parent.setAutoFillBackground(true);
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0, 128, 0));
-    parent.setPalette(palette);
+    SetBackground(parent, QColor(0, 128, 0));
     // A sibling before the plan shows through; one after it does not.
     auto paintedSibling = [&parent](QColor color, QRect geometry) {
         auto* sibling = new QWidget(&parent);
-        QPalette p;
-        p.setColor(QPalette::Window, color);
-        sibling->setPalette(p);
-        sibling->setAutoFillBackground(true);
+        SetBackground(*sibling, color);
         sibling->setGeometry(geometry);
         sibling->setVisible(true);
     };
@@ -204,4 +210,103 @@ TEST(Painting, ControlPaintFiresAfterPaint)
     EXPECT_GT(painted, 0);
     EXPECT_EQ(image.pixelColor(10, 10), QColor(255, 0, 0));
     EXPECT_EQ(image.pixelColor(70, 70), QColor(0, 0, 0));
+}
+
+TEST(Painting, APartialRepaintGivesTheWholePaintsPixelsInsideItsRegion)
+{
+    // Shapes, text and a gradient cross the edges of the repainted region, so
+    // every clipped shortcut is seen at an edge; over a parent too, whose
+    // picture beneath is rendered only inside the region.
+    const char* const script = R"(
+Object Ellipse
+  X1=5
+  Y1=10
+  X2=60
+  Y2=55
+  PenWidth=3
+  BrushStyle=0
+  BrushColor=Red
+  PenColor=Yellow
+End
+Object Circle
+  X=70
+  Y=70
+  Radius=22
+  PenStyle=1
+  BrushStyle=0
+  BrushColor=Blue
+  PenColor=White
+End
+Object Box
+  X1=40
+  Y1=5
+  X2=95
+  Y2=45
+  BrushStyle=0
+  GradientActive=1
+  GradientStartColor=Lime
+  GradientEndColor=Purple
+End
+Object Box
+  X1=15
+  Y1=35
+  X2=75
+  Y2=62
+  PenStyle=2
+  BrushStyle=1
+  PenColor=Silver
+End
+Object Ellipse
+  X1=45
+  Y1=30
+  X2=98
+  Y2=58
+  PenStyle=3
+  BrushStyle=1
+  PenColor=Olive
+End
+Object Line
+  X1=0
+  Y1=90
+  X2=99
+  Y2=20
+  PenWidth=2
+  PenColor=Aqua
+End
+Object Text
+  X1=10
+  Y1=60
+  X2=90
+  Y2=95
+  Caption=Words that wrap across the edge of the region
+  FontSize=12
+  FontColor=Fuchsia
+  BrushStyle=1
+  PenStyle=5
+End
+)";
+    const QRegion region = QRegion(23, 17, 31, 29) + QRegion(48, 52, 37, 21);
+    for (const bool transparent : {false, true}) {
+        QWidget parent;
+        parent.resize(140, 140);
+        SetBackground(parent, QColor(0, 128, 0));
+        auto* sibling = new QWidget(&parent);
+        sibling->setGeometry(0, 0, 60, 60);
+        SetBackground(*sibling, QColor(255, 255, 0));
+        PaintPlan plan(script, &parent);
+        plan.Plan.move(20, 20);
+        plan.Plan.SetTransparent(transparent);
+
+        const QImage whole = plan.Plan.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage partial(whole.size(), QImage::Format_RGB32);
+        partial.fill(Qt::magenta);
+        // render() puts the region's top-left corner at the offset given.
+        plan.Plan.render(&partial, region.boundingRect().topLeft(), region);
+        int differing = 0;
+        for (const QRect& r : region)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    differing += partial.pixel(x, y) != whole.pixel(x, y);
+        EXPECT_EQ(differing, 0) << (transparent ? "transparent" : "opaque");
+    }
 }
