@@ -2,8 +2,7 @@
 #include "plan/objects/PlanObjects.h"
 
 // The standard classes in the order of their type words; classes not built
-// yet join this list in their place ("Polygon", "PolyLine", "TraceLine",
-// "Composite" after "Picture").
+// yet join this list in their place ("Composite" after "TraceLine").
 void RegisterStandardObjectClasses(TPlanObjectInfoList& registry)
 {
     registry.Register(QStringLiteral("Line"), &MakePlanObject<TPlanLine>);
@@ -12,6 +11,9 @@ void RegisterStandardObjectClasses(TPlanObjectInfoList& registry)
     registry.Register(QStringLiteral("Ellipse"), &MakePlanObject<TPlanEllipse>);
     registry.Register(QStringLiteral("Text"), &MakePlanObject<TPlanText>);
     registry.Register(QStringLiteral("Picture"), &MakePlanObject<TPlanPicture>);
+    registry.Register(QStringLiteral("Polygon"), &MakePlanObject<TPlanPolygon>);
+    registry.Register(QStringLiteral("PolyLine"), &MakePlanObject<TPlanPolyLine>);
+    registry.Register(QStringLiteral("TraceLine"), &MakePlanObject<TPlanTraceLine>);
     registry.Register(QStringLiteral("AniGif"), &MakePlanObject<TPlanAniGif>);
     registry.Register(QStringLiteral("AniPicture"), &MakePlanObject<TPlanAniPicture>);
 }

@@ -8,4 +8,5 @@
 #include "plan/objects/Circle.h"
 #include "plan/objects/Text.h"
 #include "plan/objects/Pictures.h"
+#include "plan/objects/Polygons.h"
 #include "plan/objects/AniGif.h"
