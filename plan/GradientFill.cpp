@@ -1,5 +1,6 @@
 #include "plan/PlanUtils.h"
 
+#include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "platform/Region.h"
@@ -39,6 +40,11 @@ void FillSolid(TCanvas& canvas, const TRect& r, TColor color)
     brush.SetStyle(TBrushStyle::Solid);
     brush.SetColor(color);
     canvas.FillRect(r);
+}
+
+TRect IntersectRects(const TRect& a, const TRect& b)
+{
+    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
 }
 
 } // namespace
@@ -141,7 +147,16 @@ void GradientFillRegion(TCanvas& canvas, const TRect& r, const TRegion& region, 
         std::optional<TRegion> FSaved;
     };
 
+    // The bands are filled on a bitmap of the part that can show and copied
+    // through the region once: filled band by band under a region of many
+    // rectangles (a polygon of many points), every band would walk all of them.
+    const TRect canvasRect(0, 0, canvas.Width(), canvas.Height());
+    const TRect shown = IntersectRects(IntersectRects(r, region.BoundingRect()), canvasRect);
+    if (shown.IsEmpty())
+        return;
+    TBitmap bands(shown.Width(), shown.Height());
+    GradientFill(bands.Canvas(), r.Translated(-shown.Left, -shown.Top), startColor, endColor, direction, colors);
     const ClipRestorer clipRestorer(canvas);
     canvas.SelectClipRegion(&region);
-    GradientFill(canvas, r, startColor, endColor, direction, colors);
+    canvas.CopyRect(shown, bands.Canvas(), TRect(0, 0, shown.Width(), shown.Height()));
 }

@@ -70,11 +70,14 @@ void TPlanPolygon::UpdateScreenPoints()
         FScreenPoints[i] = ToControl(FPoints[i].x(), FPoints[i].y());
 }
 
-std::span<const QPoint> TPlanPolygon::ComputeDrawPoints(int width, int height)
+bool TPlanPolygon::StartDraw(TCanvas& canvas, int width, int height)
 {
+    if (!CanDraw())
+        return false;
     for (std::size_t i = 0; i < FPoints.size(); ++i)
         FDrawPoints[i] = ToPixels(FPoints[i].x(), FPoints[i].y(), width, height);
-    return FDrawPoints;
+    PrepareCanvas(canvas);
+    return true;
 }
 
 // --- Keys -----------------------------------------------------------------------------------
@@ -164,12 +167,10 @@ std::unique_ptr<TPlanObject> TPlanPolygon::Create(TCorvanPlan& owner) const
 
 void TPlanPolygon::Draw(TCanvas& canvas, int width, int height)
 {
-    if (!CanDraw())
+    if (!StartDraw(canvas, width, height))
         return;
-    const std::span<const QPoint> points = ComputeDrawPoints(width, height);
-    PrepareCanvas(canvas);
     FillGradientInRegion(canvas);
-    canvas.Polygon(points);
+    canvas.Polygon(FDrawPoints);
     DrawVertexMarks(canvas);
     DrawChildren(canvas, width, height);
 }
@@ -274,10 +275,8 @@ std::unique_ptr<TPlanObject> TPlanPolyLine::Create(TCorvanPlan& owner) const
 
 void TPlanPolyLine::Draw(TCanvas& canvas, int width, int height)
 {
-    if (!CanDraw())
+    if (!StartDraw(canvas, width, height))
         return;
-    const std::span<const QPoint> points = ComputeDrawPoints(width, height);
-    PrepareCanvas(canvas);
-    canvas.Polyline(points);
+    canvas.Polyline(DrawPoints());
     DrawVertexMarks(canvas);
 }

@@ -57,9 +57,10 @@ public:
     void ApplyProperties() override;
 
 protected:
-    [[nodiscard]] std::span<const QPoint> ScreenPoints() const { return FScreenPoints; }
-    // Maps every point onto a width x height target and returns them.
-    std::span<const QPoint> ComputeDrawPoints(int width, int height);
+    // The common start of Draw: false when the object is not shown; otherwise
+    // maps the points onto the width x height target and sets pen and brush.
+    bool StartDraw(TCanvas& canvas, int width, int height);
+    [[nodiscard]] std::span<const QPoint> DrawPoints() const { return FDrawPoints; }
     // The smallest rectangle holding every control-pixel point (empty without points).
     [[nodiscard]] TRect PointsRect() const;
     // Whether (x, y) lies near one of the segments between consecutive points.

@@ -65,10 +65,9 @@ std::unique_ptr<TPlanObject> TPlanTraceLine::Create(TCorvanPlan& owner) const
 
 void TPlanTraceLine::Draw(TCanvas& canvas, int width, int height)
 {
-    if (!CanDraw() || PointCount() == 0)
+    if (PointCount() == 0 || !StartDraw(canvas, width, height))
         return;
-    const std::span<const QPoint> points = ComputeDrawPoints(width, height);
-    PrepareCanvas(canvas);
+    const std::span<const QPoint> points = DrawPoints();
     canvas.Polyline(points);
 
     canvas.Brush().SetColor(canvas.Pen().Color());
