@@ -12,6 +12,8 @@ void RegisterStandardObjectClasses(TPlanObjectInfoList& registry)
     registry.Register(QStringLiteral("Ellipse"), &MakePlanObject<TPlanEllipse>);
     registry.Register(QStringLiteral("Text"), &MakePlanObject<TPlanText>);
     registry.Register(QStringLiteral("Picture"), &MakePlanObject<TPlanPicture>);
+    // The polygon classes go before "Composite".
+    registry.Register(QStringLiteral("Composite"), &MakePlanObject<TPlanCompositeObject>);
     registry.Register(QStringLiteral("AniGif"), &MakePlanObject<TPlanAniGif>);
     registry.Register(QStringLiteral("AniPicture"), &MakePlanObject<TPlanAniPicture>);
 }
