@@ -343,3 +343,23 @@ End
     EXPECT_TRUE(copy.Name().isEmpty());
     EXPECT_EQ(copy.ID(), 0);
 }
+
+TEST(Composite, ReadingStopsAtObjectsNestedTooDeeplyKeepingTheOuterOnes)
+{
+    // Painting, writing and deleting recurse into children: a book must not
+    // be able to exhaust the stack by nesting blocks without end.
+    const auto nested = [](int depth) {
+        QStringList lines{QStringLiteral("Scale 40,40")};
+        for (int i = 0; i < depth; ++i)
+            lines += {QStringLiteral("Object Composite"), QStringLiteral("X2=30"), QStringLiteral("Y2=30")};
+        return lines;
+    };
+    CompositePlan plan("");
+    EXPECT_NO_THROW(plan.Plan.SetPlanStrings(nested(64)));
+    EXPECT_EQ(AllObjects(plan.Plan).size(), 64u);
+
+    EXPECT_THROW(plan.Plan.SetPlanStrings(nested(100000)), ECorvanPlanException);
+    EXPECT_EQ(AllObjects(plan.Plan).size(), 64u);
+    EXPECT_EQ(plan.Paint().Pixel(10, 0), clWhite);
+    EXPECT_EQ(plan.Plan.PlanStrings().filter(QStringLiteral("Object Composite")).size(), 64);
+}
