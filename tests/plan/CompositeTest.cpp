@@ -94,7 +94,8 @@ QStringList ChildNames(const TPlanObject& parent)
 struct FrameCase {
     const char* name;
     const char* keys;   // property lines added to a composite from (2, 2) to (38, 38)
-    bool dashed;        // otherwise the whole top edge is drawn in the pen colour
+    bool dashed;        // otherwise the whole top edge is drawn in `ink`
+    TColor ink;         // the white pen on grey, as its mode combines them
 };
 
 class CompositeFrame : public ::testing::TestWithParam<FrameCase> {};
@@ -108,19 +109,20 @@ TEST_P(CompositeFrame, IsDashedInThePenColourAndNeverFilled)
     CompositePlan plan(script.c_str());
     const TCanvas& canvas = plan.Paint();
 
-    const std::set<TColor> expected = c.dashed ? std::set<TColor>{clWhite, clGray} : std::set<TColor>{clWhite};
+    const std::set<TColor> expected = c.dashed ? std::set<TColor>{c.ink, clGray} : std::set<TColor>{c.ink};
     EXPECT_EQ(TopEdgeColours(canvas), expected);
     EXPECT_EQ(canvas.Pixel(10, 10), clGray); // inside: no fill
     EXPECT_EQ(canvas.Pixel(0, 0), clGray);
 }
 
 INSTANTIATE_TEST_SUITE_P(Composite, CompositeFrame, ::testing::Values(
-    FrameCase{"SolidPen", "PenStyle=0", true},
-    FrameCase{"ClearPen", "PenStyle=5", true},
-    FrameCase{"SolidRedBrush", "BrushStyle=0\nBrushColor=Red", true},
-    FrameCase{"GradientIgnored", "GradientActive=1\nGradientStartColor=Red\nGradientEndColor=Red", true},
-    FrameCase{"SelectColorIgnored", "SelectColor=Red", true},
-    FrameCase{"WidePenDrawnSolid", "PenWidth=3", false}),
+    FrameCase{"SolidPen", "PenStyle=0", true, clWhite},
+    FrameCase{"ClearPen", "PenStyle=5", true, clWhite},
+    FrameCase{"SolidRedBrush", "BrushStyle=0\nBrushColor=Red", true, clWhite},
+    FrameCase{"GradientIgnored", "GradientActive=1\nGradientStartColor=Red\nGradientEndColor=Red", true, clWhite},
+    FrameCase{"SelectColorIgnored", "SelectColor=Red", true, clWhite},
+    FrameCase{"XorPenMode", "PenMode=14", true, clGray ^ clWhite},
+    FrameCase{"WidePenDrawnSolid", "PenWidth=3", false, clWhite}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Composite, DrawsEachChildOnceAfterItsFrame)
