@@ -179,8 +179,8 @@ public:
     void SaveToBitmapFile(const QString& fileName);
 
     // --- Reading scripts ----------------------------------------------------
-    // Throws ECorvanPlanException for an unknown object type, after keeping
-    // everything read so far.
+    // Throws ECorvanPlanException for an unknown object type or objects
+    // nested too deeply, after keeping everything read so far.
     void ParseScript(const QStringList& lines);
     // Throws ECorvanPlanException "File %s not found" before changing anything.
     void LoadFromFile(const QString& fileName);

@@ -1,7 +1,8 @@
 // The plan script reader: one command per line, plus "Object" blocks whose
 // property lines go to the object created last. Per-value errors are
 // swallowed so a damaged page loads as far as it can; only an unknown object
-// type stops reading, and even then the plan keeps what was built.
+// type or objects nested too deeply stop reading, and even then the plan
+// keeps what was built.
 
 #include "plan/CorvanPlan.h"
 
@@ -25,6 +26,10 @@ struct TCorvanPlan::ReaderState {
 };
 
 namespace {
+
+// Drawing, writing and deleting walk an object's children recursively, so a
+// script from a book may not nest objects deeper than this.
+constexpr std::size_t MaxObjectNesting = 64;
 
 // The part of `text` before its first comma and the part after it; nullopt
 // when there is no comma.
@@ -267,6 +272,8 @@ void TCorvanPlan::ReadObject(ReaderState& state, QStringView typeName)
     const TPlanObjectFactory factory = TPlanObjectInfoList::Instance().FindClass(typeName);
     if (!factory)
         throw ECorvanPlanException(QStringLiteral("Unknown plan object: %1").arg(typeName));
+    if (state.OpenBlocks.size() >= MaxObjectNesting)
+        throw ECorvanPlanException(QStringLiteral("Plan objects nested deeper than %1 levels").arg(MaxObjectNesting));
     TPlanObject& object = AdoptObject(factory(*this));
     object.SetParent(state.OpenBlocks.empty() ? nullptr : state.OpenBlocks.back());
     state.OpenBlocks.push_back(&object);

@@ -1,8 +1,8 @@
 #include "plan/TypeRegistry.h"
 #include "plan/objects/PlanObjects.h"
 
-// The standard classes in the order of their type words; classes not built
-// yet join this list in their place ("Composite" after "TraceLine").
+// The standard classes in the order of their type words. Lookups search from
+// the last one registered.
 void RegisterStandardObjectClasses(TPlanObjectInfoList& registry)
 {
     registry.Register(QStringLiteral("Line"), &MakePlanObject<TPlanLine>);
@@ -14,6 +14,7 @@ void RegisterStandardObjectClasses(TPlanObjectInfoList& registry)
     registry.Register(QStringLiteral("Polygon"), &MakePlanObject<TPlanPolygon>);
     registry.Register(QStringLiteral("PolyLine"), &MakePlanObject<TPlanPolyLine>);
     registry.Register(QStringLiteral("TraceLine"), &MakePlanObject<TPlanTraceLine>);
+    registry.Register(QStringLiteral("Composite"), &MakePlanObject<TPlanCompositeObject>);
     registry.Register(QStringLiteral("AniGif"), &MakePlanObject<TPlanAniGif>);
     registry.Register(QStringLiteral("AniPicture"), &MakePlanObject<TPlanAniPicture>);
 }

@@ -199,6 +199,9 @@ protected:
     // Lets the pen be set without clearing SelectColor (blinking does this).
     void AssignPen(const TPen& pen) { FPen = pen; }
     void AssignBrush(const TBrush& brush) { FBrush = brush; }
+    // Sets Selected alone, for classes that select without joining the
+    // plan's selection (a composite lets its children join instead).
+    void MarkSelected(bool value) { FSelected = value; }
 
 private:
     void ApplyPenAndBrush();

@@ -7,6 +7,7 @@
 #include "plan/objects/Shapes.h"
 #include "plan/objects/Circle.h"
 #include "plan/objects/Text.h"
+#include "plan/objects/Composite.h"
 #include "plan/objects/Pictures.h"
 #include "plan/objects/Polygons.h"
 #include "plan/objects/AniGif.h"
