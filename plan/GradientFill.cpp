@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
 
 namespace {
 
@@ -134,19 +133,6 @@ void GradientFill(TCanvas& canvas, const TRect& r, TColor startColor, TColor end
 void GradientFillRegion(TCanvas& canvas, const TRect& r, const TRegion& region, TColor startColor, TColor endColor,
                         std::uint8_t direction, std::uint8_t colors)
 {
-    // Puts the canvas's own clip (or none) back however the fill ends.
-    class ClipRestorer {
-    public:
-        explicit ClipRestorer(TCanvas& canvas) : FCanvas(canvas), FSaved(canvas.ClipRegion()) {}
-        ~ClipRestorer() { FCanvas.SelectClipRegion(FSaved ? &*FSaved : nullptr); }
-        ClipRestorer(const ClipRestorer&) = delete;
-        ClipRestorer& operator=(const ClipRestorer&) = delete;
-
-    private:
-        TCanvas& FCanvas;
-        std::optional<TRegion> FSaved;
-    };
-
     // The bands are filled on a bitmap of the part that can show and copied
     // through the region once: filled band by band under a region of many
     // rectangles (a polygon of many points), every band would walk all of them.
@@ -156,7 +142,8 @@ void GradientFillRegion(TCanvas& canvas, const TRect& r, const TRegion& region, 
         return;
     TBitmap bands(shown.Width(), shown.Height());
     GradientFill(bands.Canvas(), r.Translated(-shown.Left, -shown.Top), startColor, endColor, direction, colors);
-    const ClipRestorer clipRestorer(canvas);
-    canvas.SelectClipRegion(&region);
+    // Within the clip already there (a parent clipping its children), which
+    // comes back afterwards.
+    const TCanvasClipScope clip(canvas, region);
     canvas.CopyRect(shown, bands.Canvas(), TRect(0, 0, shown.Width(), shown.Height()));
 }

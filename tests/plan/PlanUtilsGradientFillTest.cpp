@@ -154,7 +154,7 @@ TEST(Gradient, EmptyRectanglePaintsNothing)
 }
 
 // Region: the left half of R. The canvas clip is put back afterwards.
-TEST(GradientRegion, PaintsOnlyInsideTheRegionAndRestoresTheClip)
+TEST(GradientRegion, PaintsOnlyInsideTheRegionAndTheClipAndRestoresTheClip)
 {
     for (const bool clippedBefore : { false, true }) {
         SCOPED_TRACE(clippedBefore);
@@ -166,6 +166,8 @@ TEST(GradientRegion, PaintsOnlyInsideTheRegionAndRestoresTheClip)
         GradientFillRegion(canvas, TRect(0, 0, 10, 10), TRegion::Rect(0, 0, 5, 10), Start, Start, 0, 2);
         EXPECT_EQ(surface.At(4, 5), Start);
         EXPECT_EQ(surface.At(5, 5), Untouched);
+        // A clip selected before (a parent clipping its children) still holds.
+        EXPECT_EQ(surface.At(4, 9), clippedBefore ? Untouched : Start);
         ASSERT_EQ(canvas.ClipRegion().has_value(), clippedBefore);
         if (clippedBefore) {
             EXPECT_EQ(*canvas.ClipRegion(), previous);
