@@ -7,6 +7,8 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <cstring>
+
 namespace {
 
 // QPainter composition for a pen mode on devices we cannot address by scan
@@ -307,9 +309,37 @@ void TCanvas::FillRegion(const TRegion& region)
 
 // --- Block copies ------------------------------------------------------------------
 
+namespace {
+
+// A copy between two images of one format at one size is a copy of rows
+// within the clip, done here: a painter hands large copies to worker threads,
+// which costs more than the copy when the clip is many small rectangles.
+bool CopyRows(TCanvas& canvas, const TRect& dest, const QImage& source, const TRect& src)
+{
+    QImage* target = canvas.Image();
+    if (!target || target == &source || target->format() != source.format() ||
+        !IsPaintableFormat(source.format()) || dest.Width() != src.Width() || dest.Height() != src.Height() ||
+        !source.rect().contains(src.ToQRect()))
+        return false;
+    const int bytesPerPixel = source.depth() / 8;
+    const QPoint shift(src.Left - dest.Left, src.Top - dest.Top);
+    const QRegion area = EffectiveClip(canvas).intersected(dest.ToQRect());
+    for (const QRect& part : area) {
+        const auto bytes = static_cast<std::size_t>(part.width() * bytesPerPixel);
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            std::memcpy(target->scanLine(y) + part.left() * bytesPerPixel,
+                        source.constScanLine(y + shift.y()) + (part.left() + shift.x()) * bytesPerPixel, bytes);
+    }
+    return true;
+}
+
+}  // namespace
+
 void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& src)
 {
     if (!source.Image() || dest.IsEmpty() || src.IsEmpty() || Width() <= 0 || Height() <= 0)
+        return;
+    if (CopyRows(*this, dest, *source.Image(), src))
         return;
     // Within one canvas the rectangles may overlap: copy the source pixels first.
     const bool sameImage = source.Image() == FImage;

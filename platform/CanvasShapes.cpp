@@ -70,6 +70,37 @@ private:
     std::int64_t FPeriod = 0;
 };
 
+// Sets pixels of one mask (or of none) in a loop, without the image's checks
+// on every call.
+class MaskWriter {
+public:
+    explicit MaskWriter(CoverageMask* mask)
+    {
+        if (!mask || mask->IsNull())
+            return;
+        FBits = mask->Bits.bits();
+        FStride = mask->Bits.bytesPerLine();
+        FOrigin = mask->Origin;
+        FWidth = static_cast<unsigned>(mask->Bits.width());
+        FHeight = static_cast<unsigned>(mask->Bits.height());
+    }
+
+    void Set(int x, int y) const
+    {
+        const auto column = static_cast<unsigned>(x - FOrigin.x());
+        const auto row = static_cast<unsigned>(y - FOrigin.y());
+        if (FBits && column < FWidth && row < FHeight)
+            FBits[row * FStride + column] = 0xFF;
+    }
+
+private:
+    uchar* FBits = nullptr;
+    qsizetype FStride = 0;
+    QPoint FOrigin;
+    unsigned FWidth = 0;
+    unsigned FHeight = 0;
+};
+
 // Bresenham from a to b, b itself left out. Dash pixels go to `on`, gap pixels
 // to `gaps` (when given). The k-th pixel is found in closed form (the minor
 // offset is floor((2 k minor + major) / (2 major))), so a segment reaching far
@@ -102,14 +133,16 @@ void PlotSegment(CoverageMask& on, CoverageMask* gaps, QPoint a, QPoint b, DashW
         return;
     }
     dashes.Skip(first);
+    const MaskWriter onWriter(&on);
+    const MaskWriter gapWriter(gaps);
     for (std::int64_t k = first; k <= last; ++k) {
         const std::int64_t offset = (2 * k * minor + major) / (2 * major);
         const int x = static_cast<int>(a.x() + sx * (xMajor ? k : offset));
         const int y = static_cast<int>(a.y() + sy * (xMajor ? offset : k));
         if (dashes.Next())
-            on.Set(x, y);
-        else if (gaps)
-            gaps->Set(x, y);
+            onWriter.Set(x, y);
+        else
+            gapWriter.Set(x, y);
     }
     dashes.Skip(major - 1 - last);
 }

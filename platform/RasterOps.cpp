@@ -1,5 +1,7 @@
 #include "platform/RasterOps.h"
 
+#include "platform/PolygonScan.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -309,13 +311,12 @@ CoverageMask EllipseFillMask(const QRect& bounds, const QRectF& ellipse)
 
 CoverageMask PolygonFillMask(const QRect& bounds, std::span<const QPoint> points, TFillMode mode)
 {
-    QPolygonF polygon;
-    for (const QPoint& pt : points)
-        polygon << QPointF(pt);
-    return RenderMask(bounds, [&](QPainter& p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::black);
-        p.drawPolygon(polygon, mode == TFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
-    });
+    CoverageMask mask = MakeMask(bounds);
+    if (mask.IsNull())
+        return mask;
+    for (const PixelSpan& span : PolygonSpans(bounds, points, mode))
+        std::memset(mask.Bits.scanLine(span.Y - mask.Origin.y()) + (span.Left - mask.Origin.x()), 0xFF,
+                    static_cast<std::size_t>(span.Right - span.Left));
+    return mask;
 }
 

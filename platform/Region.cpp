@@ -1,5 +1,6 @@
 #include "platform/Region.h"
 
+#include "platform/PolygonScan.h"
 #include "platform/RasterOps.h"
 
 #include <QPainterPath>
@@ -68,5 +69,14 @@ TRegion TRegion::Polygon(std::span<const QPoint> points, TFillMode mode)
         shape.setFillRule(rule);
         return TRegion(LargeRegion(shape));
     }
-    return TRegion(RegionFromMask(PolygonFillMask(bounds, std::span<const QPoint>(polygon.constData(), polygon.size()), mode)));
+    const std::vector<PixelSpan> spans =
+        PolygonSpans(bounds, std::span<const QPoint>(polygon.constData(), polygon.size()), mode);
+    std::vector<QRect> rows;
+    rows.reserve(spans.size());
+    for (const PixelSpan& span : spans)
+        rows.emplace_back(span.Left, span.Y, span.Right - span.Left, 1);
+    QRegion region;
+    if (!rows.empty())
+        region.setRects(rows.data(), static_cast<int>(rows.size()));
+    return TRegion(region);
 }

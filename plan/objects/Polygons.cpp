@@ -133,8 +133,12 @@ TRect TPlanPolygon::GetBounds() const
 
 TRegion TPlanPolygon::GetRegion() const
 {
-    // Any loop holds its points, even where the outline's fill leaves them unpainted.
-    return TRegion::Polygon(FScreenPoints, TFillMode::Winding);
+    if (FRegionPoints != FScreenPoints) {
+        // Any loop holds its points, even where the outline's fill leaves them unpainted.
+        FRegion = TRegion::Polygon(FScreenPoints, TFillMode::Winding);
+        FRegionPoints = FScreenPoints;
+    }
+    return FRegion;
 }
 
 void TPlanPolygon::Invalidate()

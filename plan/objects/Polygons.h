@@ -77,6 +77,10 @@ private:
     std::vector<QPoint> FOriginPoints; // control pixels at the start of a drag
     std::vector<QPoint> FDrawPoints;   // pixels of the current Draw's target
     mutable int FGrabbedVertex = -1;
+    // The region of the points it was built from: every paint and every hit
+    // test asks for it, and it changes only when the points do.
+    mutable std::vector<QPoint> FRegionPoints;
+    mutable TRegion FRegion;
 };
 
 class TPlanPolyLine : public TPlanPolygon {

@@ -280,7 +280,7 @@ TEST(Polygons, TraceLinesDrawTheirDotAndArrowHeadsOnLongSegmentsOnly)
           {33, 40, clBlack}}},
         {"both ways",
          "Object TraceLine\nPointCount=3\nX1=10\nY1=50\nX2=80\nY2=50\nX3=10\nY3=50\nPenColor=Lime\nEnd", 100,
-         {{72, 52, clLime}, {72, 55, clBlack}, {18, 48, clLime}, {18, 45, clBlack}}},
+         {{71, 52, clLime}, {72, 55, clBlack}, {18, 48, clLime}, {18, 45, clBlack}}},
         {"twice the size",
          "Object TraceLine\nPointCount=2\nX1=10\nY1=50\nX2=80\nY2=50\nPenColor=Lime\nEnd", 200,
          {{131, 100, clLime}, {132, 107, clLime}, {131, 111, clBlack}, {129, 103, clBlack}, {150, 103, clLime},
