@@ -1,5 +1,7 @@
 #include "platform/Sound.h"
 
+#include "platform/AudioDevice.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -16,8 +18,7 @@ struct ChunkDeleter {
 
 struct SoundState {
     bool Tried = false;       // an open was attempted since the last close
-    bool Opened = false;      // this service opened the mixer
-    bool Usable = false;
+    bool Usable = false;      // this service holds a claim on the device
     std::unique_ptr<Mix_Chunk, ChunkDeleter> Playing;
 
     SoundState() = default;
@@ -31,12 +32,9 @@ struct SoundState {
         if (Usable) {
             Mix_HaltChannel(EffectChannel);
             Playing.reset();
+            ReleaseAudioDevice();
         }
-        if (Opened) {
-            Mix_CloseAudio();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
-        Tried = Opened = Usable = false;
+        Tried = Usable = false;
         Playing.reset();
     }
 };
@@ -47,26 +45,16 @@ SoundState& State()
     return state;
 }
 
-// Opens audio once. The mixer may already be open (background music shares
-// it); then it is only used, not opened a second time.
+// Claims audio once; a machine without a device is not asked again until
+// the service is closed.
 bool EnsureAudio()
 {
     SoundState& s = State();
     if (s.Tried)
         return s.Usable;
     s.Tried = true;
-    int frequency = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    if (Mix_QuerySpec(&frequency, &format, &channels) == 0) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-            return false;
-        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return false;
-        }
-        s.Opened = true;
-    }
+    if (!ClaimAudioDevice())
+        return false;
     if (Mix_AllocateChannels(-1) <= EffectChannel)
         Mix_AllocateChannels(EffectChannel + 1);
     s.Usable = true;
