@@ -63,12 +63,16 @@ TMusicDevice::TMusicDevice() = default;
 TMusicDevice::~TMusicDevice()
 {
     Close();
+    if (FClaimed)
+        ReleaseAudioDevice();
 }
 
 int TMusicDevice::Open(const QString& fileName)
 {
     Close();
-    if (!ClaimAudioDevice())
+    // The claim outlives a close: a looping track reopens its file at every
+    // end, and the output should not stop and start again each time.
+    if (!FClaimed && !ClaimAudioDevice())
         return Fail(MusicErrorNoDevice, AudioDeviceError());
     FClaimed = true;
     const QByteArray path = fileName.toLocal8Bit();
@@ -90,10 +94,6 @@ void TMusicDevice::Close()
     if (FMusic) {
         Mix_FreeMusic(FMusic);
         FMusic = nullptr;
-    }
-    if (FClaimed) {
-        ReleaseAudioDevice();
-        FClaimed = false;
     }
     FStopped = false;
     FPlay = 0;

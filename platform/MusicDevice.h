@@ -48,7 +48,7 @@ private:
     void Deliver(std::uint64_t play);
 
     _Mix_Music* FMusic = nullptr;
-    bool FClaimed = false;
+    bool FClaimed = false;  // held from the first open to destruction
     bool FStopped = false;  // halted by Stop with its position kept
     std::uint64_t FPlay = 0;  // the play whose end is awaited; 0 for none
     std::function<void()> FOnEnd;

@@ -12,10 +12,12 @@
 #include "render/ScaleRot.h"
 #include "render/SpreadIndex.h"
 #include "render/rotate_bitmap.h"
+#include "shell/FramePacer.h"
 #include "shell/GeneralHandler.h"
 #include "shell/Unit1.h"
 
 #include <QMouseEvent>
+#include <QScreen>
 
 #include <cmath>
 #include <cstdlib>
@@ -327,9 +329,15 @@ void TFrm_Main::FormMouseUp(Qt::MouseButton, int X, int Y)
     BookDraw(BookDrawMode::Current);
 }
 
+// Every frame is shown and the frames are paced to the display's refresh, so
+// the turn speeds look the same on any machine.
 void TFrm_Main::AnimateTurn(QPoint Start, QPoint Control, QPoint Finish, int Steps)
 {
-    TurnPath(Start, Control, Finish, Steps, [this](QPoint p) { MoveOneStep(p.x(), p.y(), false); });
+    TFramePacer pacer(TFramePacer::RefreshInterval(screen() ? screen()->refreshRate() : 0.0));
+    TurnPath(Start, Control, Finish, Steps, [&](QPoint p) {
+        MoveOneStep(p.x(), p.y(), false);
+        pacer.FrameShown();
+    });
 }
 
 void TFrm_Main::FormKeyDown(int Key)

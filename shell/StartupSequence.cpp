@@ -212,12 +212,6 @@ void TFrm_Main::WriteSounds()
     WriteResource(QStringLiteral(":/WAV/click"), WorkingFolder + QStringLiteral("click.wav"));
 }
 
-// Starts the book's background track when it carries one; arrives with the
-// music player.
-void TFrm_Main::StartBookMusic()
-{
-}
-
 void TFrm_Main::RestoreScreenStrip()
 {
     if (!FScreenCanvas)

@@ -1,8 +1,10 @@
 #include "shell/Unit1.h"
 
+#include "music/MP3Play.h"
 #include "plan/CorvanPlan.h"
 #include "platform/Canvas.h"
 #include "platform/ScreenCanvas.h"
+#include "platform/TerminationSignal.h"
 #include "render/Bitmap32.h"
 #include "render/rotate_bitmap.h"
 #include "shell/GeneralHandler.h"
@@ -25,12 +27,15 @@ TFrm_Main::TFrm_Main()
     qApp->installEventFilter(this);
     setMouseTracking(true);  // corner peeks follow the pointer without a button
     CreateHidden_pages();
+    CreatePopupMenu();
+    CloseOnTerminationSignal(*this);
     FormCreate();
 }
 
 TFrm_Main::~TFrm_Main()
 {
     qApp->removeEventFilter(this);
+    FormClose();
 }
 
 void TFrm_Main::paintEvent(QPaintEvent* event)
@@ -85,7 +90,7 @@ bool TFrm_Main::PreviewKey(int key)
     FormKeyDown(key);
     // Esc is the shortcut of the Exit command.
     if (key == Qt::Key_Escape) {
-        close();
+        Exit1Click();
         return true;
     }
     return false;

@@ -19,10 +19,13 @@
 #include <random>
 
 class Bitmap32;
+class QAction;
+class QMenu;
 class TCanvas;
 class TCorvanPlan;
 class TScreenCanvas;
 class TStretchBitmap;
+class Tmp3play;
 
 // How the start-up sequence ended.
 enum class TStartupResult {
@@ -81,6 +84,26 @@ public:
     // The plan component that renders every spread; owned as a Qt child. Shown
     // over the book on every spread but the front cover.
     TCorvanPlan* Hidden_pages = nullptr;
+    // The book's background track; none when the book has no music entry or
+    // the machine no audio device.
+    std::unique_ptr<Tmp3play> Mp3Player;
+
+    // The context menu (shell/BookMenu.cpp), owned as a Qt child, and the
+    // items its handlers read.
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Fast1 = nullptr;
+    QAction* Medium1 = nullptr;
+    QAction* Sloq1 = nullptr;
+    QAction* Background1 = nullptr;
+    void TurnSpeedClick(QAction& Sender);
+    void Background1Click();
+    void Bookgoto(QAction& Sender);
+    void About1Click();
+    void Exit1Click();
+    // Frees the book state, stops the music and removes the working folder;
+    // runs once, however the window closes.
+    void FormClose();
+    void OnMp3Completion(Tmp3play& Sender);
 
     // Brings the six half pages up to date after CurrentPage and LastMove
     // changed, then loads the current spread into Hidden_pages and shows it
@@ -131,6 +154,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Start-up, in the order FormCreate runs it.
@@ -154,6 +179,7 @@ private:
     void SetPageInsets();
     void OpenBook();
     void CreateHidden_pages();
+    void CreatePopupMenu();
     // The window's image takes the window's size, grey where nothing is drawn.
     void FitWindowImage();
     // Only draws: BookDraw without showing.
@@ -178,4 +204,10 @@ private:
     TBitmap FWindowBitmap;               // the window's image, window pixels
     TSeeThroughWindow FSeeThrough;
     TTurnStep FTurnStep;                 // the page curl's fold, kept between frames
+    bool FClosed = false;                // FormClose ran
 };
+
+// Deletes the files of `Dir` (a deletion that fails stops it) and then the
+// folder; answers whether the folder is gone. Links are removed, never
+// followed.
+bool RemoveFolder(const QString& Dir);

@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QThread>
 
+#include <xcb/xcb.h>
+
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -207,6 +210,37 @@ std::optional<QString> XSession::WaitForWindow(const QString& title, int timeout
     return QString::fromLatin1(ids.first());
 }
 
+void XSession::AskToClose(const QString& windowId) const
+{
+    bool isNumber = false;
+    const xcb_window_t window = windowId.trimmed().toUInt(&isNumber);
+    if (!isNumber)
+        throw Failure(QStringLiteral("not a window id: %1").arg(windowId));
+    const QByteArray display = FDisplay.toLocal8Bit();
+    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        throw Failure(QStringLiteral("cannot connect to %1").arg(FDisplay));
+    }
+    const auto atom = [&](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return value;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+}
+
 QRect XSession::WindowGeometry(const QString& windowId) const
 {
     const QByteArray text = Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId});
@@ -252,7 +286,7 @@ void XSession::SetDesktopColour() const
     Run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), DesktopColourText});
 }
 
-QString PackBook(const XSession& session, const QList<QPair<QString, QByteArray>>& files)
+QString PackBook(const XSession& session, const QList<QPair<QString, QByteArray>>& files, const QStringList& options)
 {
     const QString dir = session.TempDir() + QStringLiteral("/book-src");
     QDir().mkpath(dir);
@@ -263,7 +297,7 @@ QString PackBook(const XSession& session, const QList<QPair<QString, QByteArray>
     }
     const QString book = session.TempDir() + QStringLiteral("/book");
     session.Run(QStringLiteral(QUIRN_PACK),
-                {QStringLiteral("--reader"), QStringLiteral(QUIRN_READER), QStringLiteral("-o"), book, dir});
+                options + QStringList{QStringLiteral("--reader"), QStringLiteral(QUIRN_READER), QStringLiteral("-o"), book, dir});
     return book;
 }
 

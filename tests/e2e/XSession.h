@@ -76,6 +76,8 @@ public:
     [[nodiscard]] QRect WindowGeometry(const QString& windowId) const;
     // Gives the window the keyboard focus and types `keys` (xdotool key names).
     void Key(const QString& windowId, const QString& keys) const;
+    // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
+    void AskToClose(const QString& windowId) const;
 
     [[nodiscard]] QImage Screenshot() const;
     // Takes screenshots until one satisfies `shows`, for at most `timeoutMs`;
@@ -96,7 +98,9 @@ private:
 // Writes the book's files (name, plan script or index) into a folder of the
 // session's temporary folder and packs them with quirn-pack and the reader;
 // answers the book program's path. Throws when a file cannot be written.
-QString PackBook(const XSession& session, const QList<QPair<QString, QByteArray>>& files);
+// `options` go to quirn-pack before the rest (for example "--music", FILE).
+QString PackBook(const XSession& session, const QList<QPair<QString, QByteArray>>& files,
+                 const QStringList& options = {});
 
 // Builds a book program the way the container expects one: `reader` followed
 // by raw payload entries (name, data) and the trailer. Used where quirn-pack
