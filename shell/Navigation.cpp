@@ -12,6 +12,7 @@
 #include "render/ScaleRot.h"
 #include "render/SpreadIndex.h"
 #include "render/rotate_bitmap.h"
+#include "shell/FrameLog.h"
 #include "shell/FramePacer.h"
 #include "shell/GeneralHandler.h"
 #include "shell/Unit1.h"
@@ -336,12 +337,14 @@ void TFrm_Main::AnimateTurn(QPoint Start, QPoint Control, QPoint Finish, int Ste
     TFramePacer pacer(TFramePacer::RefreshInterval(screen() ? screen()->refreshRate() : 0.0));
     TurnPath(Start, Control, Finish, Steps, [&](QPoint p) {
         MoveOneStep(p.x(), p.y(), false);
+        NoteFrameEvent("frame");
         pacer.FrameShown();
     });
 }
 
 void TFrm_Main::FormKeyDown(int Key)
 {
+    NoteFrameEvent("key");
     TurnCorner = PageCorner::None;
     if (PageCount < 2)
         return;  // no book open, or nothing to turn to

@@ -77,7 +77,10 @@ bool TFrm_Main::eventFilter(QObject* watched, QEvent* event)
         return false;
     // A key event travels from the focus widget up to its parents; preview it
     // once, at its first receiver.
-    QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+    // A closed context menu can stay the focus widget while keys come to the
+    // window itself.
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* first = focus && focus->isVisible() && focus->window() == this ? focus : this;
     if (widget != first)
         return false;
     bool used = false;

@@ -1,0 +1,85 @@
+#!/bin/bash
+# Automatic turns as a user sees them: the reader runs under Xvfb at
+# 1,920 x 1,080 with the demo book; each speed is chosen in the context menu
+# and TURNS turns are made with the arrow keys. The reader's frame log
+# (QUIRN_FRAME_LOG) gives the time from each key press to the turn's last
+# frame. Then Exit (Esc) is timed from the key to the process gone.
+#
+#   bench/turn_pacing.sh BUILD_DIR [TURNS]
+set -eu
+build=${1:?usage: bench/turn_pacing.sh BUILD_DIR [TURNS]}
+turns=${2:-5}
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+
+work=$(mktemp -d)
+xvfb_pid=
+reader_pid=
+cleanup() {
+    [ -n "$reader_pid" ] && kill "$reader_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -noreset >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+"$build/tools/quirn-pack" --reader "$build/shell/quirn" -o "$work/demo" "$source_dir/examples/demo-book" >/dev/null
+mkdir -p "$work/tmp"
+
+start_reader() {
+    QUIRN_FRAME_LOG="$work/frames.log" TMPDIR="$work/tmp" SDL_AUDIODRIVER=dummy "$work/demo" >/dev/null 2>&1 &
+    reader_pid=$!
+    window=
+    for _ in $(seq 200); do
+        window=$(xdotool search --onlyvisible --name '^Frm_main$' 2>/dev/null | head -n1) && [ -n "$window" ] && break
+        sleep 0.05
+    done
+    [ -n "$window" ] || { echo "the book window did not appear" >&2; exit 1; }
+    sleep 1
+}
+
+# Menu keys from the top: Book Turn Speed, then the speed's place in it.
+choose_speed() { # downs in the submenu
+    xdotool mousemove 960 540 click 3
+    sleep 0.5
+    xdotool key Down Right $1 Return
+    sleep 0.5
+}
+
+# Prints the median time in ms from a key to the last frame before the next key.
+median_turn_ms() {
+    awk '$1 == "key" { if (k) print (last - k) / 1e6; k = $2; last = $2 }
+         $1 == "frame" { last = $2 }
+         END { if (k) print (last - k) / 1e6 }' "$work/frames.log" |
+        sort -n | awk '{ t[NR] = $1 } END { printf "%.0f", t[int((NR + 1) / 2)] }'
+}
+
+start_reader
+for speed in "Fast:" "Medium:Down" "Slow:Down Down"; do
+    name=${speed%%:*}
+    choose_speed "${speed#*:}"
+    : >"$work/frames.log"
+    for i in $(seq "$turns"); do
+        # Forward and back, staying among the inner spreads.
+        if [ $((i % 2)) -eq 1 ]; then key=Left; else key=Right; fi
+        xdotool windowfocus --sync "$window" key "$key"
+        sleep 1.5
+    done
+    echo "$name: key to last frame, median of $turns turns: $(median_turn_ms) ms"
+done
+
+xdotool windowfocus --sync "$window"
+start=$(date +%s%N)
+xdotool key Escape
+while kill -0 "$reader_pid" 2>/dev/null; do
+    if [ -d "/proc/$reader_pid" ] && grep -q '^State:.*Z' "/proc/$reader_pid/status" 2>/dev/null; then break; fi
+    sleep 0.001
+done
+end=$(date +%s%N)
+wait "$reader_pid" 2>/dev/null || true
+reader_pid=
+echo "Exit: Esc to process gone: $(( (end - start) / 1000000 )) ms"
