@@ -490,6 +490,14 @@ TEST_F(Pointer, DraggingMovesEverySelectedObjectAndKeepsTheSelection)
     EXPECT_EQ(Stored(Named(QStringLiteral("A")), Corners), QStringLiteral("X1=25 Y1=20 X2=45 Y2=40"));
     EXPECT_EQ(Stored(Named(QStringLiteral("B")), Corners), QStringLiteral("X1=55 Y1=20 X2=75 Y2=40"));
     EXPECT_EQ(Stored(Named(QStringLiteral("C")), Corners), QStringLiteral("X1=70 Y1=10 X2=90 Y2=30"));
+
+    // A read-only object can be selected, but a drag leaves it in place.
+    Named(QStringLiteral("C")).SetReadOnly(true);
+    Click(80, 20, Qt::ControlModifier);
+    Drag(QPoint(35, 30), QPoint(35, 50));
+    EXPECT_EQ(SelectedNames(), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(Stored(Named(QStringLiteral("A")), Corners), QStringLiteral("X1=25 Y1=40 X2=45 Y2=60"));
+    EXPECT_EQ(Stored(Named(QStringLiteral("C")), Corners), QStringLiteral("X1=70 Y1=10 X2=90 Y2=30"));
 }
 
 namespace {
