@@ -3,6 +3,7 @@
 #include "plan/objects/PlanObject.h"
 
 #include <algorithm>
+#include <exception>
 
 TSelectedObjectList::~TSelectedObjectList()
 {
@@ -29,8 +30,13 @@ void TSelectedObjectList::Delete(int index)
         return;
     TPlanObject* object = FItems[index];
     FItems.erase(FItems.begin() + index);
-    if (object && object->Selected())
-        object->Deselect();
+    // The object has left the list already; whatever goes wrong in its
+    // Deselect, the list stays consistent.
+    try {
+        if (object && object->Selected())
+            object->Deselect();
+    } catch (const std::exception&) {
+    }
 }
 
 void TSelectedObjectList::Remove(const TPlanObject* object)
@@ -40,10 +46,18 @@ void TSelectedObjectList::Remove(const TPlanObject* object)
 
 void TSelectedObjectList::DragAll(QPoint p)
 {
-    // A copy: dragging may change the selection.
+    // A copy: dragging may change the selection. A read-only object may be
+    // selected, but it is locked against editing and stays where it is.
     const std::vector<TPlanObject*> items = FItems;
     for (TPlanObject* object : items)
-        object->DragTo(p);
+        if (!object->ReadOnly())
+            object->DragTo(p);
+}
+
+void TSelectedObjectList::StoreOrigins()
+{
+    for (TPlanObject* object : FItems)
+        object->StoreOrigin();
 }
 
 void TSelectedObjectList::Clear()
