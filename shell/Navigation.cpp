@@ -427,8 +427,7 @@ void TFrm_Main::Hidden_pagesMouseMove(int X, int Y)
 
 void TFrm_Main::Hidden_pagesMouseUp(Qt::MouseButton Button, int X, int Y)
 {
-    if (Button == Qt::LeftButton)
-        FormMouseUp(Button, X + Geometry.BookLeft, Y + Geometry.BookTop);
+    FormMouseUp(Button, X + Geometry.BookLeft, Y + Geometry.BookTop);
 }
 
 void TFrm_Main::mousePressEvent(QMouseEvent* event)
@@ -443,10 +442,9 @@ void TFrm_Main::mouseMoveEvent(QMouseEvent* event)
     RunGuarded(this, [&] { FormMouseMove(p.x(), p.y()); });
 }
 
+// Every button's release ends a peek or a drag, as the left one's does.
 void TFrm_Main::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
     const QPoint p = event->position().toPoint();
     RunGuarded(this, [&] { FormMouseUp(event->button(), p.x(), p.y()); });
 }
