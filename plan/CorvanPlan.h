@@ -130,6 +130,7 @@ public:
     [[nodiscard]] TPlanObject* CurrentObject() const { return FCurrentObject; }
     void SetCurrentObject(TPlanObject* object);
     [[nodiscard]] TSelectedObjectList& SelectedObjects() { return *FSelectedObjects; }
+    [[nodiscard]] const TSelectedObjectList& SelectedObjects() const { return *FSelectedObjects; }
     [[nodiscard]] QPoint CursorPos() const { return FCursorPos; }
     [[nodiscard]] QPoint MouseDownPoint() const { return FMouseDownPoint; }
     [[nodiscard]] SizingHandle GrabbedHandle() const { return FGrabbedHandle; }
@@ -150,6 +151,13 @@ public:
     TPlanLayer& EnsureCurrentLayer();
     // Clears every reference the plan keeps to an object that is going away.
     void ForgetObject(const TPlanObject& object);
+
+    // --- Pointer (PlanPointer.cpp) -------------------------------------------
+    // The object of the current layer under CursorPos, the position of the
+    // last pointer move ((0, 0) before any), or nullptr; `handle` receives the
+    // sizing handle hit (None for the object itself). A hidden current layer
+    // has none. Objects of other layers are never found.
+    [[nodiscard]] TPlanObject* ObjectAtCursor(SizingHandle& handle) const;
 
     void Clear();
     void BeginUpdate();
@@ -245,10 +253,11 @@ public:
     TNeedAniGifEvent OnNeedAniGif;
     TPlanNotifyEvent OnObjectBlink;
     // The control's own pointer events, as any control has them; the button of
-    // a move is Qt::NoButton.
+    // a move is Qt::NoButton. OnMouseUp fires for the release of every button.
     TPlanMouseEvent OnMouseDown;
     TPlanMouseEvent OnMouseMove;
     TPlanMouseEvent OnMouseUp;
+    TPlanEvent OnDblClick;
 
     virtual void DoObjectClick(TPlanObject& object, Qt::MouseButton button, TShiftState shift, int x, int y);
     virtual void DoObjectDblClick(TPlanObject& object);
@@ -264,12 +273,23 @@ public:
     virtual void DoObjectBlink(TPlanObject& object);
 
 protected:
+    // The pointer handlers, in control pixels. Each fires the control's own
+    // event (OnMouseDown first, OnMouseMove first, OnMouseUp last) and tracks
+    // the object under the pointer, the selection and pointer editing.
+    virtual void MouseDown(Qt::MouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void MouseUp(Qt::MouseButton button, TShiftState shift, int x, int y);
+    // The current object's DoObjectDblClick, then OnDblClick.
+    virtual void DblClick();
+
     void resizeEvent(QResizeEvent* event) override;
     // Paint: PaintTo the control itself, then DoAfterPaint.
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The second press of a left double click is a press, then DblClick.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     friend class TPlanLayers;
@@ -277,7 +297,13 @@ private:
     void LayerRemoved(const TPlanLayer& layer);
     // The general handler for errors inside Qt's event loop: show and carry on.
     void ReportError(const QString& message);
-    void FireMouseEvent(const TPlanMouseEvent& handler, Qt::MouseButton button, const QMouseEvent& event);
+    // Runs the body of a Qt entry point; an exception goes to ReportError.
+    void RunGuarded(const std::function<void()>& body);
+    // ReadOnly, or the current layer locked: no selection marks, no editing.
+    [[nodiscard]] bool EditingBlocked() const;
+    // Leave, enter and move notifications after ObjectUnderCursor changed.
+    void NotifyObjectUnderCursor();
+    void ShowCursorFor(const TPlanObject* object, SizingHandle handle);
 
     // Reader state, alive only inside ParseScript.
     struct ReaderState;

@@ -8,8 +8,6 @@
 
 #include <QResizeEvent>
 
-#include <exception>
-
 ECorvanPlanException::ECorvanPlanException(const QString& message)
     : std::runtime_error(message.toStdString())
 {
@@ -57,6 +55,8 @@ TCorvanPlan::TCorvanPlan(QWidget* parent)
     FSelectedObjects = std::make_unique<TSelectedObjectList>();
     FMoved = false;
     FPlanPrintMethod = TPlanPrintMethod::ppMetafile;
+    // The object under the pointer follows every move, buttons held or not.
+    setMouseTracking(true);
 }
 
 // Objects are deleted while the timer list still exists, since deleting stops
@@ -260,11 +260,7 @@ void TCorvanPlan::Resize()
 void TCorvanPlan::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    try {
-        Resize();
-    } catch (const std::exception& ex) {
-        ReportError(QString::fromUtf8(ex.what()));
-    }
+    RunGuarded([this] { Resize(); });
 }
 
 void TCorvanPlan::ReportError(const QString& message)

@@ -79,6 +79,31 @@ void TPlanLayer::BringToFront(TPlanObject* object)
         parent->BringChildToFront(object);
 }
 
+TPlanObject* TPlanLayer::ObjectAt(int x, int y, SizingHandle& handle) const
+{
+    handle = SizingHandle::None;
+    if (!FVisible)
+        return nullptr;
+    for (auto it = FObjects.rbegin(); it != FObjects.rend(); ++it) {
+        TPlanObject& object = **it;
+        if (!object.Visible() && object.ReadOnly())
+            continue;
+        SizingHandle hit = SizingHandle::None;
+        if (object.HandleAt(x, y, hit)) {
+            handle = hit;
+            return &object;
+        }
+        if (object.ContainsPoint(x, y)) {
+            if (TPlanObject* child = object.ChildAt(x, y, hit)) {
+                handle = hit;
+                return child;
+            }
+            return &object;
+        }
+    }
+    return nullptr;
+}
+
 void TPlanLayer::SetVisible(bool value)
 {
     if (value == FVisible)

@@ -42,6 +42,11 @@ public:
     // target; children are drawn by their parents. Nothing while the layer is
     // hidden or the plan's updates are suspended.
     void Draw(TCanvas& canvas, int width, int height) const;
+    // The topmost object at (x, y), control pixels, or nullptr: every member
+    // from the last to the first, a sizing handle before the object's area,
+    // and inside an object its topmost child. An object both hidden and
+    // read-only is never hit; nothing on a hidden layer is.
+    [[nodiscard]] TPlanObject* ObjectAt(int x, int y, SizingHandle& handle) const;
 
     [[nodiscard]] bool Visible() const { return FVisible; }
     void SetVisible(bool value);

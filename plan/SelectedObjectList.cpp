@@ -3,6 +3,7 @@
 #include "plan/objects/PlanObject.h"
 
 #include <algorithm>
+#include <exception>
 
 TSelectedObjectList::~TSelectedObjectList()
 {
@@ -29,8 +30,13 @@ void TSelectedObjectList::Delete(int index)
         return;
     TPlanObject* object = FItems[index];
     FItems.erase(FItems.begin() + index);
-    if (object && object->Selected())
-        object->Deselect();
+    // The object has left the list already; whatever goes wrong in its
+    // Deselect, the list stays consistent.
+    try {
+        if (object && object->Selected())
+            object->Deselect();
+    } catch (const std::exception&) {
+    }
 }
 
 void TSelectedObjectList::Remove(const TPlanObject* object)
@@ -44,6 +50,12 @@ void TSelectedObjectList::DragAll(QPoint p)
     const std::vector<TPlanObject*> items = FItems;
     for (TPlanObject* object : items)
         object->DragTo(p);
+}
+
+void TSelectedObjectList::StoreOrigins()
+{
+    for (TPlanObject* object : FItems)
+        object->StoreOrigin();
 }
 
 void TSelectedObjectList::Clear()

@@ -19,11 +19,15 @@ public:
     // Appends an absent object and answers its index; -1 when it is present.
     int Add(TPlanObject* object);
     [[nodiscard]] int IndexOf(const TPlanObject* object) const;
-    // Takes the entry out, then deselects it; a bad index is ignored.
+    // Takes the entry out, then deselects it; a bad index or a failing
+    // Deselect is ignored.
     void Delete(int index);
     // Takes the object out without deselecting it (objects call this from Deselect).
     void Remove(const TPlanObject* object);
+    // DragTo(p) of every object, in list order.
     void DragAll(QPoint p);
+    // StoreOrigin of every object: a drag starts from where they are now.
+    void StoreOrigins();
     void Clear();
 
 private:
