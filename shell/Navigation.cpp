@@ -407,27 +407,14 @@ void TFrm_Main::ScaleRot(Bitmap32& Src, Bitmap32& Dst, float Alpha)
 
 void TFrm_Main::PlayTurnSound()
 {
-    const QString file = FindFileIgnoringCase(WorkingFolder, QStringLiteral("bookturn.wav"));
+    PlayBookSound(QStringLiteral("bookturn.wav"));
+}
+
+void TFrm_Main::PlayBookSound(const QString& name)
+{
+    const QString file = FindFileIgnoringCase(WorkingFolder, name);
     if (!file.isEmpty())
         PlayWaveFile(file);
-}
-
-// Every press on the page reaches the turn handling for now; links, which take
-// their presses for themselves, are told apart here once pages report the
-// object under the pointer.
-void TFrm_Main::Hidden_pagesMouseDown(Qt::MouseButton Button, int X, int Y)
-{
-    FormMouseDown(Button, X + Geometry.BookLeft, Y + Geometry.BookTop);
-}
-
-void TFrm_Main::Hidden_pagesMouseMove(int X, int Y)
-{
-    FormMouseMove(X + Geometry.BookLeft, Y + Geometry.BookTop);
-}
-
-void TFrm_Main::Hidden_pagesMouseUp(Qt::MouseButton Button, int X, int Y)
-{
-    FormMouseUp(Button, X + Geometry.BookLeft, Y + Geometry.BookTop);
 }
 
 void TFrm_Main::mousePressEvent(QMouseEvent* event)
