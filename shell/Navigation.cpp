@@ -273,6 +273,13 @@ void TFrm_Main::FormMouseDown(Qt::MouseButton Button, int X, int Y)
 void TFrm_Main::FormMouseMove(int X, int Y)
 {
     if (FDragging) {
+        if (TurnCorner != PageCorner::None && Hidden_pages && Hidden_pages->isVisible()) {
+            // A drag pressed on the live page, with no peek before it, would
+            // curl the corner beneath the page. Hidden, the page no longer
+            // hears the release: the window takes the pointer until then.
+            ShowPages(false);
+            grabMouse();
+        }
         MoveOneStep(X, Y, true);
         return;
     }
@@ -296,6 +303,8 @@ void TFrm_Main::FormMouseMove(int X, int Y)
 
 void TFrm_Main::FormMouseUp(Qt::MouseButton, int X, int Y)
 {
+    if (mouseGrabber() == this)
+        releaseMouse();
     ShowPages(false);
     FDragging = false;
     const ReleaseAction action = DecideRelease(Geometry, TurnCorner, X, Y);

@@ -39,6 +39,7 @@ constexpr QRect MailLink(450, 60, 300, 30);
 constexpr QRect WebLink(450, 110, 300, 30);
 constexpr QRect InternalLink(450, 160, 300, 30);
 constexpr QRect PlainText(550, 420, 200, 40);  // on spread 2, in the lower right quarter
+constexpr QRect CornerText(5, 525, 70, 70);    // on spread 2, in the bottom-left corner square
 constexpr QPoint EmptyPaper(620, 350);         // lower right quarter, no object of the current layer
 
 QPoint OnScreen(QPoint p)
@@ -51,7 +52,7 @@ QRect OnScreen(const QRect& r)
 }
 
 constexpr QRgb LightBlue = 0x0080FF;
-constexpr QRgb White = 0xFFFFFF, Yellow = 0xFFFF00, Aqua = 0x00FFFF;
+constexpr QRgb White = 0xFFFFFF, Lime = 0x00FF00, Yellow = 0xFFFF00, Aqua = 0x00FFFF;
 
 int LightBluePixels(const QImage& shot, const QRect& area)
 {
@@ -66,7 +67,7 @@ int LightBluePixels(const QImage& shot, const QRect& area)
 // never reached here); -1 for none of them.
 int SpreadShown(const QImage& shot)
 {
-    const QRgb colours[] = {White, 0x00FF00, Yellow, Aqua};
+    const QRgb colours[] = {White, Lime, Yellow, Aqua};
     const QRgb right = ColourAt(shot, OnScreen(QPoint(600, 300)));
     const QRgb left = ColourAt(shot, OnScreen(QPoint(200, 300)));
     for (int i = 0; i < 4; ++i)
@@ -89,7 +90,8 @@ protected:
                                      "Template=Classic,00000000FFFFFF\r\n"},
                        {"cover.seb", cover},
                        {"one.seb", Page("Lime", QRect(0, 0, 800, 600), "")},
-                       {"two.seb", Page("Yellow", QRect(0, 0, 800, 600), Text(PlainText, "  Caption=Plain words\r\n"))},
+                       {"two.seb", Page("Yellow", QRect(0, 0, 800, 600), Text(PlainText, "  Caption=Plain words\r\n") +
+                                                      Text(CornerText, "  Caption=Corner\r\n"))},
                        // Paper on the current layer: every press on it reaches the turn.
                        {"three.seb", "Scale 800,600\r\nObject Box\r\n  X1=0\r\n  Y1=0\r\n  X2=800\r\n  Y2=600\r\n"
                                      "  BrushColor=Aqua\r\n  BrushStyle=0\r\nEnd\r\n"},
@@ -195,6 +197,23 @@ TEST_F(LinkTest, PressesFollowLinksAndPassOtherObjectsToTheTurn)
     // The link names "TWO": it jumps over spread 1, which a turn would show.
     Click(InternalLink.center());
     ASSERT_EQ(WaitForSpread(2), 2) << "the internal link did not show its spread";
+
+    // A drag pressed on the page in a corner square away from its diagonal
+    // (no peek hid the page first) curls the corner in sight; let go short of
+    // the far quarter, the sheet falls back and the page shows again.
+    const QPoint onTheFlap = OnScreen(QPoint(100, 520));
+    MoveTo(QPoint(60, 590));
+    FSession.Run(QStringLiteral("xdotool"), {"mousedown", "1"});
+    MoveTo(QPoint(200, 450));
+    EXPECT_TRUE(FSession.WaitForScreen([&](const QImage& shot) { return ColourAt(shot, onTheFlap) == Lime; },
+                                       ScreenTimeoutMs))
+        << "the dragged corner curls beneath the page";
+    MoveTo(QPoint(300, 450));
+    FSession.Run(QStringLiteral("xdotool"), {"mouseup", "1"});
+    EXPECT_TRUE(FSession.WaitForScreen([&](const QImage& shot) { return ColourAt(shot, onTheFlap) == Yellow; },
+                                       ScreenTimeoutMs))
+        << "the sheet did not fall back";
+    EXPECT_EQ(SpreadShown(FSession.Screenshot()), 2);
 
     // A press on a plain text in the lower right quarter turns as the quarter does.
     Click(PlainText.center());
