@@ -91,11 +91,9 @@ void TCorvanPlan::MouseMove(TShiftState shift, int x, int y)
     FObjectUnderCursor = ObjectAtCursor(handle);
     NotifyObjectUnderCursor();
 
-    if (EditingBlocked()) {
-        SetWidgetCursor(*this, FObjectUnderCursor ? FObjectUnderCursor->Cursor() : crDefault);
-        return;
-    }
-    if (FCurrentObject && FCurrentObject->ReadOnly()) {
+    // Nothing to edit (the plan, its layer or the pressed object is locked):
+    // objects show their own pointer shapes.
+    if (EditingBlocked() || (FCurrentObject && FCurrentObject->ReadOnly())) {
         SetWidgetCursor(*this, FObjectUnderCursor ? FObjectUnderCursor->Cursor() : crDefault);
         return;
     }

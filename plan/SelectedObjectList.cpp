@@ -46,10 +46,12 @@ void TSelectedObjectList::Remove(const TPlanObject* object)
 
 void TSelectedObjectList::DragAll(QPoint p)
 {
-    // A copy: dragging may change the selection.
+    // A copy: dragging may change the selection. A read-only object may be
+    // selected, but it is locked against editing and stays where it is.
     const std::vector<TPlanObject*> items = FItems;
     for (TPlanObject* object : items)
-        object->DragTo(p);
+        if (!object->ReadOnly())
+            object->DragTo(p);
 }
 
 void TSelectedObjectList::StoreOrigins()

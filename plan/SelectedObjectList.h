@@ -24,7 +24,7 @@ public:
     void Delete(int index);
     // Takes the object out without deselecting it (objects call this from Deselect).
     void Remove(const TPlanObject* object);
-    // DragTo(p) of every object, in list order.
+    // DragTo(p) of every object that is not read-only, in list order.
     void DragAll(QPoint p);
     // StoreOrigin of every object: a drag starts from where they are now.
     void StoreOrigins();

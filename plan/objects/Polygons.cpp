@@ -146,6 +146,9 @@ void TPlanPolygon::Invalidate()
 
 bool TPlanPolygon::ContainsPoint(int x, int y) const
 {
+    // The region lies inside the points' rectangle; building it is what costs.
+    if (FScreenPoints.empty() || !PointInRectInclusive(QPoint(x, y), PointsRect()))
+        return false;
     return GetRegion().Contains(x, y);
 }
 

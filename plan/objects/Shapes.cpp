@@ -362,6 +362,10 @@ void TPlanEllipse::MoveHandle(SizingHandle handle, QPoint p)
 
 bool TPlanEllipse::ContainsPoint(int x, int y) const
 {
+    // The region lies inside the bounds; building it is what costs, and a
+    // pointer move asks every object of the page.
+    if (!PointInRectInclusive(QPoint(x, y), GetBounds()))
+        return false;
     return GetRegion().Contains(x, y);
 }
 

@@ -10,8 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <stdexcept>
 #include <vector>
+
+// Readable failure messages for the recorded calls and stored values.
+static void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -362,12 +369,273 @@ TEST_F(Pointer, APageLoadedInsideAHandlerLeavesNoStaleObject)
             EXPECT_FALSE(it->endsWith(QStringLiteral(" A")) || it->endsWith(QStringLiteral(" B")))
                 << reloadOn << ": " << it->toStdString();
         EXPECT_EQ(UnderCursor(), QStringLiteral("N"));
-        for (TPlanObject* selected : {Plan.CurrentObject(), Plan.ObjectUnderCursor(), Plan.LastObjectUnderCursor()})
-            EXPECT_TRUE(selected == nullptr || selected == &Named(QStringLiteral("N"))) << reloadOn;
+        std::vector<TPlanObject*> remembered{Plan.CurrentObject(), Plan.ObjectUnderCursor(),
+                                             Plan.LastObjectUnderCursor()};
+        for (int i = 0; i < Plan.SelectedObjects().Count(); ++i)
+            remembered.push_back(Plan.SelectedObjects().Items(i));
+        for (const TPlanObject* object : remembered)
+            EXPECT_TRUE(object == nullptr || object == &Named(QStringLiteral("N"))) << reloadOn;
         Plan.OnObjectMouseEnter = nullptr;
         Plan.OnObjectMouseMove = nullptr;
         Plan.OnObjectMouseLeave = nullptr;
         Plan.OnObjectClick = nullptr;
         Plan.OnMouseDown = nullptr;
     }
+}
+
+TEST_F(Pointer, DeletingTheObjectUnderThePointerForgetsIt)
+{
+    Load(Overlapping, false);
+    Click(80, 80);
+    TPlanObject& b = Named(QStringLiteral("B"));
+    ASSERT_EQ(Plan.ObjectUnderCursor(), &b);
+    ASSERT_EQ(Plan.CurrentObject(), &b);
+    ASSERT_EQ(Plan.SelectedObjects().Count(), 1);
+
+    Plan.Layers()[0].DeleteObject(Plan.Layers()[0].IndexOfObject(&b));
+    EXPECT_EQ(Plan.ObjectUnderCursor(), nullptr);
+    EXPECT_EQ(Plan.LastObjectUnderCursor(), nullptr);
+    EXPECT_EQ(Plan.CurrentObject(), nullptr);
+    EXPECT_EQ(Plan.SelectedObjects().Count(), 0);
+    Calls.clear();
+    Move(20, 20);
+    EXPECT_EQ(Calls, (std::vector<QString>{"MouseMove", "Enter A", "Move A"}));
+}
+
+// --- Selection and editing ------------------------------------------------------------------
+
+namespace {
+
+//  A, B and C side by side in the top row; the bottom half is empty.
+constexpr char Row[] = R"(
+Object Box
+  Name=A
+  X1=10
+  Y1=10
+  X2=30
+  Y2=30
+End
+Object Box
+  Name=B
+  X1=40
+  Y1=10
+  X2=60
+  Y2=30
+End
+Object Box
+  Name=C
+  X1=70
+  Y1=10
+  X2=90
+  Y2=30
+End
+)";
+
+// The stored values of `keys`, as "key=value" joined by spaces.
+QString Stored(TPlanObject& object, const QStringList& keys)
+{
+    object.StoreProperties();
+    QStringList values;
+    for (const QString& key : keys)
+        values << key + QLatin1Char('=') + object.Properties().Value(key);
+    return values.join(QLatin1Char(' '));
+}
+
+const QStringList Corners{QStringLiteral("X1"), QStringLiteral("Y1"), QStringLiteral("X2"), QStringLiteral("Y2")};
+
+} // namespace
+
+TEST_F(Pointer, CtrlTogglesAPressReplacesAndEmptySpaceClearsOnRelease)
+{
+    Load(Row, false);
+    using Names = QStringList;
+    Click(20, 20);
+    EXPECT_EQ(SelectedNames(), Names({"A"}));
+    Click(50, 20, Qt::ControlModifier);
+    EXPECT_EQ(SelectedNames(), Names({"A", "B"}));
+    Click(20, 20, Qt::ControlModifier);
+    EXPECT_EQ(SelectedNames(), Names({"B"}));
+    Click(20, 20, Qt::ControlModifier);
+    EXPECT_EQ(SelectedNames(), Names({"A", "B"}));
+
+    Move(20, 20);
+    Press(20, 20); // on a selected object: the selection stays for a drag
+    EXPECT_EQ(SelectedNames(), Names({"A", "B"}));
+    Release(20, 20); // no drag: a plain click on A
+    EXPECT_EQ(SelectedNames(), Names({"A"}));
+
+    Move(80, 20);
+    Press(80, 20); // an unselected object replaces the selection at once
+    EXPECT_EQ(SelectedNames(), Names({"C"}));
+    Release(80, 20);
+
+    Move(50, 70);
+    Press(50, 70);
+    EXPECT_EQ(SelectedNames(), Names({"C"}));
+    Release(50, 70);
+    EXPECT_EQ(SelectedNames(), Names());
+    EXPECT_FALSE(Named(QStringLiteral("C")).Selected());
+}
+
+TEST_F(Pointer, DraggingMovesEverySelectedObjectAndKeepsTheSelection)
+{
+    Load(Row, false);
+    Click(20, 20);
+    Click(50, 20, Qt::ControlModifier);
+    Drag(QPoint(20, 20), QPoint(25, 30));
+    EXPECT_EQ(SelectedNames(), QStringList({"A", "B"}));
+    // A second drag starts where the first one left every object.
+    Drag(QPoint(25, 30), QPoint(35, 30));
+    EXPECT_EQ(SelectedNames(), QStringList({"A", "B"}));
+    EXPECT_EQ(Stored(Named(QStringLiteral("A")), Corners), QStringLiteral("X1=25 Y1=20 X2=45 Y2=40"));
+    EXPECT_EQ(Stored(Named(QStringLiteral("B")), Corners), QStringLiteral("X1=55 Y1=20 X2=75 Y2=40"));
+    EXPECT_EQ(Stored(Named(QStringLiteral("C")), Corners), QStringLiteral("X1=70 Y1=10 X2=90 Y2=30"));
+
+    // A read-only object can be selected, but a drag leaves it in place.
+    Named(QStringLiteral("C")).SetReadOnly(true);
+    Click(80, 20, Qt::ControlModifier);
+    Drag(QPoint(35, 30), QPoint(35, 50));
+    EXPECT_EQ(SelectedNames(), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(Stored(Named(QStringLiteral("A")), Corners), QStringLiteral("X1=25 Y1=40 X2=45 Y2=60"));
+    EXPECT_EQ(Stored(Named(QStringLiteral("C")), Corners), QStringLiteral("X1=70 Y1=10 X2=90 Y2=30"));
+}
+
+namespace {
+
+struct ResizeCase {
+    const char* name;
+    const char* object; // the block of the object named A
+    QPoint handle;      // where the press lands
+    int handleNumber;
+    QPoint to;
+    QStringList keys;
+    const char* expected;
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PointerResize : public Pointer, public ::testing::WithParamInterface<ResizeCase> {};
+
+} // namespace
+
+// The pressed object follows its handle; the other selected object stays put.
+TEST_P(PointerResize, AHandleDragResizesOnlyThePressedObject)
+{
+    const ResizeCase& c = GetParam();
+    const QByteArray script = QByteArray(c.object)
+        + "\nObject Box\nName=Other\nX1=70\nY1=70\nX2=90\nY2=90\nEnd\n";
+    Load(script.constData(), false);
+    Named(QStringLiteral("Other")).SetSelected(true);
+    Named(QStringLiteral("A")).SetSelected(true);
+
+    Move(c.handle.x(), c.handle.y());
+    Press(c.handle.x(), c.handle.y());
+    EXPECT_EQ(static_cast<int>(Plan.GrabbedHandle()), c.handleNumber);
+    Move(c.to.x(), c.to.y(), Qt::LeftButton);
+    Release(c.to.x(), c.to.y());
+    EXPECT_EQ(Stored(Named(QStringLiteral("A")), c.keys), QString::fromLatin1(c.expected));
+    EXPECT_EQ(Stored(Named(QStringLiteral("Other")), Corners), QStringLiteral("X1=70 Y1=70 X2=90 Y2=90"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryShape, PointerResize,
+    ::testing::Values(
+        ResizeCase{"LineEnd", "Object Line\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {50, 50}, 5, {60, 40},
+                   Corners, "X1=10 Y1=10 X2=60 Y2=40"},
+        ResizeCase{"BoxCorner", "Object Box\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {50, 50}, 6, {60, 40},
+                   Corners, "X1=10 Y1=10 X2=60 Y2=40"},
+        ResizeCase{"BoxTopEdge", "Object Box\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {30, 10}, 3, {20, 5},
+                   Corners, "X1=10 Y1=5 X2=50 Y2=50"},
+        ResizeCase{"EllipseRight", "Object Ellipse\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {50, 30}, 5,
+                   {60, 35}, Corners, "X1=10 Y1=10 X2=60 Y2=50"},
+        // The left side may come no closer than 4 pixels to the right one.
+        ResizeCase{"EllipseLeftTooNarrow", "Object Ellipse\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {10, 30},
+                   1, {46, 30}, Corners, "X1=10 Y1=10 X2=50 Y2=50"},
+        ResizeCase{"EllipseLeftJustWideEnough", "Object Ellipse\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd",
+                   {10, 30}, 1, {45, 30}, Corners, "X1=45 Y1=10 X2=50 Y2=50"},
+        ResizeCase{"CircleRim", "Object Circle\nName=A\nX=30\nY=30\nRadius=20\nEnd", {50, 30}, 5, {30, 64},
+                   {"X", "Y", "Radius"}, "X=30 Y=30 Radius=34"},
+        ResizeCase{"TextCorner", "Object Text\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nCaption=Hi\nEnd", {10, 10}, 2,
+                   {5, 5}, Corners, "X1=5 Y1=5 X2=50 Y2=50"},
+        ResizeCase{"PolygonVertex",
+                   "Object Polygon\nName=A\nPointCount=3\nX1=10\nY1=10\nX2=50\nY2=10\nX3=30\nY3=50\nEnd", {50, 10},
+                   9, {60, 20}, {"X1", "Y1", "X2", "Y2", "X3", "Y3"}, "X1=10 Y1=10 X2=60 Y2=20 X3=30 Y3=50"},
+        ResizeCase{"PictureCorner", "Object Picture\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {10, 50}, 8,
+                   {5, 60}, Corners, "X1=5 Y1=10 X2=50 Y2=60"}),
+    [](const ::testing::TestParamInfo<ResizeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Pointer, PointerShapeFollowsHandlesWhileEditingAndObjectsOtherwise)
+{
+    Load(R"(
+Object Box
+  Name=R
+  X1=10
+  Y1=10
+  X2=50
+  Y2=50
+  Cursor=-12
+End
+Object Box
+  Name=L
+  X1=60
+  Y1=60
+  X2=90
+  Y2=90
+  ReadOnly=1
+  Cursor=-9
+End
+Object Polygon
+  Name=P
+  PointCount=3
+  X1=60
+  Y1=10
+  X2=90
+  Y2=10
+  X3=75
+  Y3=40
+  Cursor=-7
+End
+)",
+         false);
+    struct Row {
+        QPoint at;
+        Qt::CursorShape editing;
+        Qt::CursorShape readOnly;
+    };
+    const Row rows[] = {
+        {{30, 30}, Qt::ArrowCursor, Qt::DragMoveCursor}, // resizable: no own cursor while editing
+        {{10, 10}, Qt::SizeFDiagCursor, Qt::DragMoveCursor},
+        {{50, 10}, Qt::SizeBDiagCursor, Qt::DragMoveCursor},
+        {{30, 10}, Qt::SizeVerCursor, Qt::DragMoveCursor},
+        {{10, 30}, Qt::SizeHorCursor, Qt::DragMoveCursor},
+        {{75, 75}, Qt::SizeHorCursor, Qt::SizeHorCursor}, // a read-only object keeps its own
+        {{60, 60}, Qt::SizeHorCursor, Qt::SizeHorCursor}, // also on its handles
+        {{60, 10}, Qt::DragMoveCursor, Qt::SizeVerCursor}, // a polygon vertex
+        {{75, 20}, Qt::ArrowCursor, Qt::SizeVerCursor},
+        {{5, 95}, Qt::ArrowCursor, Qt::ArrowCursor},
+    };
+    for (const Row& row : rows) {
+        Move(row.at.x(), row.at.y());
+        EXPECT_EQ(Plan.cursor().shape(), row.editing) << "editing at " << row.at.x() << "," << row.at.y();
+    }
+    // Once a read-only object was pressed, objects show their own cursors.
+    Click(75, 75);
+    Move(30, 30);
+    EXPECT_EQ(Plan.cursor().shape(), Qt::DragMoveCursor);
+
+    auto checkReadOnlyBehaviour = [&](const char* how) {
+        for (const Row& row : rows) {
+            Move(row.at.x(), row.at.y());
+            EXPECT_EQ(Plan.cursor().shape(), row.readOnly) << how << " at " << row.at.x() << "," << row.at.y();
+        }
+    };
+    Click(5, 95);
+    Plan.CurrentLayer()->SetLocked(true);
+    checkReadOnlyBehaviour("locked layer");
+    Plan.CurrentLayer()->SetLocked(false);
+    Plan.SetReadOnly(true);
+    checkReadOnlyBehaviour("read-only plan");
 }
