@@ -4,54 +4,50 @@
 
 namespace {
 
-struct MailCase {
+// A caption and whether the rule under test accepts it.
+struct TextCase {
     const char* Text;
-    bool IsMail;
+    bool Accepted;
 };
 
-class MailAddresses : public ::testing::TestWithParam<MailCase> {};
+class MailAddresses : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(MailAddresses, NeedALocalPartAnAtAndThreeCharactersAfterTheDomainsFirstDot)
 {
-    const MailCase c = GetParam();
-    EXPECT_EQ(IsEmailAddress(QString::fromUtf8(c.Text)), c.IsMail) << c.Text;
+    const TextCase c = GetParam();
+    EXPECT_EQ(IsEmailAddress(QString::fromUtf8(c.Text)), c.Accepted) << c.Text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Captions, MailAddresses,
-    ::testing::Values(MailCase{"a@b.com", true}, MailCase{"first.last-name_2@mail.example.org", true},
-                      MailCase{"a@b.co", false},        // two letters after the dot
-                      MailCase{"a@bc.de", false},       // the domain's first dot decides
-                      MailCase{"a@b.c.de", true},       // "c.de" follows the first dot
-                      MailCase{"a..b@c.com", false},    // two dots in a row
-                      MailCase{"a@b..com", false},
-                      MailCase{"a b@c.com", false},     // a space
-                      MailCase{"ab@c.com ", false},
-                      MailCase{"@b.com", false},        // no local part
-                      MailCase{"a@.com", true},         // the rules ask for no character before the dot
-                      MailCase{"a@b@c.com", false},     // an at sign is no address character
-                      MailCase{"a@bcom", false},        // no dot
-                      MailCase{"abc", false}, MailCase{"", false},
-                      MailCase{"\xc3\xa9@b.com", false}));  // letters outside A to Z
+    ::testing::Values(TextCase{"a@b.com", true}, TextCase{"first.last-name_2@mail.example.org", true},
+                      TextCase{"a@b.co", false},        // two letters after the dot
+                      TextCase{"a@bc.de", false},       // the domain's first dot decides
+                      TextCase{"a@b.c.de", true},       // "c.de" follows the first dot
+                      TextCase{"a..b@c.com", false},    // two dots in a row
+                      TextCase{"a@b..com", false},
+                      TextCase{"a b@c.com", false},     // a space
+                      TextCase{"ab@c.com ", false},
+                      TextCase{"@b.com", false},        // no local part
+                      TextCase{"a@.com", true},         // the rules ask for no character before the dot
+                      TextCase{"a@b@c.com", false},     // an at sign is no address character
+                      TextCase{"a@bcom", false},        // no dot
+                      TextCase{"abc", false}, TextCase{"", false},
+                      TextCase{"\xc3\xa9@b.com", false}));  // letters outside A to Z
 
-struct AddressTextCase {
-    const char* Text;
-    bool IsAddress;
-};
-
-class AddressText : public ::testing::TestWithParam<AddressTextCase> {};
+class AddressText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(AddressText, AllowsAsciiLettersDigitsHyphenDotAndUnderscore)
 {
-    const AddressTextCase c = GetParam();
-    EXPECT_EQ(IsAddressText(QString::fromUtf8(c.Text)), c.IsAddress) << c.Text;
+    const TextCase c = GetParam();
+    EXPECT_EQ(IsAddressText(QString::fromUtf8(c.Text)), c.Accepted) << c.Text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, AddressText,
-                         ::testing::Values(AddressTextCase{"", true}, AddressTextCase{"AZaz09-._", true},
-                                           AddressTextCase{"a+b", false}, AddressTextCase{"a/b", false},
-                                           AddressTextCase{"a@b", false}, AddressTextCase{"caf\xc3\xa9", false},
-                                           AddressTextCase{"\xef\xbc\xa1", false}));  // a full-width A
+                         ::testing::Values(TextCase{"", true}, TextCase{"AZaz09-._", true},
+                                           TextCase{"a+b", false}, TextCase{"a/b", false},
+                                           TextCase{"a@b", false}, TextCase{"caf\xc3\xa9", false},
+                                           TextCase{"\xef\xbc\xa1", false}));  // a full-width A
 
 struct LinkCase {
     const char* Name;
