@@ -53,6 +53,8 @@ void TFrm_Main::CreateHidden_pages()
     Hidden_pages->OnMouseUp = [this](TCorvanPlan&, Qt::MouseButton button, TShiftState, int x, int y) {
         Hidden_pagesMouseUp(button, x, y);
     };
+    Hidden_pages->OnObjectMouseEnter = [this](TCorvanPlan&, TPlanObject& obj) { Hidden_pagesObjectMouseEnter(obj); };
+    Hidden_pages->OnObjectMouseLeave = [this](TCorvanPlan&, TPlanObject& obj) { Hidden_pagesObjectMouseLeave(obj); };
     Hidden_pages->SetReadOnly(true);
     Hidden_pages->SetColor(clBlack);
     Hidden_pages->Brush().SetColor(clBlack);

@@ -276,6 +276,13 @@ void TFrm_Main::FormMouseDown(Qt::MouseButton Button, int X, int Y)
 void TFrm_Main::FormMouseMove(int X, int Y)
 {
     if (FDragging) {
+        if (TurnCorner != PageCorner::None && Hidden_pages && Hidden_pages->isVisible()) {
+            // A drag pressed on the live page, with no peek before it, would
+            // curl the corner beneath the page. Hidden, the page no longer
+            // hears the release: the window takes the pointer until then.
+            ShowPages(false);
+            grabMouse();
+        }
         MoveOneStep(X, Y, true);
         return;
     }
@@ -299,6 +306,8 @@ void TFrm_Main::FormMouseMove(int X, int Y)
 
 void TFrm_Main::FormMouseUp(Qt::MouseButton, int X, int Y)
 {
+    if (mouseGrabber() == this)
+        releaseMouse();
     ShowPages(false);
     FDragging = false;
     const ReleaseAction action = DecideRelease(Geometry, TurnCorner, X, Y);
@@ -418,28 +427,14 @@ void TFrm_Main::ScaleRot(Bitmap32& Src, Bitmap32& Dst, float Alpha)
 
 void TFrm_Main::PlayTurnSound()
 {
-    const QString file = FindFileIgnoringCase(WorkingFolder, QStringLiteral("bookturn.wav"));
+    PlayBookSound(QStringLiteral("bookturn.wav"));
+}
+
+void TFrm_Main::PlayBookSound(const QString& name)
+{
+    const QString file = FindFileIgnoringCase(WorkingFolder, name);
     if (!file.isEmpty())
         PlayWaveFile(file);
-}
-
-// Every press on the page reaches the turn handling for now; links, which take
-// their presses for themselves, are told apart here once pages report the
-// object under the pointer.
-void TFrm_Main::Hidden_pagesMouseDown(Qt::MouseButton Button, int X, int Y)
-{
-    FormMouseDown(Button, X + Geometry.BookLeft, Y + Geometry.BookTop);
-}
-
-void TFrm_Main::Hidden_pagesMouseMove(int X, int Y)
-{
-    FormMouseMove(X + Geometry.BookLeft, Y + Geometry.BookTop);
-}
-
-void TFrm_Main::Hidden_pagesMouseUp(Qt::MouseButton Button, int X, int Y)
-{
-    if (Button == Qt::LeftButton)
-        FormMouseUp(Button, X + Geometry.BookLeft, Y + Geometry.BookTop);
 }
 
 void TFrm_Main::mousePressEvent(QMouseEvent* event)
@@ -454,10 +449,9 @@ void TFrm_Main::mouseMoveEvent(QMouseEvent* event)
     RunGuarded(this, [&] { FormMouseMove(p.x(), p.y()); });
 }
 
+// Every button's release ends a peek or a drag, as the left one's does.
 void TFrm_Main::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
     const QPoint p = event->position().toPoint();
     RunGuarded(this, [&] { FormMouseUp(event->button(), p.x(), p.y()); });
 }

@@ -23,6 +23,7 @@ class QAction;
 class QMenu;
 class TCanvas;
 class TCorvanPlan;
+class TPlanObject;
 class TScreenCanvas;
 class TStretchBitmap;
 class Tmp3play;
@@ -125,11 +126,17 @@ public:
     void FormMouseDown(Qt::MouseButton Button, int X, int Y);
     void FormMouseMove(int X, int Y);
     void FormMouseUp(Qt::MouseButton Button, int X, int Y);
-    // The live page's pointer events, in its own pixels, passed on to the
-    // window's handlers in window pixels.
+    // The live page's pointer events, in its own pixels (shell/Links.cpp). A
+    // press follows a link, goes on to FormMouseDown when it lands on another
+    // object of the page's current layer, and does nothing elsewhere; moves
+    // and releases go on to the window's handlers in window pixels.
     void Hidden_pagesMouseDown(Qt::MouseButton Button, int X, int Y);
     void Hidden_pagesMouseMove(int X, int Y);
     void Hidden_pagesMouseUp(Qt::MouseButton Button, int X, int Y);
+    // A link under the pointer clicks and is filled light blue; leaving it
+    // clears the fill. Other objects are left as they are.
+    void Hidden_pagesObjectMouseEnter(TPlanObject& Obj);
+    void Hidden_pagesObjectMouseLeave(TPlanObject& Obj);
     // Arrow and page keys turn; the key is not consumed.
     void FormKeyDown(int Key);
     // Steps + 2 frames from Start along the parabola through Control to Finish.
@@ -193,7 +200,11 @@ private:
     // Answers whether the key was used.
     bool PreviewKey(int key);
     void ShowPages(bool visible);  // Hidden_pages, when it exists
+    // Plays a sound of the working folder, found ignoring case, asynchronously.
+    void PlayBookSound(const QString& name);
     void PlayTurnSound();
+    // Answers whether the object is a link a press follows; follows it then.
+    bool FollowLink(const TPlanObject& obj);
 
     TStartupResult FStartupResult = TStartupResult::Completed;
     std::unique_ptr<TScreenCanvas> FScreenCanvas;

@@ -1,0 +1,89 @@
+#include "shell/LinkRules.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsInternalLinkName(const QString& Name)
+{
+    return Name.startsWith(QLatin1String("Link"));
+}
+
+bool IsAddressChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'-' ||
+           u == u'.' || u == u'_';
+}
+
+} // namespace
+
+LinkKind PressedLink(const QString& Name, const QString& Caption)
+{
+    if (IsInternalLinkName(Name))
+        return LinkKind::Internal;
+    if (IsEmailAddress(Caption))
+        return LinkKind::Mail;
+    if (Caption.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+        return LinkKind::Web;
+    return LinkKind::None;
+}
+
+bool HighlightsAsLink(const QString& Name, const QString& Caption)
+{
+    return IsInternalLinkName(Name) || IsEmailAddress(Caption) ||
+           Caption.startsWith(QLatin1String("http"), Qt::CaseInsensitive);
+}
+
+QString InternalLinkText(const QString& Name)
+{
+    const qsizetype comma = Name.indexOf(u',');
+    if (comma < 0)
+        return {};
+    const QString text = Name.mid(comma + 1);
+    return text.left(std::max<qsizetype>(text.size() - 4, 0));
+}
+
+int InternalLinkTarget(const QString& Name, const QStringList& PageList)
+{
+    const QString text = InternalLinkText(Name);
+    for (int i = 0; i < PageList.size(); ++i)
+        if (PageList[i].compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString LinkAddress(LinkKind Kind, const QString& Caption)
+{
+    switch (Kind) {
+    case LinkKind::Mail:
+        return QStringLiteral("mailto:") + Caption;
+    case LinkKind::Web:
+        return Caption;
+    case LinkKind::Internal:
+    case LinkKind::None:
+        break;
+    }
+    return {};
+}
+
+bool IsEmailAddress(const QString& S)
+{
+    const qsizetype at = S.indexOf(u'@');
+    if (at < 0 || S.contains(QLatin1String("..")))
+        return false;
+    const QString local = S.left(at);
+    const QString domain = S.mid(at + 1);
+    if (local.isEmpty() || domain.size() < 4)
+        return false;
+    // At least 3 characters must follow the domain's first dot.
+    const qsizetype dot = domain.indexOf(u'.');
+    if (dot < 0 || dot + 1 >= domain.size() - 2)
+        return false;
+    return IsAddressText(local) && IsAddressText(domain);
+}
+
+bool IsAddressText(const QString& S)
+{
+    return std::all_of(S.cbegin(), S.cend(), IsAddressChar);
+}
