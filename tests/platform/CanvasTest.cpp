@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QRect>
 
 #include <gtest/gtest.h>
 
@@ -371,6 +372,51 @@ TEST(CanvasText, FormattedTextWrapsAlignsAndShowsAmpersands)
             if (canvas.Pixel(x, y) != clWhite)
                 leftmostInk = std::min(leftmostInk, x);
     EXPECT_GT(leftmostInk, 180);
+}
+
+// Word-wrapped text breaks only where a line may break. A word wider than the
+// rectangle keeps its letters on one line and is clipped at the right edge:
+//
+//   +--------+
+//   |Wwwwwwww|ww   <- clipped here, nothing below
+//   +--------+
+TEST(CanvasText, WrapBreaksBetweenWordsAndClipsAWordWiderThanTheBox)
+{
+    TBitmap bitmap(200, 100);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Font().SetName("Arial");
+    canvas.Font().SetSize(10);
+    canvas.Font().SetColor(clBlack);
+    canvas.Brush().SetStyle(TBrushStyle::Clear);
+    const int lineHeight = canvas.TextHeight("Ag");
+    const QString longWord = QStringLiteral("Wwwwwwwwwwwwww");
+    const int boxRight = 10 + canvas.TextWidth(longWord) / 2;
+
+    TRect measured(10, 10, boxRight, 100);
+    EXPECT_EQ(canvas.DrawText(measured, longWord, TTextFlag::WordBreak | TTextFlag::CalcRect), lineHeight);
+    EXPECT_EQ(measured.Width(), canvas.TextWidth(longWord));  // as wide as the word it could not split
+
+    TRect box(10, 10, boxRight, 100);
+    canvas.DrawText(box, longWord, TTextFlag::WordBreak);
+    canvas.Release();
+    QRect ink;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (canvas.Pixel(x, y) != clWhite)
+                ink |= QRect(x, y, 1, 1);
+    EXPECT_LE(ink.bottom(), 10 + lineHeight);
+    EXPECT_GE(ink.right(), boxRight - 2);
+    EXPECT_LT(ink.right(), boxRight);
+
+    // Two words that do not fit side by side take a line each; a run of CJK
+    // letters has no spaces and breaks between letters.
+    const QString twoWords = QStringLiteral("word word");
+    TRect words(0, 0, canvas.TextWidth(twoWords) - 2, 100);
+    EXPECT_EQ(canvas.DrawText(words, twoWords, TTextFlag::WordBreak | TTextFlag::CalcRect), 2 * lineHeight);
+    const QString cjk = QString::fromUtf8("\u65E5\u672C\u8A9E\u306E\u6587\u7AE0\u3067\u3059");
+    TRect letters(0, 0, canvas.TextWidth(cjk) / 2, 100);
+    EXPECT_GE(canvas.DrawText(letters, cjk, TTextFlag::WordBreak | TTextFlag::CalcRect), 2 * lineHeight);
+    EXPECT_LE(letters.Width(), canvas.TextWidth(cjk) / 2);
 }
 
 TEST(CanvasText, EscapementTurnsTheRunCounterClockwise)
