@@ -5,6 +5,7 @@
 // rules as single-run text. "&" is never treated as a mnemonic prefix.
 
 #include "platform/Canvas.h"
+#include "platform/Fonts.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -16,22 +17,6 @@
 #include <vector>
 
 namespace {
-
-// A page may ask for any size; glyphs beyond this would only exhaust memory.
-constexpr long long MaxFontPixelSize = 2048;
-
-QFont MakeQFont(const TFont& font)
-{
-    QFont qfont(font.Name());
-    // 64-bit: the size comes from a script and may be near the int limits.
-    const long long points = font.Size() == 0 ? 8 : std::llabs(static_cast<long long>(font.Size()));
-    qfont.setPixelSize(static_cast<int>(std::clamp((points * 96 + 36) / 72, 1LL, MaxFontPixelSize)));
-    qfont.setBold(font.Style().testFlag(TFontStyle::Bold));
-    qfont.setItalic(font.Style().testFlag(TFontStyle::Italic));
-    qfont.setUnderline(font.Style().testFlag(TFontStyle::Underline));
-    qfont.setStrikeOut(font.Style().testFlag(TFontStyle::StrikeOut));
-    return qfont;
-}
 
 bool OpaqueCells(const TBrush& brush)
 {
@@ -58,8 +43,9 @@ QString ExpandTabs(const QString& line, const QFontMetrics& fm)
     return out;
 }
 
-// Lines of `paragraph` no wider than `width`: breaks after spaces, and inside
-// a word only when the word alone is wider than the line.
+// Lines of `paragraph` no wider than `width`, broken only where line-breaking
+// rules allow (after spaces, between CJK characters). A word wider than the
+// line is never split: it stands alone on a longer line and the clip cuts it.
 std::vector<QString> WrapParagraph(const QString& paragraph, const QFont& font, int width)
 {
     std::vector<QString> lines;
@@ -69,7 +55,7 @@ std::vector<QString> WrapParagraph(const QString& paragraph, const QFont& font, 
     }
     QTextLayout layout(paragraph, font);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -92,18 +78,18 @@ QString WithoutTrailingSpaces(const QString& s)
 
 QSize TCanvas::TextExtent(const QString& text)
 {
-    const QFontMetrics fm(MakeQFont(FFont));
+    const QFontMetrics fm(ToQFont(FFont));
     return QSize(fm.horizontalAdvance(text), fm.height());
 }
 
 int TCanvas::TextAscent()
 {
-    return QFontMetrics(MakeQFont(FFont)).ascent();
+    return QFontMetrics(ToQFont(FFont)).ascent();
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text)
 {
-    const QFont font = MakeQFont(FFont);
+    const QFont font = ToQFont(FFont);
     const QFontMetrics fm(font);
     const int width = fm.horizontalAdvance(text);
     FPenPos = QPoint(x + width, y);
@@ -141,7 +127,7 @@ void TCanvas::TextRect(const TRect& r, int x, int y, const QString& text)
 
 int TCanvas::DrawText(TRect& r, const QString& text, TTextFlags flags)
 {
-    const QFont font = MakeQFont(FFont);
+    const QFont font = ToQFont(FFont);
     const QFontMetrics fm(font);
     const int lineHeight = fm.height();
 
@@ -180,7 +166,8 @@ int TCanvas::DrawText(TRect& r, const QString& text, TTextFlags flags)
         int widest = 0;
         for (const QString& line : lines)
             widest = std::max(widest, fm.horizontalAdvance(WithoutTrailingSpaces(line)));
-        if (!flags.testFlag(TTextFlag::WordBreak) || lines.size() <= 1)
+        // Wrapped lines keep the width, unless a word that cannot be split is wider.
+        if (!flags.testFlag(TTextFlag::WordBreak) || lines.size() <= 1 || widest > r.Width())
             r.Right = r.Left + widest;
         r.Bottom = r.Top + totalHeight;
         return totalHeight;

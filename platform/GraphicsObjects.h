@@ -100,7 +100,8 @@ class TFont {
 public:
     [[nodiscard]] const QString& Name() const { return FName; }
     void SetName(const QString& name) { FName = name; }
-    // Character set number as scripts carry it; kept, not used for glyph choice.
+    // Character set number as scripts carry it: picks the code page that text
+    // in this font is decoded with (CodePages.h) and, for CJK sets, a face with their letters.
     [[nodiscard]] int Charset() const { return FCharset; }
     void SetCharset(int charset) { FCharset = charset; }
     // Size in points at 96 dots per inch (the pixel height is Size x 96 / 72).

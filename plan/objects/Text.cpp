@@ -2,6 +2,7 @@
 
 #include "plan/PlanUtils.h"
 #include "platform/Canvas.h"
+#include "platform/CodePages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,9 +113,16 @@ TFont TPlanText::ScaledFont() const
     return font;
 }
 
+QString TPlanText::DisplayText() const
+{
+    // The caption holds the script's bytes, one per character; only here do
+    // they become letters, so that writing the script back gives its bytes.
+    return DecodeCharsetText(ExpandLineBreaks(FCaption).toLatin1(), FFont.Charset());
+}
+
 void TPlanText::Draw(TCanvas& canvas, int width, int height)
 {
-    const QString text = ExpandLineBreaks(FCaption);
+    const QString text = DisplayText();
     if (!CanDraw())
         return;
     const QPoint p1 = ToPixels(FX1, FY1, width, height);

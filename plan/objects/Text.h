@@ -29,7 +29,9 @@ public:
     void StopBlink() override;
     void ApplyProperties() override;
 
-    // Each setter invalidates the object.
+    // Each setter invalidates the object. The caption is 8-bit text as the
+    // script carries it, one byte per character; the font's character set
+    // says which letters the bytes are.
     [[nodiscard]] const QString& Caption() const { return FCaption; }
     void SetCaption(const QString& caption);
     [[nodiscard]] const TFont& Font() const { return FFont; }
@@ -58,6 +60,8 @@ public:
 
 private:
     void ReadFontKeys();
+    // The caption with its line breaks, decoded by the font's character set.
+    [[nodiscard]] QString DisplayText() const;
     // The canvas font: the object's font scaled by the control's width.
     [[nodiscard]] TFont ScaledFont() const;
     void DrawRotated(TCanvas& canvas, const TRect& textRect, const QString& text);

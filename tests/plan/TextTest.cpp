@@ -99,6 +99,17 @@ TEST(Text, LineBreakPairsBecomeCrLfScanningOnBehindEachPair)
     EXPECT_LT(twoLines.width(), oneLine.width());
 }
 
+// The caption's bytes are the letters of its font's code page: the byte of
+// the letter AE under Windows-1252 is the letter Zhe under Windows-1251.
+TEST(Text, CaptionIsDecodedByItsFontsCharacterSet)
+{
+    TextPlan ansi(TextBlock(QStringLiteral("Caption=") + Caption("\xC6") + QStringLiteral("\nFontCharset=0")));
+    TextPlan cyrillic(TextBlock(QStringLiteral("Caption=") + Caption("\xC6") + QStringLiteral("\nFontCharset=204")));
+    EXPECT_NE(Render(ansi.Text()), Render(cyrillic.Text()));
+    // The caption itself stays the script's byte.
+    EXPECT_EQ(cyrillic.Text().Caption(), Caption("\xC6"));
+}
+
 TEST(Text, KeysAreReadByTheirOwnRules)
 {
     const QString longName = QStringLiteral("N").repeated(40);

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QRect>
 
 #include <gtest/gtest.h>
 
@@ -373,24 +374,80 @@ TEST(CanvasText, FormattedTextWrapsAlignsAndShowsAmpersands)
     EXPECT_GT(leftmostInk, 180);
 }
 
+// A white bitmap whose canvas writes black Arial with no cell background.
+class TextBitmap {
+public:
+    TextBitmap(int width, int height, int points)
+        : FBitmap(width, height)
+    {
+        TCanvas& canvas = Canvas();
+        canvas.Font().SetName("Arial");
+        canvas.Font().SetSize(points);
+        canvas.Font().SetColor(clBlack);
+        canvas.Brush().SetStyle(TBrushStyle::Clear);
+    }
+    TCanvas& Canvas() { return FBitmap.Canvas(); }
+    // Bounds of the pixels that are not white.
+    QRect Ink()
+    {
+        Canvas().Release();
+        QRect ink;
+        for (int y = 0; y < FBitmap.Height(); ++y)
+            for (int x = 0; x < FBitmap.Width(); ++x)
+                if (Canvas().Pixel(x, y) != clWhite)
+                    ink |= QRect(x, y, 1, 1);
+        return ink;
+    }
+
+private:
+    TBitmap FBitmap;
+};
+
+// Word-wrapped text breaks only where a line may break. A word wider than the
+// rectangle keeps its letters on one line and is clipped at the right edge:
+//
+//   +--------+
+//   |Wwwwwwww|ww   <- clipped here, nothing below
+//   +--------+
+TEST(CanvasText, WrapBreaksBetweenWordsAndClipsAWordWiderThanTheBox)
+{
+    TextBitmap bitmap(200, 100, 10);
+    TCanvas& canvas = bitmap.Canvas();
+    const int lineHeight = canvas.TextHeight("Ag");
+    const QString longWord = QStringLiteral("Wwwwwwwwwwwwww");
+    const int boxRight = 10 + canvas.TextWidth(longWord) / 2;
+
+    TRect measured(10, 10, boxRight, 100);
+    EXPECT_EQ(canvas.DrawText(measured, longWord, TTextFlag::WordBreak | TTextFlag::CalcRect), lineHeight);
+    EXPECT_EQ(measured.Width(), canvas.TextWidth(longWord));  // as wide as the word it could not split
+
+    // Two words that do not fit side by side take a line each; a run of CJK
+    // letters has no spaces and breaks between letters.
+    const QString twoWords = QStringLiteral("word word");
+    TRect words(0, 0, canvas.TextWidth(twoWords) - 2, 100);
+    EXPECT_EQ(canvas.DrawText(words, twoWords, TTextFlag::WordBreak | TTextFlag::CalcRect), 2 * lineHeight);
+    const QString cjk = QString::fromUtf8("\u65E5\u672C\u8A9E\u306E\u6587\u7AE0\u3067\u3059");
+    TRect letters(0, 0, canvas.TextWidth(cjk) / 2, 100);
+    EXPECT_GE(canvas.DrawText(letters, cjk, TTextFlag::WordBreak | TTextFlag::CalcRect), 2 * lineHeight);
+    EXPECT_LE(letters.Width(), canvas.TextWidth(cjk) / 2);
+
+    TRect box(10, 10, boxRight, 100);
+    canvas.DrawText(box, longWord, TTextFlag::WordBreak);
+    const QRect ink = bitmap.Ink();
+    EXPECT_LE(ink.bottom(), 10 + lineHeight);
+    EXPECT_GE(ink.right(), boxRight - 2);
+    EXPECT_LT(ink.right(), boxRight);
+}
+
 TEST(CanvasText, EscapementTurnsTheRunCounterClockwise)
 {
-    TBitmap bitmap(60, 60);
+    TextBitmap bitmap(60, 60, 12);
     TCanvas& canvas = bitmap.Canvas();
-    canvas.Font().SetName("Arial");
-    canvas.Font().SetSize(12);
-    canvas.Font().SetColor(clBlack);
-    canvas.Brush().SetStyle(TBrushStyle::Clear);
     canvas.Font().SetEscapement(900);
     canvas.TextOut(5, 55, "MMMM");
-    canvas.Release();
-    TRect ink(60, 60, -1, -1);
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 60; ++x)
-            if (canvas.Pixel(x, y) != clWhite)
-                ink = TRect(std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1), std::max(ink.Bottom, y + 1));
-    EXPECT_GT(ink.Height(), 2 * ink.Width());  // runs upward from the start point
-    EXPECT_LE(ink.Bottom, 56);
+    const QRect ink = bitmap.Ink();
+    EXPECT_GT(ink.height(), 2 * ink.width());  // runs upward from the start point
+    EXPECT_LE(ink.bottom(), 55);
 }
 
 }  // namespace

@@ -168,3 +168,30 @@ TEST_F(PlanFmt, KeepsEveryPictureLine)
     const FmtRun again = RunFmt({Script(QByteArray::fromStdString(run.Output))});
     EXPECT_EQ(again.Output, run.Output);
 }
+
+namespace {
+
+// A text block as plan-fmt writes it, with a caption of the given bytes.
+QByteArray CanonicalTextBlock(const QByteArray& caption, int charset)
+{
+    return "Object Text\n  X1=10\n  Caption=" + caption + "\n  FontCharset=" + QByteArray::number(charset)
+           + "\n  ID=0\n  Layer=0\n  PenColor=White\n  PenStyle=0\n  PenMode=2\n  PenWidth=1\n  BrushColor=Black\n"
+             "  BrushStyle=1\n  Cursor=0\n  ReadOnly=0\n  GradientStartColor=Black\n  GradientEndColor=Black\n"
+             "  GradientDirection=0\n  GradientColors=255\n  GradientActive=0\n  Visible=1\n  Y1=0\n  X2=0\n  Y2=0\n"
+             "  FontName=MS Sans Serif\n  FontSize=8\n  FontColor=White\n  Alignment=Center\n  Escapement=0\nEnd\n";
+}
+
+} // namespace
+
+// Captions in Windows-1252, Windows-1251 and Shift-JIS in one script: each
+// caption's bytes come back exactly, whatever code page its font selects.
+TEST_F(PlanFmt, KeepsTheBytesOfCaptionsInEveryCodePage)
+{
+    const QByteArray script = "Scale 300,200\nSetPenColor White\nSetBrushColor Black\nSetLineWidth 1\nNewLayer A,1,0\n"
+                              + CanonicalTextBlock("\x93Quirn\x94 \x80 5\x85", 0)
+                              + CanonicalTextBlock("\xC6\xE5\xEB\xF2\xFB\xE9", 204)
+                              + CanonicalTextBlock("\x93\xFA\x96\x7B\x8C\xEA \x81\x75\x5C\x81\x76", 128);
+    const FmtRun run = RunFmt({Script(script)});
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_EQ(run.Output, script.toStdString());
+}
