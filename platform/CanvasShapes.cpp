@@ -12,6 +12,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -103,8 +104,10 @@ private:
 
 // Bresenham from a to b, b itself left out. Dash pixels go to `on`, gap pixels
 // to `gaps` (when given). The k-th pixel is found in closed form (the minor
-// offset is floor((2 k minor + major) / (2 major))), so a segment reaching far
-// outside the masks costs only the steps that fall inside them.
+// offset is k minor / major rounded), so a segment reaching far outside the
+// masks costs only the steps that fall inside them. Where the line passes
+// exactly between two pixels the one with the smaller minor coordinate is
+// taken, whichever way the line runs, as Windows does.
 void PlotSegment(CoverageMask& on, CoverageMask* gaps, QPoint a, QPoint b, DashWalker& dashes)
 {
     const std::int64_t adx = std::llabs(std::int64_t(b.x()) - a.x());
@@ -135,8 +138,11 @@ void PlotSegment(CoverageMask& on, CoverageMask* gaps, QPoint a, QPoint b, DashW
     dashes.Skip(first);
     const MaskWriter onWriter(&on);
     const MaskWriter gapWriter(gaps);
+    // Halves round down when the minor coordinate grows, up when it shrinks.
+    const int minorStep = xMajor ? sy : sx;
+    const std::int64_t bias = minorStep > 0 ? major - 1 : major;
     for (std::int64_t k = first; k <= last; ++k) {
-        const std::int64_t offset = (2 * k * minor + major) / (2 * major);
+        const std::int64_t offset = (2 * k * minor + bias) / (2 * major);
         const int x = static_cast<int>(a.x() + sx * (xMajor ? k : offset));
         const int y = static_cast<int>(a.y() + sy * (xMajor ? offset : k));
         if (dashes.Next())
@@ -275,6 +281,37 @@ CoverageMask InnerBoundary(const CoverageMask& fill)
     return edge;
 }
 
+// The pixels a wide pen's round joins leave out at the four outer corners of
+// a rectangle outline: those of each outer corner square (width x width)
+// whose centres lie farther than width / 2 from the square's centre. Only rows
+// inside `visible` are listed, so an absurd width costs no more than the device.
+QRegion RoundJoinCuts(const QRect& outer, int width, const QRect& visible)
+{
+    QRegion cuts;
+    const std::int64_t w = width;
+    for (int i = 0; 2 * i < width - 1; ++i) {
+        // Doubled distances from the corner centre keep the test in integers.
+        const std::int64_t dy = w - 1 - 2 * i;
+        const std::int64_t room = w * w - dy * dy;
+        auto reach = static_cast<std::int64_t>(std::sqrt(static_cast<double>(room)));
+        while (reach * reach > room)
+            --reach;
+        while ((reach + 1) * (reach + 1) <= room)
+            ++reach;
+        const std::int64_t cut = (w - 1 - reach + 1) / 2;  // columns j with w - 1 - 2j > reach
+        if (cut <= 0)
+            break;
+        const int length = static_cast<int>(std::min<std::int64_t>(cut, outer.width()));
+        for (const int y : {outer.top() + i, outer.bottom() - i}) {
+            if (y < visible.top() || y > visible.bottom())
+                continue;
+            cuts += QRect(outer.left(), y, length, 1);
+            cuts += QRect(outer.right() - length + 1, y, length, 1);
+        }
+    }
+    return cuts;
+}
+
 }  // namespace
 
 // Copies of the caller's points within the coordinate limit.
@@ -334,7 +371,9 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
         return;
     }
     if (IsStyled(FPen)) {
-        const QPoint corners[4] = {{r.Left, r.Top}, {r.Right - 1, r.Top}, {r.Right - 1, r.Bottom - 1}, {r.Left, r.Bottom - 1}};
+        // One closed run from the top-right corner, counter-clockwise: the
+        // pattern starts there and carries on round the corners.
+        const QPoint corners[4] = {{r.Right - 1, r.Top}, {r.Left, r.Top}, {r.Left, r.Bottom - 1}, {r.Right - 1, r.Bottom - 1}};
         Outline outline = TraceOutline(*this, FPen, corners, true);
         CoverageMask fill = MakeMask(MaskBounds(*this, r.ToQRect().adjusted(1, 1, -1, -1)));
         if (!fill.IsNull())
@@ -351,7 +390,9 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
     const QRect inner = outer.adjusted(width, width, -width, -width);
     if (brush && inner.isValid())
         PaintRectOn(*this, inner, *brush);
-    const QRegion ring = inner.isValid() ? QRegion(outer).subtracted(QRegion(inner)) : QRegion(outer);
+    QRegion ring = inner.isValid() ? QRegion(outer).subtracted(QRegion(inner)) : QRegion(outer);
+    if (width > 1)
+        ring -= RoundJoinCuts(outer, width, EffectiveClip(*this).boundingRect());
     const PaintSource pen = PenSource(FPen);
     for (const QRect& part : ring)
         PaintRectOn(*this, part, pen);
@@ -369,7 +410,8 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
         return;
     const QRect bounds = drawn.adjusted(-1, -1, 1, 1);
     if (FPen.Style() == TPenStyle::Clear) {
-        CoverageMask fill = EllipseFillMask(bounds, QRectF(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
+        // Unlike a rectangle, the ellipse keeps its whole box without a pen.
+        CoverageMask fill = EllipseFillMask(bounds, QRectF(r.Left, r.Top, r.Width(), r.Height()));
         PaintShape(*this, nullptr, &fill);
         return;
     }
