@@ -5,6 +5,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/CanvasPaint.h"
+#include "platform/EllipseScan.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -181,12 +182,23 @@ QRect MaskBounds(const TCanvas& canvas, const QRect& shapeBounds)
     return shapeBounds.intersected(EffectiveClip(canvas).boundingRect());
 }
 
-QPolygonF PixelCentres(std::span<const QPoint> points)
+// Where Qt strokes a wide outline: the shape's bounds within the device, the
+// clip left out. Qt's rasteriser may settle a pixel on the very edge of a band
+// differently in a mask placed elsewhere, so a partial repaint strokes the
+// same mask a whole one does.
+QRect StrokeBounds(const TCanvas& canvas, const QRect& shapeBounds)
+{
+    return shapeBounds.intersected(QRect(0, 0, canvas.Width(), canvas.Height()));
+}
+
+// The points as a polygon, moved by `offset` in x and y: 0.5 puts them on
+// pixel centres, 0 on pixels' top-left corners.
+QPolygonF PolygonThrough(std::span<const QPoint> points, double offset)
 {
     QPolygonF polygon;
     polygon.reserve(static_cast<qsizetype>(points.size()));
     for (const QPoint& p : points)
-        polygon << QPointF(p.x() + 0.5, p.y() + 0.5);
+        polygon << QPointF(p.x() + offset, p.y() + offset);
     return polygon;
 }
 
@@ -205,7 +217,8 @@ Outline TraceOutline(const TCanvas& canvas, const TPen& pen, std::span<const QPo
 {
     Outline outline;
     const int width = PenWidth(pen);
-    const QRect bounds = MaskBounds(canvas, PointsBounds(points).adjusted(-width, -width, width, width));
+    const QRect shapeBounds = PointsBounds(points).adjusted(-width, -width, width, width);
+    const QRect bounds = MaskBounds(canvas, shapeBounds);
     if (bounds.isEmpty())
         return outline;
     if (width == 1) {
@@ -222,11 +235,24 @@ Outline TraceOutline(const TCanvas& canvas, const TPen& pen, std::span<const QPo
             outline.Pen.Set(points[0].x(), points[0].y());
         return outline;
     }
+    // Wide pens: each segment's band is centred on the points taken as pixel
+    // corners, as Windows centres it, and the pen's round tip (the ellipse
+    // filling width x width pixels) lies on every point: the round ends and joins.
+    const QRect tip(-(width / 2), -(width / 2), width, width);
+    const std::vector<EllipseRow> tipRows = EllipseRows(tip);
     QPainterPath path;
-    path.addPolygon(PixelCentres(points));
+    path.addPolygon(PolygonThrough(points, tipRows.empty() ? 0.5 : 0.0));
     if (closed)
         path.closeSubpath();
-    outline.Pen = RenderMask(bounds, [&](QPainter& p) { p.strokePath(path, WidePen(width)); });
+    const QRect stroked = StrokeBounds(canvas, shapeBounds);
+    if (tipRows.empty()) {  // too wide to scan the tip: Qt's round pen
+        outline.Pen = RenderMask(stroked, [&](QPainter& p) { p.strokePath(path, WidePen(width)); });
+        return outline;
+    }
+    const QPen band(QBrush(Qt::black), width, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin);
+    outline.Pen = RenderMask(stroked, [&](QPainter& p) { p.strokePath(path, band); });
+    for (const QPoint& p : points)
+        FillEllipse(outline.Pen, tip.translated(p), tipRows);
     return outline;
 }
 
@@ -284,13 +310,13 @@ CoverageMask InnerBoundary(const CoverageMask& fill)
 // The pixels a wide pen's round joins leave out at the four outer corners of
 // a rectangle outline: those of each outer corner square (width x width)
 // whose centres lie farther than width / 2 from the square's centre. Only rows
-// inside `visible` are listed, so an absurd width costs no more than the device.
+// inside `visible` are looked at, so an absurd width costs no more than the device.
 QRegion RoundJoinCuts(const QRect& outer, int width, const QRect& visible)
 {
-    QRegion cuts;
     const std::int64_t w = width;
-    for (int i = 0; 2 * i < width - 1; ++i) {
-        // Doubled distances from the corner centre keep the test in integers.
+    // Pixels cut from the outer end of the i-th row from the top or bottom edge;
+    // doubled distances from the corner centre keep the test in integers.
+    const auto cutAt = [&](std::int64_t i) -> int {
         const std::int64_t dy = w - 1 - 2 * i;
         const std::int64_t room = w * w - dy * dy;
         auto reach = static_cast<std::int64_t>(std::sqrt(static_cast<double>(room)));
@@ -298,18 +324,49 @@ QRegion RoundJoinCuts(const QRect& outer, int width, const QRect& visible)
             --reach;
         while ((reach + 1) * (reach + 1) <= room)
             ++reach;
-        const std::int64_t cut = (w - 1 - reach + 1) / 2;  // columns j with w - 1 - 2j > reach
-        if (cut <= 0)
-            break;
-        const int length = static_cast<int>(std::min<std::int64_t>(cut, outer.width()));
-        for (const int y : {outer.top() + i, outer.bottom() - i}) {
-            if (y < visible.top() || y > visible.bottom())
-                continue;
+        const std::int64_t cut = (w - reach) / 2;  // columns j with w - 1 - 2j > reach
+        return static_cast<int>(std::clamp<std::int64_t>(cut, 0, outer.width()));
+    };
+    QRegion cuts;
+    const std::int64_t quadrantRows = w / 2;
+    const auto cutRows = [&](std::int64_t first, std::int64_t last, auto rowAt) {
+        for (std::int64_t i = std::max<std::int64_t>(first, 0); i <= std::min(last, quadrantRows - 1); ++i) {
+            const int length = cutAt(i);
+            if (length == 0)
+                break;  // the cut only narrows towards the middle of the side
+            const int y = rowAt(i);
             cuts += QRect(outer.left(), y, length, 1);
             cuts += QRect(outer.right() - length + 1, y, length, 1);
         }
-    }
+    };
+    const std::int64_t top = outer.top();
+    const std::int64_t bottom = outer.bottom();
+    cutRows(visible.top() - top, visible.bottom() - top, [&](std::int64_t i) { return static_cast<int>(top + i); });
+    cutRows(bottom - visible.bottom(), bottom - visible.top(), [&](std::int64_t i) { return static_cast<int>(bottom - i); });
     return cuts;
+}
+
+// The one-pixel outline of the ellipse inscribed in `box`, within `bounds`. A
+// styled pen's pattern walks the whole rim in drawing order whatever the clip,
+// so a partial repaint meets the dashes painted before.
+Outline TraceEllipseRim(const QRect& bounds, const QRect& box, const TPen& pen)
+{
+    Outline outline;
+    const std::vector<QPoint> rim = EllipseRim(box);
+    if (rim.empty()) {  // too large to scan: the fill's own rim, drawn solid
+        outline.Pen = InnerBoundary(EllipseFillMask(bounds.adjusted(-1, -1, 1, 1), box));
+        return outline;
+    }
+    const bool styled = IsStyled(pen);
+    outline.Pen = MakeMask(bounds);
+    if (styled)
+        outline.Gaps = MakeMask(bounds);
+    DashWalker dashes(styled ? DashPattern(pen.Style()) : std::vector<int>{});
+    const MaskWriter on(&outline.Pen);
+    const MaskWriter gaps(styled ? &outline.Gaps : nullptr);
+    for (const QPoint& p : rim)
+        (dashes.Next() ? on : gaps).Set(p.x(), p.y());
+    return outline;
 }
 
 }  // namespace
@@ -404,48 +461,24 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
     if (r.IsEmpty() || FPen.Mode() == TPenMode::Nop)
         return;
     const int width = PenWidth(FPen);
-    // One pixel more than drawn, so the rim is not taken for the clip edge.
-    const QRect drawn = MaskBounds(*this, r.ToQRect().adjusted(-width, -width, width, width));
+    const QRect box = r.ToQRect();
+    const QRect drawn = MaskBounds(*this, box.adjusted(-width, -width, width, width));
     if (drawn.isEmpty())
         return;
-    const QRect bounds = drawn.adjusted(-1, -1, 1, 1);
+    CoverageMask fill = EllipseFillMask(drawn, box);
     if (FPen.Style() == TPenStyle::Clear) {
-        // Unlike a rectangle, the ellipse keeps its whole box without a pen.
-        CoverageMask fill = EllipseFillMask(bounds, QRectF(r.Left, r.Top, r.Width(), r.Height()));
         PaintShape(*this, nullptr, &fill);
         return;
     }
-    CoverageMask fill = EllipseFillMask(bounds, QRectF(r.Left, r.Top, r.Width(), r.Height()));
     Outline outline;
-    QPainterPath path;
     if (width == 1) {
-        // The outline is the fill's own rim, so drawn ellipses and elliptic
-        // regions agree pixel for pixel.
-        outline.Pen = InnerBoundary(fill);
-        if (IsStyled(FPen)) {
-            path.addEllipse(QRectF(r.Left + 0.5, r.Top + 0.5, r.Width() - 1, r.Height() - 1));
-            QPen dashedPen(Qt::black, 0);
-            std::vector<int> dashes = DashPattern(FPen.Style());
-            dashedPen.setDashPattern(QList<qreal>(dashes.begin(), dashes.end()));
-            // Dash pixels: the rim pixels the dashed curve passes through. Qt
-            // places the dashes of a clipped curve slightly differently, so the
-            // curve is stroked on the whole canvas whatever the clip: a partial
-            // repaint then meets the dashes painted before.
-            const QRect unclipped = r.ToQRect()
-                                        .adjusted(-width, -width, width, width)
-                                        .intersected(QRect(0, 0, Width(), Height()))
-                                        .adjusted(-1, -1, 1, 1);
-            CoverageMask dashed = RenderMask(unclipped, [&](QPainter& p) { p.strokePath(path, dashedPen); });
-            CoverageMask gaps = outline.Pen;
-            gaps.Bits = outline.Pen.Bits.copy();
-            gaps.Subtract(dashed);
-            outline.Pen.Subtract(gaps);
-            outline.Gaps = std::move(gaps);
-        }
+        outline = TraceEllipseRim(drawn, box, FPen);
     } else {
+        QPainterPath path;
         const double inset = FPen.Style() == TPenStyle::InsideFrame ? width / 2.0 : 0.5;
         path.addEllipse(QRectF(r.Left + inset, r.Top + inset, r.Width() - 2 * inset, r.Height() - 2 * inset));
-        outline.Pen = RenderMask(bounds, [&](QPainter& p) { p.strokePath(path, WidePen(width)); });
+        const QRect stroked = StrokeBounds(*this, box.adjusted(-width, -width, width, width));
+        outline.Pen = RenderMask(stroked, [&](QPainter& p) { p.strokePath(path, WidePen(width)); });
     }
     PaintShape(*this, &outline, &fill);
 }

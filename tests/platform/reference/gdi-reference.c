@@ -35,41 +35,31 @@ static COLORREF ParseColor(const char *hex)
     return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
-static int PenStyleOf(const char *name)
+typedef struct {
+    const char *name;
+    int value;
+} NamedValue;
+
+static int Lookup(const NamedValue *table, size_t count, const char *name, const char *what)
 {
-    static const struct { const char *name; int style; } styles[] = {
-        {"solid", PS_SOLID}, {"dash", PS_DASH}, {"dot", PS_DOT}, {"dashdot", PS_DASHDOT},
-        {"dashdotdot", PS_DASHDOTDOT}, {"clear", PS_NULL}, {"insideframe", PS_INSIDEFRAME}};
-    for (size_t i = 0; i < sizeof styles / sizeof styles[0]; ++i)
-        if (strcmp(name, styles[i].name) == 0)
-            return styles[i].style;
-    fprintf(stderr, "unknown pen style %s\n", name);
+    for (size_t i = 0; i < count; ++i)
+        if (strcmp(name, table[i].name) == 0)
+            return table[i].value;
+    fprintf(stderr, "unknown %s %s\n", what, name);
     exit(2);
 }
 
-static int BrushStyleOf(const char *name)
-{
-    static const struct { const char *name; int style; } styles[] = {
-        {"solid", -1}, {"clear", -2}, {"horizontal", HS_HORIZONTAL}, {"vertical", HS_VERTICAL},
-        {"fdiagonal", HS_FDIAGONAL}, {"bdiagonal", HS_BDIAGONAL}, {"cross", HS_CROSS},
-        {"diagcross", HS_DIAGCROSS}};
-    for (size_t i = 0; i < sizeof styles / sizeof styles[0]; ++i)
-        if (strcmp(name, styles[i].name) == 0)
-            return styles[i].style;
-    fprintf(stderr, "unknown brush style %s\n", name);
-    exit(2);
-}
+#define LOOKUP(table, name, what) Lookup(table, sizeof table / sizeof table[0], name, what)
 
-static int RopOf(const char *name)
-{
-    static const struct { const char *name; int rop; } rops[] = {
-        {"copy", R2_COPYPEN}, {"xor", R2_XORPEN}, {"not", R2_NOT}, {"notxor", R2_NOTXORPEN}};
-    for (size_t i = 0; i < sizeof rops / sizeof rops[0]; ++i)
-        if (strcmp(name, rops[i].name) == 0)
-            return rops[i].rop;
-    fprintf(stderr, "unknown pen mode %s\n", name);
-    exit(2);
-}
+static const NamedValue PenStyles[] = {
+    {"solid", PS_SOLID}, {"dash", PS_DASH}, {"dot", PS_DOT}, {"dashdot", PS_DASHDOT},
+    {"dashdotdot", PS_DASHDOTDOT}, {"clear", PS_NULL}, {"insideframe", PS_INSIDEFRAME}};
+/* -1 solid, -2 clear, else a hatch style */
+static const NamedValue BrushStyles[] = {
+    {"solid", -1}, {"clear", -2}, {"horizontal", HS_HORIZONTAL}, {"vertical", HS_VERTICAL},
+    {"fdiagonal", HS_FDIAGONAL}, {"bdiagonal", HS_BDIAGONAL}, {"cross", HS_CROSS}, {"diagcross", HS_DIAGCROSS}};
+static const NamedValue PenModes[] = {
+    {"copy", R2_COPYPEN}, {"xor", R2_XORPEN}, {"not", R2_NOT}, {"notxor", R2_NOTXORPEN}};
 
 /* Selects fresh GDI objects for the canvas's pen and brush. */
 static void Realize(Canvas *c)
@@ -147,16 +137,16 @@ static void Command(Canvas *c, char *line)
     int w, x1, y1, x2, y2;
     POINT points[MaxPoints];
     if (strcmp(verb, "pen") == 0 && sscanf(rest, "%31s %d %31s", a, &w, b) == 3) {
-        c->penStyle = PenStyleOf(a);
+        c->penStyle = LOOKUP(PenStyles, a, "pen style");
         c->penWidth = w;
         c->penColor = ParseColor(b);
         Realize(c);
     } else if (strcmp(verb, "brush") == 0 && sscanf(rest, "%31s %31s", a, b) == 2) {
-        c->brushStyle = BrushStyleOf(a);
+        c->brushStyle = LOOKUP(BrushStyles, a, "brush style");
         c->brushColor = ParseColor(b);
         Realize(c);
     } else if (strcmp(verb, "mode") == 0 && sscanf(rest, "%31s", a) == 1) {
-        c->rop2 = RopOf(a);
+        c->rop2 = LOOKUP(PenModes, a, "pen mode");
         Realize(c);
     } else if (strcmp(verb, "rectangle") == 0 && sscanf(rest, "%d %d %d %d", &x1, &y1, &x2, &y2) == 4) {
         Rectangle(c->dc, x1, y1, x2, y2);
@@ -173,6 +163,8 @@ static void Command(Canvas *c, char *line)
         Polyline(c->dc, points, ReadPoints(rest, points));
     } else if (strcmp(verb, "polygon") == 0) {
         Polygon(c->dc, points, ReadPoints(rest, points));
+    } else if (strcmp(verb, "tolerance") == 0) {
+        /* for the tests only */
     } else {
         fprintf(stderr, "cannot read: %s", line);
         exit(2);
