@@ -89,13 +89,6 @@ std::optional<TBrushStyle> BrushStyleNamed(const QString& name)
     return Lookup(names, name);
 }
 
-std::optional<TPenMode> PenModeNamed(const QString& name)
-{
-    static const std::map<QString, TPenMode> names = {
-        {"copy", TPenMode::Copy}, {"xor", TPenMode::Xor}, {"not", TPenMode::Not}, {"notxor", TPenMode::NotXor}};
-    return Lookup(names, name);
-}
-
 // Performs one line of a case on the canvas; false when it cannot be read.
 bool Perform(TCanvas& canvas, const QString& call)
 {
@@ -123,11 +116,6 @@ bool Perform(TCanvas& canvas, const QString& call)
             return false;
         canvas.Brush().SetStyle(*style);
         canvas.Brush().SetColor(ColorFromHex(words[2]));
-    } else if (verb == "mode" && words.size() == 2) {
-        const auto mode = PenModeNamed(words[1]);
-        if (!mode)
-            return false;
-        canvas.Pen().SetMode(*mode);
     } else if (verb == "rectangle" && numbers.size() == 4) {
         canvas.Rectangle(numbers[0], numbers[1], numbers[2], numbers[3]);
     } else if (verb == "ellipse" && numbers.size() == 4) {
@@ -173,9 +161,10 @@ TEST_P(CanvasReference, MatchesTheWin32PicturePixelForPixel)
             if ((want[x] & 0xFFFFFF) != (got[x] & 0xFFFFFF) && differing++ == 0)
                 first = QPoint(x, y);
     }
-    EXPECT_LE(differing, c.Tolerance) << c.Name << ": " << differing << " pixels differ, the first at (" << first.x() << ", "
-                            << first.y() << "): expected #" << std::hex << (expected.pixel(first) & 0xFFFFFF)
-                            << ", drawn #" << (actual.pixel(first) & 0xFFFFFF);
+    EXPECT_LE(differing, c.Tolerance) << c.Name << ": " << differing << " pixels differ, the first at (" << first.x()
+                                      << ", " << first.y() << "): expected #" << std::hex
+                                      << (expected.pixel(first) & 0xFFFFFF) << ", drawn #"
+                                      << (actual.pixel(first) & 0xFFFFFF);
     // For a look at a failing case: QUIRN_REFERENCE_ACTUAL=folder keeps what was drawn.
     if (differing > c.Tolerance && qEnvironmentVariableIsSet("QUIRN_REFERENCE_ACTUAL"))
         actual.save(qEnvironmentVariable("QUIRN_REFERENCE_ACTUAL") + QLatin1Char('/') + QString::fromStdString(c.Name) +

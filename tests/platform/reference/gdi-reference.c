@@ -26,7 +26,6 @@ typedef struct {
     COLORREF penColor;
     int brushStyle; /* -1 solid, -2 clear, else HS_* */
     COLORREF brushColor;
-    int rop2;
 } Canvas;
 
 static COLORREF ParseColor(const char *hex)
@@ -58,8 +57,6 @@ static const NamedValue PenStyles[] = {
 static const NamedValue BrushStyles[] = {
     {"solid", -1}, {"clear", -2}, {"horizontal", HS_HORIZONTAL}, {"vertical", HS_VERTICAL},
     {"fdiagonal", HS_FDIAGONAL}, {"bdiagonal", HS_BDIAGONAL}, {"cross", HS_CROSS}, {"diagcross", HS_DIAGCROSS}};
-static const NamedValue PenModes[] = {
-    {"copy", R2_COPYPEN}, {"xor", R2_XORPEN}, {"not", R2_NOT}, {"notxor", R2_NOTXORPEN}};
 
 /* Selects fresh GDI objects for the canvas's pen and brush. */
 static void Realize(Canvas *c)
@@ -76,7 +73,6 @@ static void Realize(Canvas *c)
     } else {
         SetBkMode(c->dc, TRANSPARENT);
     }
-    SetROP2(c->dc, c->rop2);
 }
 
 static void Reset(Canvas *c)
@@ -88,7 +84,6 @@ static void Reset(Canvas *c)
     c->penColor = RGB(0, 0, 0);
     c->brushStyle = -1;
     c->brushColor = RGB(255, 255, 255);
-    c->rop2 = R2_COPYPEN;
     MoveToEx(c->dc, 0, 0, NULL);
     Realize(c);
 }
@@ -144,9 +139,6 @@ static void Command(Canvas *c, char *line)
     } else if (strcmp(verb, "brush") == 0 && sscanf(rest, "%31s %31s", a, b) == 2) {
         c->brushStyle = LOOKUP(BrushStyles, a, "brush style");
         c->brushColor = ParseColor(b);
-        Realize(c);
-    } else if (strcmp(verb, "mode") == 0 && sscanf(rest, "%31s", a) == 1) {
-        c->rop2 = LOOKUP(PenModes, a, "pen mode");
         Realize(c);
     } else if (strcmp(verb, "rectangle") == 0 && sscanf(rest, "%d %d %d %d", &x1, &y1, &x2, &y2) == 4) {
         Rectangle(c->dc, x1, y1, x2, y2);
