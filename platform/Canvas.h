@@ -3,8 +3,8 @@
 // TCanvas: the drawing surface every page is painted through, over QPainter
 // with antialiasing off and Windows pixel conventions:
 // - Rectangle and Ellipse cover x1..x2-1, y1..y2-1; the pen outline lies inside
-//   that, the brush fills the rest. With a clear pen the filled area shrinks by
-//   one pixel to the right and bottom (x1..x2-2).
+//   that, the brush fills the rest. With a clear pen a filled rectangle shrinks
+//   by one pixel to the right and bottom (x1..x2-2); an ellipse does not.
 // - LineTo and Polyline leave out the last pixel of the run.
 // - Polygons fill by the alternate (odd-even) rule unless told otherwise.
 // - The pen mode applies to the outline and to the brush interior alike;
@@ -12,7 +12,10 @@
 // - Hatch brushes paint their 8 x 8 pattern, aligned to the device origin,
 //   in the brush colour and leave the pixels between the lines untouched.
 // - Text cells are filled with the brush colour only when the brush is solid.
-// - Styled pens (dash, dot...) wider than 1 are drawn solid.
+// - Styled pens (dash, dot...) wider than 1 are drawn solid. A styled
+//   rectangle outline is one run from the top-right corner, counter-clockwise;
+//   a polyline's pattern runs on across its vertices.
+// - Hatch lines lie on rows y mod 8 = 3 and columns x mod 8 = 4.
 //
 // The owner hands the canvas a device (a QImage or any QPaintDevice). A painter
 // is opened by the first drawing call and stays open until Release(): call it

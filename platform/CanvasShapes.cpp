@@ -5,6 +5,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/CanvasPaint.h"
+#include "platform/EllipseScan.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +13,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -103,8 +105,10 @@ private:
 
 // Bresenham from a to b, b itself left out. Dash pixels go to `on`, gap pixels
 // to `gaps` (when given). The k-th pixel is found in closed form (the minor
-// offset is floor((2 k minor + major) / (2 major))), so a segment reaching far
-// outside the masks costs only the steps that fall inside them.
+// offset is k minor / major rounded), so a segment reaching far outside the
+// masks costs only the steps that fall inside them. Where the line passes
+// exactly between two pixels the one with the smaller minor coordinate is
+// taken, whichever way the line runs, as Windows does.
 void PlotSegment(CoverageMask& on, CoverageMask* gaps, QPoint a, QPoint b, DashWalker& dashes)
 {
     const std::int64_t adx = std::llabs(std::int64_t(b.x()) - a.x());
@@ -135,8 +139,11 @@ void PlotSegment(CoverageMask& on, CoverageMask* gaps, QPoint a, QPoint b, DashW
     dashes.Skip(first);
     const MaskWriter onWriter(&on);
     const MaskWriter gapWriter(gaps);
+    // Halves round down when the minor coordinate grows, up when it shrinks.
+    const int minorStep = xMajor ? sy : sx;
+    const std::int64_t bias = minorStep > 0 ? major - 1 : major;
     for (std::int64_t k = first; k <= last; ++k) {
-        const std::int64_t offset = (2 * k * minor + major) / (2 * major);
+        const std::int64_t offset = (2 * k * minor + bias) / (2 * major);
         const int x = static_cast<int>(a.x() + sx * (xMajor ? k : offset));
         const int y = static_cast<int>(a.y() + sy * (xMajor ? offset : k));
         if (dashes.Next())
@@ -175,12 +182,23 @@ QRect MaskBounds(const TCanvas& canvas, const QRect& shapeBounds)
     return shapeBounds.intersected(EffectiveClip(canvas).boundingRect());
 }
 
-QPolygonF PixelCentres(std::span<const QPoint> points)
+// Where Qt strokes a wide outline: the shape's bounds within the device, the
+// clip left out. Qt's rasteriser may settle a pixel on the very edge of a band
+// differently in a mask placed elsewhere, so a partial repaint strokes the
+// same mask a whole one does.
+QRect StrokeBounds(const TCanvas& canvas, const QRect& shapeBounds)
+{
+    return shapeBounds.intersected(QRect(0, 0, canvas.Width(), canvas.Height()));
+}
+
+// The points as a polygon, moved by `offset` in x and y: 0.5 puts them on
+// pixel centres, 0 on pixels' top-left corners.
+QPolygonF PolygonThrough(std::span<const QPoint> points, double offset)
 {
     QPolygonF polygon;
     polygon.reserve(static_cast<qsizetype>(points.size()));
     for (const QPoint& p : points)
-        polygon << QPointF(p.x() + 0.5, p.y() + 0.5);
+        polygon << QPointF(p.x() + offset, p.y() + offset);
     return polygon;
 }
 
@@ -199,7 +217,8 @@ Outline TraceOutline(const TCanvas& canvas, const TPen& pen, std::span<const QPo
 {
     Outline outline;
     const int width = PenWidth(pen);
-    const QRect bounds = MaskBounds(canvas, PointsBounds(points).adjusted(-width, -width, width, width));
+    const QRect shapeBounds = PointsBounds(points).adjusted(-width, -width, width, width);
+    const QRect bounds = MaskBounds(canvas, shapeBounds);
     if (bounds.isEmpty())
         return outline;
     if (width == 1) {
@@ -216,11 +235,24 @@ Outline TraceOutline(const TCanvas& canvas, const TPen& pen, std::span<const QPo
             outline.Pen.Set(points[0].x(), points[0].y());
         return outline;
     }
+    // Wide pens: each segment's band is centred on the points taken as pixel
+    // corners, as Windows centres it, and the pen's round tip (the ellipse
+    // filling width x width pixels) lies on every point: the round ends and joins.
+    const QRect tip(-(width / 2), -(width / 2), width, width);
+    const std::vector<EllipseRow> tipRows = EllipseRows(tip);
     QPainterPath path;
-    path.addPolygon(PixelCentres(points));
+    path.addPolygon(PolygonThrough(points, tipRows.empty() ? 0.5 : 0.0));
     if (closed)
         path.closeSubpath();
-    outline.Pen = RenderMask(bounds, [&](QPainter& p) { p.strokePath(path, WidePen(width)); });
+    const QRect stroked = StrokeBounds(canvas, shapeBounds);
+    if (tipRows.empty()) {  // too wide to scan the tip: Qt's round pen
+        outline.Pen = RenderMask(stroked, [&](QPainter& p) { p.strokePath(path, WidePen(width)); });
+        return outline;
+    }
+    const QPen band(QBrush(Qt::black), width, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin);
+    outline.Pen = RenderMask(stroked, [&](QPainter& p) { p.strokePath(path, band); });
+    for (const QPoint& p : points)
+        FillEllipse(outline.Pen, tip.translated(p), tipRows);
     return outline;
 }
 
@@ -273,6 +305,68 @@ CoverageMask InnerBoundary(const CoverageMask& fill)
             out[x] = row[x] & static_cast<uchar>(~(row[x - 1] & row[x + 1] & above[x] & below[x]));
     }
     return edge;
+}
+
+// The pixels a wide pen's round joins leave out at the four outer corners of
+// a rectangle outline: those of each outer corner square (width x width)
+// whose centres lie farther than width / 2 from the square's centre. Only rows
+// inside `visible` are looked at, so an absurd width costs no more than the device.
+QRegion RoundJoinCuts(const QRect& outer, int width, const QRect& visible)
+{
+    const std::int64_t w = width;
+    // Pixels cut from the outer end of the i-th row from the top or bottom edge;
+    // doubled distances from the corner centre keep the test in integers.
+    const auto cutAt = [&](std::int64_t i) -> int {
+        const std::int64_t dy = w - 1 - 2 * i;
+        const std::int64_t room = w * w - dy * dy;
+        auto reach = static_cast<std::int64_t>(std::sqrt(static_cast<double>(room)));
+        while (reach * reach > room)
+            --reach;
+        while ((reach + 1) * (reach + 1) <= room)
+            ++reach;
+        const std::int64_t cut = (w - reach) / 2;  // columns j with w - 1 - 2j > reach
+        return static_cast<int>(std::clamp<std::int64_t>(cut, 0, outer.width()));
+    };
+    QRegion cuts;
+    const std::int64_t quadrantRows = w / 2;
+    const auto cutRows = [&](std::int64_t first, std::int64_t last, auto rowAt) {
+        for (std::int64_t i = std::max<std::int64_t>(first, 0); i <= std::min(last, quadrantRows - 1); ++i) {
+            const int length = cutAt(i);
+            if (length == 0)
+                break;  // the cut only narrows towards the middle of the side
+            const int y = rowAt(i);
+            cuts += QRect(outer.left(), y, length, 1);
+            cuts += QRect(outer.right() - length + 1, y, length, 1);
+        }
+    };
+    const std::int64_t top = outer.top();
+    const std::int64_t bottom = outer.bottom();
+    cutRows(visible.top() - top, visible.bottom() - top, [&](std::int64_t i) { return static_cast<int>(top + i); });
+    cutRows(bottom - visible.bottom(), bottom - visible.top(), [&](std::int64_t i) { return static_cast<int>(bottom - i); });
+    return cuts;
+}
+
+// The one-pixel outline of the ellipse inscribed in `box`, within `bounds`. A
+// styled pen's pattern walks the whole rim in drawing order whatever the clip,
+// so a partial repaint meets the dashes painted before.
+Outline TraceEllipseRim(const QRect& bounds, const QRect& box, const TPen& pen)
+{
+    Outline outline;
+    const std::vector<QPoint> rim = EllipseRim(box);
+    if (rim.empty()) {  // too large to scan: the fill's own rim, drawn solid
+        outline.Pen = InnerBoundary(EllipseFillMask(bounds.adjusted(-1, -1, 1, 1), box));
+        return outline;
+    }
+    const bool styled = IsStyled(pen);
+    outline.Pen = MakeMask(bounds);
+    if (styled)
+        outline.Gaps = MakeMask(bounds);
+    DashWalker dashes(styled ? DashPattern(pen.Style()) : std::vector<int>{});
+    const MaskWriter on(&outline.Pen);
+    const MaskWriter gaps(styled ? &outline.Gaps : nullptr);
+    for (const QPoint& p : rim)
+        (dashes.Next() ? on : gaps).Set(p.x(), p.y());
+    return outline;
 }
 
 }  // namespace
@@ -334,7 +428,9 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
         return;
     }
     if (IsStyled(FPen)) {
-        const QPoint corners[4] = {{r.Left, r.Top}, {r.Right - 1, r.Top}, {r.Right - 1, r.Bottom - 1}, {r.Left, r.Bottom - 1}};
+        // One closed run from the top-right corner, counter-clockwise: the
+        // pattern starts there and carries on round the corners.
+        const QPoint corners[4] = {{r.Right - 1, r.Top}, {r.Left, r.Top}, {r.Left, r.Bottom - 1}, {r.Right - 1, r.Bottom - 1}};
         Outline outline = TraceOutline(*this, FPen, corners, true);
         CoverageMask fill = MakeMask(MaskBounds(*this, r.ToQRect().adjusted(1, 1, -1, -1)));
         if (!fill.IsNull())
@@ -351,7 +447,9 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
     const QRect inner = outer.adjusted(width, width, -width, -width);
     if (brush && inner.isValid())
         PaintRectOn(*this, inner, *brush);
-    const QRegion ring = inner.isValid() ? QRegion(outer).subtracted(QRegion(inner)) : QRegion(outer);
+    QRegion ring = inner.isValid() ? QRegion(outer).subtracted(QRegion(inner)) : QRegion(outer);
+    if (width > 1)
+        ring -= RoundJoinCuts(outer, width, EffectiveClip(*this).boundingRect());
     const PaintSource pen = PenSource(FPen);
     for (const QRect& part : ring)
         PaintRectOn(*this, part, pen);
@@ -363,47 +461,24 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
     if (r.IsEmpty() || FPen.Mode() == TPenMode::Nop)
         return;
     const int width = PenWidth(FPen);
-    // One pixel more than drawn, so the rim is not taken for the clip edge.
-    const QRect drawn = MaskBounds(*this, r.ToQRect().adjusted(-width, -width, width, width));
+    const QRect box = r.ToQRect();
+    const QRect drawn = MaskBounds(*this, box.adjusted(-width, -width, width, width));
     if (drawn.isEmpty())
         return;
-    const QRect bounds = drawn.adjusted(-1, -1, 1, 1);
+    CoverageMask fill = EllipseFillMask(drawn, box);
     if (FPen.Style() == TPenStyle::Clear) {
-        CoverageMask fill = EllipseFillMask(bounds, QRectF(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
         PaintShape(*this, nullptr, &fill);
         return;
     }
-    CoverageMask fill = EllipseFillMask(bounds, QRectF(r.Left, r.Top, r.Width(), r.Height()));
     Outline outline;
-    QPainterPath path;
     if (width == 1) {
-        // The outline is the fill's own rim, so drawn ellipses and elliptic
-        // regions agree pixel for pixel.
-        outline.Pen = InnerBoundary(fill);
-        if (IsStyled(FPen)) {
-            path.addEllipse(QRectF(r.Left + 0.5, r.Top + 0.5, r.Width() - 1, r.Height() - 1));
-            QPen dashedPen(Qt::black, 0);
-            std::vector<int> dashes = DashPattern(FPen.Style());
-            dashedPen.setDashPattern(QList<qreal>(dashes.begin(), dashes.end()));
-            // Dash pixels: the rim pixels the dashed curve passes through. Qt
-            // places the dashes of a clipped curve slightly differently, so the
-            // curve is stroked on the whole canvas whatever the clip: a partial
-            // repaint then meets the dashes painted before.
-            const QRect unclipped = r.ToQRect()
-                                        .adjusted(-width, -width, width, width)
-                                        .intersected(QRect(0, 0, Width(), Height()))
-                                        .adjusted(-1, -1, 1, 1);
-            CoverageMask dashed = RenderMask(unclipped, [&](QPainter& p) { p.strokePath(path, dashedPen); });
-            CoverageMask gaps = outline.Pen;
-            gaps.Bits = outline.Pen.Bits.copy();
-            gaps.Subtract(dashed);
-            outline.Pen.Subtract(gaps);
-            outline.Gaps = std::move(gaps);
-        }
+        outline = TraceEllipseRim(drawn, box, FPen);
     } else {
+        QPainterPath path;
         const double inset = FPen.Style() == TPenStyle::InsideFrame ? width / 2.0 : 0.5;
         path.addEllipse(QRectF(r.Left + inset, r.Top + inset, r.Width() - 2 * inset, r.Height() - 2 * inset));
-        outline.Pen = RenderMask(bounds, [&](QPainter& p) { p.strokePath(path, WidePen(width)); });
+        const QRect stroked = StrokeBounds(*this, box.adjusted(-width, -width, width, width));
+        outline.Pen = RenderMask(stroked, [&](QPainter& p) { p.strokePath(path, WidePen(width)); });
     }
     PaintShape(*this, &outline, &fill);
 }

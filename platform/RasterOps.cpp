@@ -1,5 +1,6 @@
 #include "platform/RasterOps.h"
 
+#include "platform/EllipseScan.h"
 #include "platform/PolygonScan.h"
 
 #include <QPainter>
@@ -19,11 +20,11 @@ constexpr QRgb Opaque = 0xFF000000;
 
 // Rows of the six hatch patterns (brush styles 2..7); bit 0x80 >> x set = pixel x drawn.
 constexpr std::array<std::array<std::uint8_t, 8>, 6> HatchRows = {{
-    {0, 0, 0, 0, 0, 0, 0, 0xFF},                            // horizontal
-    {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},       // vertical
+    {0, 0, 0, 0xFF, 0, 0, 0, 0},                            // horizontal
+    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},       // vertical
     {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},       // forward diagonal "\"
     {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},       // backward diagonal "/"
-    {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0xFF},       // cross
+    {0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08, 0x08},       // cross
     {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},       // diagonal cross
 }};
 
@@ -302,11 +303,32 @@ void PaintMask(QImage& image, const QRegion& clip, const CoverageMask& mask, con
         PaintArea<Pixel24>(image, clip, mask.Bounds(), &mask, source);
 }
 
-CoverageMask EllipseFillMask(const QRect& bounds, const QRectF& ellipse)
+void FillEllipse(CoverageMask& mask, const QRect& box, std::span<const EllipseRow> rows)
 {
-    QPainterPath path;
-    path.addEllipse(ellipse);
-    return RenderMask(bounds, [&](QPainter& p) { p.fillPath(path, Qt::black); });
+    if (mask.IsNull())
+        return;
+    const QRect area = mask.Bounds().intersected(box);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const EllipseRow row = rows[static_cast<std::size_t>(y - box.top())];
+        const int from = std::max(box.left() + row.Left, area.left());
+        const int to = std::min(box.left() + row.Right, area.right());
+        if (from <= to)
+            std::memset(mask.Bits.scanLine(y - mask.Origin.y()) + (from - mask.Origin.x()), 0xFF,
+                        static_cast<std::size_t>(to - from + 1));
+    }
+}
+
+CoverageMask EllipseFillMask(const QRect& bounds, const QRect& box)
+{
+    const std::vector<EllipseRow> rows = EllipseRows(box);
+    if (rows.empty() && !box.isEmpty()) {  // too large to scan: pixel centres inside the ellipse
+        QPainterPath path;
+        path.addEllipse(QRectF(box.x(), box.y(), box.width(), box.height()));
+        return RenderMask(bounds, [&](QPainter& p) { p.fillPath(path, Qt::black); });
+    }
+    CoverageMask mask = MakeMask(bounds);
+    FillEllipse(mask, box, rows);
+    return mask;
 }
 
 CoverageMask PolygonFillMask(const QRect& bounds, std::span<const QPoint> points, TFillMode mode)

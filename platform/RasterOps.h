@@ -5,6 +5,7 @@
 // are first rasterised into a mask (one byte per pixel, non-zero = covered) so
 // that outline and interior never overlap, which matters for xor-like modes.
 
+#include "platform/EllipseScan.h"
 #include "platform/GraphicsObjects.h"
 #include "platform/Region.h"
 
@@ -41,8 +42,12 @@ struct CoverageMask {
 // The covered pixels as a region.
 [[nodiscard]] QRegion RegionFromMask(const CoverageMask& mask);
 
-// The pixels whose centres lie inside the ellipse inscribed in `ellipse`.
-[[nodiscard]] CoverageMask EllipseFillMask(const QRect& bounds, const QRectF& ellipse);
+// Covers the rows of a filled ellipse (EllipseRows of a box of this size) in
+// box, within the mask.
+void FillEllipse(CoverageMask& mask, const QRect& box, std::span<const EllipseRow> rows);
+// The filled ellipse inscribed in the pixels of `box`, as Windows fills it;
+// beyond the scanned size, the pixels whose centres lie inside the ellipse.
+[[nodiscard]] CoverageMask EllipseFillMask(const QRect& bounds, const QRect& box);
 // The pixels whose centres lie inside the polygon (vertices at pixel corners).
 [[nodiscard]] CoverageMask PolygonFillMask(const QRect& bounds, std::span<const QPoint> points, TFillMode mode);
 

@@ -50,7 +50,7 @@ TRegion TRegion::Ellipse(int x1, int y1, int x2, int y2)
         ellipse.addEllipse(QRectF(r.Left, r.Top, r.Width(), r.Height()));
         return TRegion(LargeRegion(ellipse));
     }
-    return TRegion(RegionFromMask(EllipseFillMask(r.ToQRect(), QRectF(r.Left, r.Top, r.Width(), r.Height()))));
+    return TRegion(RegionFromMask(EllipseFillMask(r.ToQRect(), r.ToQRect())));
 }
 
 TRegion TRegion::Polygon(std::span<const QPoint> points, TFillMode mode)

@@ -362,6 +362,6 @@ TEST(Composite, ReadingStopsAtObjectsNestedTooDeeplyKeepingTheOuterOnes)
 
     EXPECT_THROW(plan.Plan.SetPlanStrings(nested(100000)), ECorvanPlanException);
     EXPECT_EQ(AllObjects(plan.Plan).size(), 64u);
-    EXPECT_EQ(plan.Paint().Pixel(10, 0), clWhite);
+    EXPECT_EQ(plan.Paint().Pixel(20, 0), clWhite);  // in the first dash, which starts at the top-right corner
     EXPECT_EQ(plan.Plan.PlanStrings().filter(QStringLiteral("Object Composite")).size(), 64);
 }

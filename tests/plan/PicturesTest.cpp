@@ -282,7 +282,8 @@ TEST(AniPictures, AStripThatIsNoBitmapIsADashedPlaceholder)
     PicturePlan p;
     p.Read(PictureBlock(QStringLiteral("AniPicture"), {QStringLiteral("BrushStyle=0"), QStringLiteral("ImageCount=2"),
                                                        QStringLiteral("Graphic=0102")}));
-    EXPECT_EQ(p.PixelAt(10, 10), clWhite); // the dash starts at the corner, in the plan's pen colour
+    EXPECT_EQ(p.PixelAt(29, 10), clWhite); // the dash starts at the top-right corner, in the plan's pen colour
+    EXPECT_EQ(p.PixelAt(10, 10), clBlack); // 19 pixels on, leftwards: a gap in the brush colour
     EXPECT_EQ(p.PixelAt(20, 20), clBlack); // the object's own brush
 }
 

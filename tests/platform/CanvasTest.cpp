@@ -64,7 +64,7 @@ TEST_F(CanvasPixels, RectangleExcludesRightAndBottomEdge)
     EXPECT_EQ(At(5, 7), clRed);
 }
 
-TEST_F(CanvasPixels, ClearPenShrinksFilledShapesByOnePixelRightAndBottom)
+TEST_F(CanvasPixels, ClearPenShrinksFilledRectangleButNotEllipse)
 {
     canvas().Pen().SetStyle(TPenStyle::Clear);
     canvas().Brush().SetColor(clRed);
@@ -72,9 +72,7 @@ TEST_F(CanvasPixels, ClearPenShrinksFilledShapesByOnePixelRightAndBottom)
     EXPECT_EQ(InkBounds(clWhite), TRect(2, 3, 6, 8)) << Dump();
     Clear(clWhite);
     canvas().Ellipse(0, 0, 10, 10);
-    const TRect ellipse = InkBounds(clWhite);
-    EXPECT_LE(ellipse.Right, 9) << Dump();
-    EXPECT_LE(ellipse.Bottom, 9);
+    EXPECT_EQ(InkBounds(clWhite), TRect(0, 0, 10, 10)) << Dump();
 }
 
 TEST_F(CanvasPixels, EllipseStaysInsideItsExclusiveBounds)
@@ -168,16 +166,16 @@ TEST_P(Hatches, PaintPatternAndLeaveBackgroundUntouched)
     EXPECT_GT(drawn, 0);
 }
 
-const auto Row7 = [](int, int y) { return (y & 7) == 7; };
-const auto Col0 = [](int x, int) { return (x & 7) == 0; };
+const auto Row3 = [](int, int y) { return (y & 7) == 3; };
+const auto Col4 = [](int x, int) { return (x & 7) == 4; };
 const auto Down = [](int x, int y) { return ((x - y) & 7) == 0; };
 const auto Up = [](int x, int y) { return ((x + y) & 7) == 7; };
 
 INSTANTIATE_TEST_SUITE_P(
     AllHatches, Hatches,
-    ::testing::Values(HatchCase{TBrushStyle::Horizontal, Row7}, HatchCase{TBrushStyle::Vertical, Col0},
+    ::testing::Values(HatchCase{TBrushStyle::Horizontal, Row3}, HatchCase{TBrushStyle::Vertical, Col4},
                       HatchCase{TBrushStyle::FDiagonal, Down}, HatchCase{TBrushStyle::BDiagonal, Up},
-                      HatchCase{TBrushStyle::Cross, [](int x, int y) { return Row7(x, y) || Col0(x, y); }},
+                      HatchCase{TBrushStyle::Cross, [](int x, int y) { return Row3(x, y) || Col4(x, y); }},
                       HatchCase{TBrushStyle::DiagCross, [](int x, int y) { return Down(x, y) || Up(x, y); }}));
 
 TEST_F(CanvasPixels, HatchedInteriorUsesThePenModeOnlyOnPatternPixels)
@@ -188,7 +186,7 @@ TEST_F(CanvasPixels, HatchedInteriorUsesThePenModeOnlyOnPatternPixels)
     canvas().Brush().SetStyle(TBrushStyle::Horizontal);
     canvas().Brush().SetColor(clRed);
     canvas().Rectangle(0, 0, Size + 1, Size + 1);
-    EXPECT_EQ(At(3, 7), ~clRed & 0xFFFFFF);
+    EXPECT_EQ(At(3, 3), ~clRed & 0xFFFFFF);
     EXPECT_EQ(At(3, 6), clBlue);
 }
 
