@@ -118,6 +118,14 @@ protected:
     // every pair may differ only inside the boxes.
     void ExpectBothBoxesAnimateAlone()
     {
+        // A turn runs for a few hundred milliseconds after the new page's
+        // colour first shows: wait until only the boxes change.
+        for (int pair = 0; pair < 20; ++pair) {
+            const QImage first = FSession.Screenshot();
+            QThread::msleep(100);
+            if (Compare(first, FSession.Screenshot()).Outside.x() < 0)
+                break;
+        }
         bool gifChanged = false;
         bool stripChanged = false;
         for (int pair = 0; pair < 10 && !(gifChanged && stripChanged); ++pair) {

@@ -39,7 +39,8 @@ const QString BookEnd = QStringLiteral("Down Down Down Down Return");
 const QString Background = QStringLiteral("Down Down Return");
 const QString About = QStringLiteral("Down Down Down Down Down Return");
 const QString Exit = QStringLiteral("Up Return");
-const QString Slow = QStringLiteral("Down Right Down Down Return");
+const QString SpeedMenu = QStringLiteral("Down Right");
+const QString SlowInSpeedMenu = QStringLiteral("Down Down Return");
 
 // A right click at `at`; answers whether a menu showed beside it.
 bool OpenMenuAt(const XSession& session, QPoint at)
@@ -48,10 +49,14 @@ bool OpenMenuAt(const XSession& session, QPoint at)
     const QPoint inside = at + QPoint(40, 12);
     session.Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
                                             QString::number(at.y()), QStringLiteral("click"), QStringLiteral("3")});
-    return session
-        .WaitForScreen([&](const QImage& shot) { return ColourAt(shot, inside) != ColourAt(before, inside); },
-                       ScreenTimeoutMs)
-        .has_value();
+    const bool shown =
+        session
+            .WaitForScreen([&](const QImage& shot) { return ColourAt(shot, inside) != ColourAt(before, inside); },
+                           ScreenTimeoutMs)
+            .has_value();
+    // Off the menu, so that no item is chosen by hovering: keys alone choose.
+    session.Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("2"), QStringLiteral("2")});
+    return shown;
 }
 
 // Types into whatever has the keyboard: an open menu grabs it.
@@ -102,18 +107,52 @@ TEST_F(MenuTest, OpensOnTheBookAndOnTheLivePageAndJumpsToTheCovers)
     EXPECT_TRUE(WaitForColour(RightPage, 0x0000FF)) << "Book Cover did not show the front cover";
 }
 
-TEST_F(MenuTest, SlowTurnsLastTheirFiftyFrames)
+// The reader's frame log: "key" and "frame" lines with monotonic nanoseconds.
+struct FrameLog {
+    int Frames = 0;
+    qint64 KeyNs = 0;
+    qint64 LastFrameNs = 0;
+};
+
+FrameLog ReadFrameLog(const QString& path)
 {
-    Start();
+    FrameLog log;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return log;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() != 2)
+            continue;
+        if (words[0] == "key") {
+            log = FrameLog{0, words[1].toLongLong(), 0};
+        } else if (words[0] == "frame") {
+            ++log.Frames;
+            log.LastFrameNs = words[1].toLongLong();
+        }
+    }
+    return log;
+}
+
+TEST_F(MenuTest, SlowTurnsTakeFiftyPacedFrames)
+{
+    const QString logPath = FSession.TempDir() + QStringLiteral("/frames.log");
+    QProcessEnvironment trace;
+    trace.insert(QStringLiteral("QUIRN_FRAME_LOG"), logPath);
+    Start({}, trace);
     ASSERT_TRUE(OpenMenu(RightPage));
-    Type(Slow);
+    Type(SpeedMenu);
+    QThread::msleep(400);  // the submenu opens after a moment: keys before it go to the menu
+    Type(SlowInSpeedMenu);
     QThread::msleep(300);  // the menu closes before the key reaches the book
-    QElapsedTimer clock;
-    clock.start();
     FSession.Key(FWindow, QStringLiteral("Left"));
     ASSERT_TRUE(WaitForColour(RightPage, 0x00FF00)) << "the page did not turn";
-    // 50 frames paced one refresh apart; a medium turn takes 22.
-    EXPECT_GE(clock.elapsed(), 50 * 1000 / 60 - 60);
+    EXPECT_TRUE(WaitUntil([&] { return ReadFrameLog(logPath).Frames >= 50; }, ScreenTimeoutMs));
+    QThread::msleep(300);
+    const FrameLog log = ReadFrameLog(logPath);
+    EXPECT_EQ(log.Frames, 50);
+    // One refresh apart (60 Hz when the screen does not tell).
+    EXPECT_GE((log.LastFrameNs - log.KeyNs) / 1000000, 49 * 1000 / 60 - 20);
 }
 
 TEST_F(MenuTest, BackgroundPaintsTheGreyAndTogglesBack)
