@@ -73,13 +73,13 @@ for speed in "Fast:" "Medium:Down" "Slow:Down Down"; do
 done
 
 xdotool windowfocus --sync "$window"
-start=$(date +%s%N)
+# The reader is this shell's child: wait returns the moment it is gone. The
+# time includes starting xdotool, which sends the key.
+start=${EPOCHREALTIME/./}
 xdotool key Escape
-while kill -0 "$reader_pid" 2>/dev/null; do
-    if [ -d "/proc/$reader_pid" ] && grep -q '^State:.*Z' "/proc/$reader_pid/status" 2>/dev/null; then break; fi
-    sleep 0.001
-done
-end=$(date +%s%N)
 wait "$reader_pid" 2>/dev/null || true
+end=${EPOCHREALTIME/./}
 reader_pid=
-echo "Exit: Esc to process gone: $(( (end - start) / 1000000 )) ms"
+echo "Exit: Esc (xdotool started) to process gone: $(( (end - start) / 1000 )) ms"
+awk '$1 == "key" { k = $2 } $1 == "close" { c = $2 } $1 == "closed" { d = $2 }
+     END { printf "  in the reader: key to close %.0f ms, closing %.0f ms\n", (c - k) / 1e6, (d - c) / 1e6 }' "$work/frames.log"

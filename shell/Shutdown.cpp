@@ -8,6 +8,7 @@
 #include "platform/FileServices.h"
 #include "render/Bitmap32.h"
 #include "render/rotate_bitmap.h"
+#include "shell/FrameLog.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -48,6 +49,7 @@ void TFrm_Main::FormClose()
     if (FClosed)
         return;
     FClosed = true;
+    NoteFrameEvent("close");
     PrevLeft.reset();
     PrevRight.reset();
     CurLeft.reset();
@@ -66,4 +68,5 @@ void TFrm_Main::FormClose()
     }
     if (!WorkingFolder.isEmpty())
         RemoveFolder(WorkingFolder);
+    NoteFrameEvent("closed");
 }
