@@ -207,7 +207,7 @@ TEST_F(MenuTest, ABookWithMusicPlaysItAgainAfterItsEnd)
 {
     // 0.8 s of sound, so a few seconds of output hold it more than once.
     const QString track = FSession.TempDir() + QStringLiteral("/track.mp3");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUIRN_SOURCE_DIR "/../shared/testdata/mp3/minimp3-l3-hecommon.bit"), track));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUIRN_SOURCE_DIR "/tests/testdata/mp3/minimp3-l3-hecommon.bit"), track));
     const QString output = FSession.TempDir() + QStringLiteral("/music.raw");
     QProcessEnvironment audio;
     audio.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("disk"));

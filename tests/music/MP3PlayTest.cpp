@@ -21,7 +21,7 @@ namespace {
 
 QString Mp3(const char* name)
 {
-    return QStringLiteral(QUIRN_SOURCE_DIR "/../shared/testdata/mp3/") + QString::fromLatin1(name);
+    return QStringLiteral(QUIRN_TESTDATA "/mp3/") + QString::fromLatin1(name);
 }
 
 // The disk driver writes the mix to a file; `delayMs` 0 plays faster than
