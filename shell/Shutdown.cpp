@@ -5,36 +5,12 @@
 
 #include "music/MP3Play.h"
 #include "plan/CorvanPlan.h"
-#include "platform/FileServices.h"
 #include "render/Bitmap32.h"
 #include "render/rotate_bitmap.h"
 #include "shell/FrameLog.h"
+#include "shell/WorkingFolder.h"
 
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
-
-bool RemoveFolder(const QString& Dir)
-{
-    QDir folder(Dir);
-    if (!folder.exists())
-        return false;
-    QDir::setCurrent(folder.absolutePath());
-    const QFileInfoList entries =
-        folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        // A link is removed itself, never what it points at.
-        if (entry.isDir() && !entry.isSymLink())
-            continue;
-        SetReadOnly(entry.absoluteFilePath(), false);
-        if (!QFile::remove(entry.absoluteFilePath()))
-            break;
-    }
-    QDir parent(folder.absolutePath());
-    parent.cdUp();
-    QDir::setCurrent(parent.absolutePath());
-    return parent.rmdir(folder.dirName());
-}
 
 void TFrm_Main::closeEvent(QCloseEvent* event)
 {

@@ -217,8 +217,3 @@ private:
     TTurnStep FTurnStep;                 // the page curl's fold, kept between frames
     bool FClosed = false;                // FormClose ran
 };
-
-// Deletes the files of `Dir` (a deletion that fails stops it) and then the
-// folder; answers whether the folder is gone. Links are removed, never
-// followed.
-bool RemoveFolder(const QString& Dir);

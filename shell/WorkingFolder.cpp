@@ -4,19 +4,20 @@
 #include "platform/FileServices.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 std::runtime_error Refusal(const QString& folder, const char* why)
 {
-    return std::runtime_error(QStringLiteral("The working folder %1 cannot be used: %2.")
+    return std::runtime_error(QStringLiteral("The working folder %1 cannot be made: %2.")
                                   .arg(folder, QString::fromUtf8(why))
                                   .toStdString());
 }
@@ -28,26 +29,36 @@ QString PrepareWorkingFolder(const QString& tempFolder)
     QString folder = tempFolder;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    folder += QLatin1String(WorkingFolderName);
-    const QByteArray native = QFile::encodeName(folder);
+    // mkdtemp makes a new folder of a name nobody has, 0700, or fails: it
+    // never reuses or follows what is there.
+    QByteArray pattern = QFile::encodeName(folder + QLatin1String(WorkingFolderPrefix) + QStringLiteral("XXXXXX"));
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        const int error = errno;
+        throw Refusal(folder + QLatin1String(WorkingFolderPrefix) + QStringLiteral("XXXXXX"), std::strerror(error));
+    }
+    return QFile::decodeName(pattern) + QLatin1Char('/');
+}
 
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
-        const int error = errno;
-        throw Refusal(folder, std::strerror(error));
+bool RemoveFolder(const QString& Dir)
+{
+    QDir folder(Dir);
+    if (!folder.exists())
+        return false;
+    QDir::setCurrent(folder.absolutePath());
+    const QFileInfoList entries =
+        folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        // A link is removed itself, never what it points at.
+        if (entry.isDir() && !entry.isSymLink())
+            continue;
+        SetReadOnly(entry.absoluteFilePath(), false);
+        if (!QFile::remove(entry.absoluteFilePath()))
+            break;
     }
-    // Check what is there now, whoever made it: lstat does not follow a link.
-    struct stat st {};
-    if (::lstat(native.constData(), &st) != 0) {
-        const int error = errno;
-        throw Refusal(folder, std::strerror(error));
-    }
-    if (S_ISLNK(st.st_mode))
-        throw Refusal(folder, "it is a symbolic link");
-    if (!S_ISDIR(st.st_mode))
-        throw Refusal(folder, "it is not a folder");
-    if (st.st_uid != ::geteuid())
-        throw Refusal(folder, "it belongs to another user");
-    return folder + QLatin1Char('/');
+    QDir parent(folder.absolutePath());
+    parent.cdUp();
+    QDir::setCurrent(parent.absolutePath());
+    return parent.rmdir(folder.dirName());
 }
 
 QString PrepareWorkingFolder()

@@ -144,6 +144,12 @@ QProcessEnvironment XSession::Environment() const
     return env;
 }
 
+QString XSession::WorkingFolder() const
+{
+    const QStringList folders = QDir(FTempDir.path()).entryList({QStringLiteral("quirn-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    return FTempDir.filePath(folders.size() == 1 ? folders.first() : QStringLiteral("quirn-none"));
+}
+
 QByteArray XSession::Run(const QString& program, const QStringList& arguments, int timeoutMs) const
 {
     QProcess process;

@@ -54,9 +54,11 @@ public:
     XSession& operator=(const XSession&) = delete;
 
     [[nodiscard]] QString Display() const { return FDisplay; }
-    // The TMPDIR the reader gets; its working folder is TempDir()/quirn.
+    // The TMPDIR the reader gets.
     [[nodiscard]] QString TempDir() const { return FTempDir.path(); }
-    [[nodiscard]] QString WorkingFolder() const { return FTempDir.filePath(QStringLiteral("quirn")); }
+    // The reader's working folder, TempDir()/quirn-XXXXXX; a path that does
+    // not exist when there is none (or more than one).
+    [[nodiscard]] QString WorkingFolder() const;
 
     // Runs a helper program on this display; answers its standard output.
     // Throws when it cannot run or fails.

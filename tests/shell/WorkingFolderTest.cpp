@@ -2,6 +2,7 @@
 
 #include "tests/shell/BookFixtures.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,51 +19,43 @@ mode_t ModeOf(const QString& path)
     return st.st_mode & 07777;
 }
 
-TEST(WorkingFolder, IsCreatedPrivateAndReusedWithATrailingSeparator)
+TEST(WorkingFolder, EachBookGetsAFreshPrivateFolder)
 {
     QTemporaryDir temp;
-    const QString folder = PrepareWorkingFolder(temp.path());
-    EXPECT_EQ(folder, temp.path() + "/quirn/");
-    EXPECT_EQ(ModeOf(temp.path() + "/quirn"), mode_t(0700));
-    BookFixtures::WriteFile(folder + "left.ebp", "from an earlier run");
-    EXPECT_EQ(PrepareWorkingFolder(temp.path() + "/"), folder);
-    EXPECT_TRUE(QFile::exists(folder + "left.ebp"));
+    const QString first = PrepareWorkingFolder(temp.path());
+    const QString second = PrepareWorkingFolder(temp.path() + "/");
+    for (const QString& folder : {first, second}) {
+        EXPECT_TRUE(folder.startsWith(temp.path() + "/quirn-")) << folder.toStdString();
+        EXPECT_TRUE(folder.endsWith('/')) << folder.toStdString();
+        EXPECT_EQ(ModeOf(folder.chopped(1)), mode_t(0700)) << folder.toStdString();
+    }
+    EXPECT_NE(first, second);
 }
 
-TEST(WorkingFolder, SymbolicLinkIsRefused)
+TEST(WorkingFolder, AFolderThatCannotBeMadeIsReported)
+{
+    QTemporaryDir temp;
+    try {
+        PrepareWorkingFolder(temp.path() + "/missing");
+        FAIL() << "a folder was made below a missing one";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot be made"), std::string::npos) << e.what();
+    }
+}
+
+// Removal deletes a link planted in the folder, never what it points at.
+TEST(WorkingFolder, RemovalDeletesLinksNotTheirTargets)
 {
     QTemporaryDir temp;
     QTemporaryDir elsewhere;
-    ASSERT_TRUE(QFile::link(elsewhere.path(), temp.path() + "/quirn"));
-    try {
-        PrepareWorkingFolder(temp.path());
-        FAIL() << "a symbolic link was accepted";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("symbolic link"), std::string::npos) << e.what();
-    }
-}
-
-TEST(WorkingFolder, PlainFileIsRefused)
-{
-    QTemporaryDir temp;
-    BookFixtures::WriteFile(temp.path() + "/quirn", "not a folder");
-    EXPECT_THROW(PrepareWorkingFolder(temp.path()), std::runtime_error);
-}
-
-TEST(WorkingFolder, FolderOfAnotherUserIsRefused)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "giving a folder to another user needs root";
-    QTemporaryDir temp;
-    const QByteArray folder = QFile::encodeName(temp.path() + "/quirn");
-    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
-    ASSERT_EQ(::chown(folder.constData(), 65534, 65534), 0);
-    try {
-        PrepareWorkingFolder(temp.path());
-        FAIL() << "another user's folder was accepted";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("another user"), std::string::npos) << e.what();
-    }
+    const QString outside = elsewhere.path() + "/keep.txt";
+    BookFixtures::WriteFile(outside, "not the book's");
+    const QString folder = PrepareWorkingFolder(temp.path());
+    BookFixtures::WriteFile(folder + "cover.seb", "a page");
+    ASSERT_TRUE(QFile::link(outside, folder + "link.seb"));
+    EXPECT_TRUE(RemoveFolder(folder));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(QFile::exists(outside));
 }
 
 } // namespace
