@@ -1,5 +1,6 @@
 #include "book/BookContents.h"
 
+#include "book/CodePage1252.h"
 #include "book/EntryName.h"
 #include "book/IndexFormat.h"
 #include "book/PayloadFormat.h"
@@ -15,10 +16,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quoted(std::string_view text)
+// A name of the book (Windows-1252) in quotes, as the terminal shows it.
+std::string Quoted(std::string_view name)
 {
-    return "\"" + std::string(text) + "\"";
+    return "\"" + Cp1252ToUtf8(name) + "\"";
 }
+
+// The file of the book folder that holds what the book stores as `name`.
+fs::path SourcePath(const fs::path& folder, std::string_view name)
+{
+    return folder / fs::path(Cp1252ToUtf8(name));
+}
+
+const char* const CodePageLacks = "a character that Windows-1252, the code page of names in a book, does not have";
 
 // The entry-name rules of the reader's payload walk, with a message for each.
 void CheckStoredName(const std::string& name, const std::string& what)
@@ -64,6 +74,21 @@ bool IsRegularFile(const fs::path& path)
     return fs::is_regular_file(path, error);
 }
 
+std::string IndexInCodePage(std::string_view indexText)
+{
+    if (!IsValidUtf8(indexText))
+        return std::string(indexText);
+    if (auto converted = Utf8ToCp1252(indexText))
+        return *converted;
+    const std::vector<std::string> lines = SplitIndexLines(indexText);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!Utf8ToCp1252(lines[i]))
+            throw EBadPackInput("index.seb line " + std::to_string(i + 1) + " (\"" + lines[i] + "\") holds "
+                                + CodePageLacks);
+    }
+    throw EBadPackInput(std::string("index.seb holds ") + CodePageLacks);
+}
+
 std::vector<std::string> PageNamesOfIndex(std::string_view indexText)
 {
     const std::vector<std::string> lines = SplitIndexLines(indexText);
@@ -72,11 +97,11 @@ std::vector<std::string> PageNamesOfIndex(std::string_view indexText)
     const std::size_t pageLines = templateSeen ? layout.TemplateLine : layout.LineCount;
 
     std::vector<std::string> names;
-    std::set<std::string, std::less<>> seen;
+    std::set<std::string, std::less<>> seen;  // small letters
     for (std::size_t i = 0; i < pageLines; ++i) {
         CheckPageLine(lines[i], i + 1);
         const std::string_view name = PageName(lines[i]);
-        if (seen.emplace(name).second)
+        if (seen.emplace(Cp1252Lower(name)).second)
             names.emplace_back(name);
     }
     if (layout.Fault == IndexFault::MoreThanOneTemplate || layout.Fault == IndexFault::TemplateNotLast)
@@ -95,35 +120,41 @@ std::vector<StoredFile> CollectBook(const fs::path& bookDir, const fs::path& mus
     if (!IsRegularFile(index))
         throw EBadPackInput("the book index " + index.string() + " is missing");
     std::vector<StoredFile> files;
-    files.push_back({"index.ebp", "index.seb", index});
-    for (const std::string& name : PageNamesOfIndex(ReadWholeFile(index))) {
-        const fs::path script = bookDir / (name + ".seb");
+    std::string indexText = IndexInCodePage(ReadWholeFile(index));
+    const std::vector<std::string> pageNames = PageNamesOfIndex(indexText);
+    files.push_back({"index.ebp", "index.seb", index, std::move(indexText)});
+    for (const std::string& name : pageNames) {
+        const fs::path script = SourcePath(bookDir, name + ".seb");
         if (!IsRegularFile(script))
             throw EBadPackInput("the page " + Quoted(name) + " has no script " + script.string());
-        files.push_back({name + ".ebp", name + ".seb", script});
+        files.push_back({name + ".ebp", name + ".seb", script, {}});
     }
     if (!music.empty()) {
         if (!IsRegularFile(music))
             throw EBadPackInput("the music file " + music.string() + " is missing");
-        files.push_back({"bkmp3.ebp", "bkmp3.seb", music});
+        files.push_back({"bkmp3.ebp", "bkmp3.seb", music, {}});
     }
     const fs::path extra = bookDir / "extra";
     std::error_code error;
     if (fs::is_directory(extra, error)) {
         std::map<std::string, fs::path> extras;  // sorted, so books build the same every time
         for (const fs::directory_entry& entry : fs::directory_iterator(extra)) {
-            const std::string name = entry.path().filename().string();
+            const std::string fileName = entry.path().filename().string();
             if (!entry.is_regular_file())
-                throw EBadPackInput("extra/" + name + " is not a plain file (the reader makes no sub-folders)");
-            CheckStoredName(name, "the extra file");
-            extras.emplace(name, entry.path());
+                throw EBadPackInput("extra/" + fileName + " is not a plain file (the reader makes no sub-folders)");
+            const auto name = Utf8ToCp1252(fileName);
+            if (!name)
+                throw EBadPackInput("the name of extra/" + fileName + " holds " + CodePageLacks);
+            CheckStoredName(*name, "the extra file");
+            extras.emplace(*name, entry.path());
         }
         for (const auto& [name, path] : extras) {
             for (const StoredFile& file : files) {
-                if (file.EntryName == name)
-                    throw EBadPackInput("the extra file " + Quoted(name) + " has the name of another entry");
+                if (Cp1252Lower(file.EntryName) == Cp1252Lower(name))
+                    throw EBadPackInput("the extra file " + Quoted(name) + " has the name of the entry "
+                                        + Quoted(file.EntryName) + " (letter case does not tell names apart)");
             }
-            files.push_back({name, {}, path});
+            files.push_back({name, {}, path, {}});
         }
     }
     return files;

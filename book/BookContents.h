@@ -4,6 +4,7 @@
 // before anything is written.
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,15 +16,25 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Names are Windows-1252 bytes, as the reader reads them.
 struct StoredFile {
     std::string EntryName;   // name in the payload
     std::string StoredName;  // FNAME of the gzip member; empty: stored as it is
     std::filesystem::path Source;
+    std::optional<std::string> Content;  // stored instead of Source's bytes when set
 };
 
-// The page names of the index text, in reading order, each once. Throws
-// EBadPackInput for an index the reader would refuse, and for page lines
-// that name no entry a book can hold.
+// The index text as the book stores it: in Windows-1252. An index in UTF-8
+// (as Linux editors write it) is converted; one that is not UTF-8 is taken to
+// be Windows-1252 already. Throws EBadPackInput, naming the line, for a
+// character the code page lacks.
+std::string IndexInCodePage(std::string_view indexText);
+
+// The page names of the index text (Windows-1252), in reading order, each
+// once: names that differ only in letter case name one page, as the reader
+// finds its files without regard to case, and the first spelling is kept.
+// Throws EBadPackInput for an index the reader would refuse, and for page
+// lines that name no entry a book can hold.
 std::vector<std::string> PageNamesOfIndex(std::string_view indexText);
 
 // The files of the book in `bookDir`, in payload order; `music` may be empty.

@@ -9,7 +9,7 @@ std::string PayloadOf(const std::vector<StoredFile>& files)
 {
     std::string payload;
     for (const StoredFile& file : files) {
-        const std::string content = ReadWholeFile(file.Source);
+        const std::string content = file.Content ? *file.Content : ReadWholeFile(file.Source);
         const std::string data = file.StoredName.empty() ? content : GzipMember(content, file.StoredName);
         payload += EntryHeaderBytes(file.EntryName, data.size());
         payload += data;

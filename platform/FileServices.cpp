@@ -113,3 +113,9 @@ QString FindFileIgnoringCase(const QString& folder, const QString& name)
     }
     return {};
 }
+
+QString PathInFolder(const QString& folder, const QString& name)
+{
+    const QString found = FindFileIgnoringCase(folder, name);
+    return found.isEmpty() ? QDir(folder).filePath(name) : found;
+}

@@ -35,3 +35,6 @@ int SetFileWriteTimeNs(const QString& path, std::int64_t time);
 // case: answers the path of the entry of `folder` whose name equals `name`
 // ignoring case (an exact match wins), or the empty text when there is none.
 QString FindFileIgnoringCase(const QString& folder, const QString& name);
+// The path to open or write for `name` in `folder`: the entry that
+// FindFileIgnoringCase finds, or `folder` + "/" + `name` when there is none.
+QString PathInFolder(const QString& folder, const QString& name);

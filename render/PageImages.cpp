@@ -3,6 +3,7 @@
 #include "plan/CorvanPlan.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
+#include "platform/FileServices.h"
 #include "platform/GraphicsObjects.h"
 #include "platform/Rect.h"
 
@@ -116,8 +117,9 @@ void LoadSpread(const SpreadSource& source, int index)
         throw std::out_of_range(QStringLiteral("The book has no spread %1.").arg(index).toStdString());
     const QString& name = source.PageList[index];
     source.Expand(name);
-    const RemoveOnExit script(source.WorkingFolder + name + QStringLiteral(".seb"));
-    source.Plan.LoadFromFile(source.WorkingFolder + name + QStringLiteral(".seb"));
+    const QString path = PathInFolder(source.WorkingFolder, name + QStringLiteral(".seb"));
+    const RemoveOnExit script(path);
+    source.Plan.LoadFromFile(path);
 }
 
 void RenderSpread(const SpreadSource& source, TBitmap& scratch, int index, TColor grey, TBitmap& left,

@@ -1,6 +1,7 @@
 #include "shell/BookIndex.h"
 
 #include "book/IndexFormat.h"
+#include "shell/BookNames.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -16,16 +17,16 @@ std::runtime_error IndexError(const QString& what)
     return std::runtime_error(("Book index: " + what).toStdString());
 }
 
-// The index is 8-bit text: its lines hold Latin-1 characters only, so the
-// bytes come back unchanged.
+// The index is 8-bit text in the code page of names: its lines were decoded
+// from it, so the bytes come back unchanged.
 std::string ToBytes(const QString& text)
 {
-    return text.toLatin1().toStdString();
+    return BookNameBytes(text).toStdString();
 }
 
 QString FromBytes(std::string_view bytes)
 {
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return BookNameText(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 } // namespace

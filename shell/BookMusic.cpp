@@ -4,6 +4,7 @@
 #include "shell/Unit1.h"
 
 #include "music/MP3Play.h"
+#include "platform/FileServices.h"
 #include "platform/ScreenCanvas.h"
 #include "shell/FileTools.h"
 #include "shell/GeneralHandler.h"
@@ -13,18 +14,19 @@
 // Only when the book carries its music entry.
 void TFrm_Main::StartBookMusic()
 {
-    const QString entry = WorkingFolder + QStringLiteral("bkmp3.ebp");
+    const QString entry = PathInFolder(WorkingFolder, QStringLiteral("bkmp3.ebp"));
     if (!QFile::exists(entry))
         return;
     if (FScreenCanvas)
         FScreenCanvas->TextOut(FScreenCanvas->ScreenWidth() / 2, FScreenCanvas->ScreenHeight() / 2,
                                QStringLiteral("Loading Music......"));
     ExpandEntry(WorkingFolder, QStringLiteral("bkmp3"));
-    const QString track = WorkingFolder + QStringLiteral("bk.mp3");
+    const QString track = PathInFolder(WorkingFolder, QStringLiteral("bk.mp3"));
+    const QString expanded = PathInFolder(WorkingFolder, QStringLiteral("bkmp3.seb"));
     QFile::remove(track);  // a rename does not replace a file left by an earlier start
-    QFile::rename(WorkingFolder + QStringLiteral("bkmp3.seb"), track);
+    QFile::rename(expanded, track);
     QFile::remove(entry);
-    QFile::remove(WorkingFolder + QStringLiteral("bkmp3.seb"));
+    QFile::remove(expanded);
     try {
         Mp3Player = std::make_unique<Tmp3play>(track);
     } catch (const eMciDeviceError& error) {

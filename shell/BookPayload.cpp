@@ -3,10 +3,11 @@
 #include "book/PayloadFormat.h"
 #include "platform/Dialogs.h"
 #include "platform/ScreenCanvas.h"
-#include "shell/WorkingFolder.h"
+#include "shell/BookNames.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
 #include <QStringList>
 
 #include <memory>
@@ -71,6 +72,10 @@ void WalkPayload(const char* data, std::size_t size, const QString& workingFolde
                  const TPayloadTextSink& message)
 {
     QStringList refused;
+    // Names that differ only in letter case name one file, as where books are
+    // made: a later entry replaces the earlier one. The folder is fresh, so
+    // the names written here are all it holds.
+    QHash<QString, QString> written;
     std::size_t offset = 0;
     while (offset < size) {
         const auto entry = ReadEntryHeader(reinterpret_cast<const unsigned char*>(data + offset), size - offset);
@@ -79,10 +84,14 @@ void WalkPayload(const char* data, std::size_t size, const QString& workingFolde
             break;
         }
         const QByteArray name(entry.Name.data(), static_cast<qsizetype>(entry.Name.size()));
-        if (IsPlainFileName(name))
-            WriteEntryFile(workingFolder + QFile::decodeName(name), data + offset + EntryHeaderSize, entry.DataLength);
-        else
+        if (IsPlainFileName(name)) {
+            const QString text = BookNameText(name);
+            const QString path = written.value(text.toCaseFolded(), workingFolder + text);
+            WriteEntryFile(path, data + offset + EntryHeaderSize, entry.DataLength);
+            written.insert(text.toCaseFolded(), path);
+        } else {
             refused << QStringLiteral("\"%1\"").arg(PrintableName(name));
+        }
         offset += EntryHeaderSize + entry.DataLength;
         progress(ProgressText(offset, size));
     }

@@ -2,14 +2,14 @@
 
 #include "platform/Dialogs.h"
 #include "platform/FileServices.h"
-#include "shell/WorkingFolder.h"
+#include "shell/BookNames.h"
 
 #include <QSet>
 
 std::int32_t ExpandEntry(const QString& workingFolder, const QString& name,
                          const std::function<void(const QString&)>& message)
 {
-    const QString source = workingFolder + name + QStringLiteral(".ebp");
+    const QString source = PathInFolder(workingFolder, name + QStringLiteral(".ebp"));
     TGUnZipThread worker(source, workingFolder, false, ExpandBufferSize, TThreadPriority::Normal);
     // The user-interface thread does nothing else meanwhile.
     worker.WaitUntilTerminated();

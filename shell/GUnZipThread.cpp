@@ -3,7 +3,7 @@
 #include "book/GzipMember.h"
 #include "book/PayloadFormat.h"
 #include "platform/FileServices.h"
-#include "shell/WorkingFolder.h"
+#include "shell/BookNames.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -266,7 +266,7 @@ void TGUnZipThread::Execute()
                 Fail(CopyError::UnsafeName);
                 return;
             }
-            FTargetPath = FDest + QFile::decodeName(FStoredName);
+            FTargetPath = PathInFolder(FDest, BookNameText(FStoredName));
         } else {
             FTargetPath = FDest + QFileInfo(FSource).completeBaseName();
         }

@@ -162,7 +162,7 @@ void TFrm_Main::ExpandIndex()
 
 void TFrm_Main::LoadPageList()
 {
-    PageList = LoadIndexLines(WorkingFolder + QStringLiteral("index.seb"));
+    PageList = LoadIndexLines(PathInFolder(WorkingFolder, QStringLiteral("index.seb")));
 }
 
 void TFrm_Main::TakeOutTemplateLine()
@@ -208,8 +208,8 @@ void TFrm_Main::SetPageInsets()
 
 void TFrm_Main::WriteSounds()
 {
-    WriteResource(QStringLiteral(":/WAV/bookturn"), WorkingFolder + QStringLiteral("BookTurn.wav"));
-    WriteResource(QStringLiteral(":/WAV/click"), WorkingFolder + QStringLiteral("click.wav"));
+    WriteResource(QStringLiteral(":/WAV/bookturn"), PathInFolder(WorkingFolder, QStringLiteral("BookTurn.wav")));
+    WriteResource(QStringLiteral(":/WAV/click"), PathInFolder(WorkingFolder, QStringLiteral("click.wav")));
 }
 
 void TFrm_Main::RestoreScreenStrip()

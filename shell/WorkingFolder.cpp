@@ -1,6 +1,5 @@
 #include "shell/WorkingFolder.h"
 
-#include "book/EntryName.h"
 #include "platform/FileServices.h"
 
 #include <QByteArray>
@@ -64,22 +63,4 @@ bool RemoveFolder(const QString& Dir)
 QString PrepareWorkingFolder()
 {
     return PrepareWorkingFolder(TempFolder());
-}
-
-bool IsPlainFileName(const QByteArray& name)
-{
-    return IsPlainFileName(std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
-}
-
-QString PrintableName(const QByteArray& name)
-{
-    QString text;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f)
-            text += QLatin1Char(c);
-        else
-            text += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
-    }
-    return text;
 }

@@ -19,13 +19,3 @@ QString PrepareWorkingFolder();
 // folder; answers whether the folder is gone. Links are removed, never
 // followed.
 bool RemoveFolder(const QString& Dir);
-
-class QByteArray;
-
-// True when `name` may be written into the working folder: not empty, not
-// "." or "..", and holding no "/", "\" or NUL byte. Names stored in a book
-// (payload entries, gzip FNAME fields) come from outside and pass this first.
-bool IsPlainFileName(const QByteArray& name);
-
-// `name` for a message: printable ASCII as is, every other byte as \xNN.
-QString PrintableName(const QByteArray& name);

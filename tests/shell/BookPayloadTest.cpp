@@ -97,6 +97,13 @@ TEST_F(PayloadWalk, LaterContentReplacesEarlierRunsAndEarlierEntries)
     EXPECT_EQ(ReadFile(Folder + "page.ebp"), QByteArray("second"));
 }
 
+TEST_F(PayloadWalk, NamesAreWindows1252AndOneWhateverTheirLetterCase)
+{
+    Walk(Entry("COVER.ebp", "first") + Entry("Caf\xE9.ebp", "c") + Entry("cover.ebp", "second"));
+    EXPECT_EQ(Names(Folder), (QStringList {"COVER.ebp", QString::fromUtf8("Caf\u00E9.ebp")}));
+    EXPECT_EQ(ReadFile(Folder + "COVER.ebp"), QByteArray("second"));
+}
+
 struct MalformedCase {
     const char* Label;
     QByteArray Tail;  // follows one good entry

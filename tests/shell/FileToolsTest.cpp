@@ -136,6 +136,22 @@ TEST_F(EntryExpansion, AllOptionalHeaderFieldsAndAWrongHeaderCrcAreSkipped)
     EXPECT_EQ(ReadFile(Folder + "page.seb"), script);
 }
 
+// Books are made where file names ignore letter case, and their names are
+// Windows-1252: the entry, the stored name and a file already there are one
+// name however each is written.
+TEST_F(EntryExpansion, NamesMatchWithoutRegardToCaseAndAreWindows1252)
+{
+    WriteFile(Folder + "COVER.ebp", GzipMember("new", {.Name = "cover.seb"}));
+    WriteFile(Folder + "Cover.seb", "old");
+    EXPECT_EQ(Expand("Cover"), 0);
+    EXPECT_EQ(ReadFile(Folder + "Cover.seb"), QByteArray("new"));
+
+    WriteFile(Folder + "caf\xC3\xA9.ebp", GzipMember("caf\xC3\xA9", {.Name = "CAF\xC9.seb"}));
+    EXPECT_EQ(Expand(QString::fromUtf8("Caf\u00E9")), 0);
+    EXPECT_EQ(Names(Folder), (QStringList {QString::fromUtf8("CAF\u00C9.seb"), "COVER.ebp", "Cover.seb",
+                                           QString::fromUtf8("caf\u00E9.ebp")}));
+}
+
 TEST_F(EntryExpansion, MissingEntryWritesNothing)
 {
     EXPECT_EQ(Expand("absent"), 0);

@@ -1,3 +1,4 @@
+#include "shell/BookIndex.h"
 #include "shell/BookPayload.h"
 #include "shell/FileTools.h"
 #include "tests/shell/BookFixtures.h"
@@ -102,6 +103,34 @@ TEST_F(QuirnPack, BookRoundTripsThroughTheReadersExtractionByteForByte)
     }
 }
 
+// Names are stored in Windows-1252 whether the author's index is UTF-8 (as
+// Linux editors write it) or Windows-1252 already; the reader's extraction
+// gives the names back as they were typed. Names differing only in letter
+// case are one page.
+TEST_F(QuirnPack, NamesAreStoredInWindows1252AndComeBackAsTyped)
+{
+    const QString cafe = QString::fromUtf8("Caf\u00E9");
+    WriteFile(Book + cafe + ".seb", "SetScale 800 600\r\n");
+    const QByteArray indexes[] = {"cover.seb\nCaf\xC3\xA9.seb\nCOVER.seb\nTemplate=,\n",
+                                  "cover.seb\nCaf\xE9.seb\nCOVER.seb\nTemplate=,\n"};
+    for (const QByteArray& index : indexes) {
+        WriteFile(Book + "index.seb", index);
+        QFile::remove(Out);
+        const PackRun run = RunPack(QUIRN_PACK, {"--reader", Reader, "-o", Out, Book});
+        ASSERT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+
+        QTemporaryDir folder;
+        const QString at = folder.path() + "/";
+        ASSERT_EQ(ExtractPayloadFile(Out, at, [](const QString&) {}, [](const QString&) {}), TExtractResult::Extracted);
+        EXPECT_EQ(Names(at), (QStringList {cafe + ".ebp", "cover.ebp", "index.ebp", "notes.txt"}));
+        ASSERT_EQ(ExpandEntry(at, cafe, [](const QString&) {}), 0);
+        EXPECT_EQ(ReadFile(at + cafe + ".seb"), QByteArray("SetScale 800 600\r\n"));
+        ASSERT_EQ(ExpandEntry(at, "index", [](const QString&) {}), 0);
+        EXPECT_EQ(LoadIndexLines(at + "index.seb"), (QStringList {"cover.seb", cafe + ".seb", "COVER.seb", "Template=,"}));
+        EXPECT_EQ(ReadFile(at + "index.seb"), QByteArray("cover.seb\nCaf\xE9.seb\nCOVER.seb\nTemplate=,\n"));
+    }
+}
+
 struct BadBookCase {
     const char* Label;
     std::function<void(QuirnPack&)> Spoil;
@@ -145,8 +174,13 @@ INSTANTIATE_TEST_SUITE_P(
                      [](QuirnPack& p) { WriteFile(p.Book + "extra/a-very-long-name-for-one-file.txt", "x"); },
                      "29 bytes"},
         BadBookCase {"ExtraFolder", [](QuirnPack& p) { QDir(p.Book).mkpath("extra/sub"); }, "plain file"},
-        BadBookCase {"ExtraTakesAnEntryName", [](QuirnPack& p) { WriteFile(p.Book + "extra/cover.ebp", "x"); },
-                     "another entry"},
+        BadBookCase {"ExtraTakesAnEntryName", [](QuirnPack& p) { WriteFile(p.Book + "extra/COVER.ebp", "x"); },
+                     "the name of the entry \"cover.ebp\""},
+        BadBookCase {"NameBeyondTheCodePage",
+                     [](QuirnPack& p) { SetIndex(p, "cover.seb\n\xE6\x97\xA5\xE6\x9C\xAC.seb\nTemplate=,\n"); },
+                     "line 2"},
+        BadBookCase {"ExtraNameBeyondTheCodePage",
+                     [](QuirnPack& p) { WriteFile(p.Book + QString::fromUtf8("extra/\u65E5.txt"), "x"); }, "Windows-1252"},
         BadBookCase {"MissingMusic", [](QuirnPack& p) { QFile::remove(p.Music); }, "music"},
         BadBookCase {"MissingReader", [](QuirnPack& p) { QFile::remove(p.Reader); }, "reader"}),
     [](const auto& info) { return std::string(info.param.Label); });
