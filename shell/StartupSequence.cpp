@@ -52,10 +52,13 @@ void WriteResource(const QString& resource, const QString& path)
 } // namespace
 
 // The start-up rule: the first exception ends the sequence at its step, its
-// message is shown, and the window opens in the state reached. The progress
-// window is closed on every path.
+// message is shown, and the window opens in the state reached. A window
+// without a book would show nothing yet hold the keyboard, so when the book
+// did not open the program ends instead. The progress window is closed on
+// every path.
 void TFrm_Main::FormCreate()
 {
+    bool bookOpen = false;
     try {
         SeedRandomFromClock();
         CreateScreenCanvas();
@@ -81,11 +84,12 @@ void TFrm_Main::FormCreate()
         SizeBookBuffer();
         SetPageInsets();
         OpenBook();
+        bookOpen = true;
         WriteSounds();
         StartBookMusic();
         RestoreScreenStrip();
     } catch (const std::exception& e) {
-        FStartupResult = TStartupResult::Interrupted;
+        FStartupResult = bookOpen ? TStartupResult::Interrupted : TStartupResult::NotOpened;
         RestoreScreenStrip();
         ShowMessageBox(QString::fromUtf8(e.what()));
     }

@@ -31,7 +31,8 @@ class Tmp3play;
 // How the start-up sequence ended.
 enum class TStartupResult {
     Completed,    // every step ran
-    Interrupted,  // a step raised; its message was shown and the window opens as it is
+    Interrupted,  // a step after the book opened raised; its message was shown and the window opens
+    NotOpened,    // a step raised before the book opened; its message was shown: the program must end
     FormatError,  // the program file carries no book: the window must not be shown
 };
 

@@ -15,13 +15,6 @@
 
 namespace {
 
-QByteArray Spread(const char* colour, int x1, int x2)
-{
-    return QByteArray("Scale 800,600\r\nSetPenColor ") + colour + "\r\nObject Box\r\n  X1=" + QByteArray::number(x1) +
-           "\r\n  Y1=0\r\n  X2=" + QByteArray::number(x2) + "\r\n  Y2=600\r\n  BrushColor=" + colour +
-           "\r\n  BrushStyle=0\r\nEnd\r\n";
-}
-
 const QList<QPair<QString, QByteArray>> FlatBook = {
     {"index.seb", "cover.seb\r\none.seb\r\nback.seb\r\nTemplate=Classic,00000000FFFFFF\r\n"},
     {"cover.seb", Spread("Blue", 400, 800)},

@@ -71,7 +71,7 @@ TEST_F(ReaderStartup, BareReaderShowsFormatErrorAndEndsWithoutAWindow)
     EXPECT_FALSE(Session.WindowVisible(BookWindow));
 }
 
-TEST_F(ReaderStartup, MissingIndexShowsTheErrorAndTheWindowStillOpens)
+TEST_F(ReaderStartup, MissingIndexShowsTheErrorAndEnds)
 {
     const QString book = Session.TempDir() + QStringLiteral("/no-index-book");
     WriteRawBook(QStringLiteral(QUIRN_READER), {{"cover.ebp", "not used"}}, book);
@@ -86,8 +86,10 @@ TEST_F(ReaderStartup, MissingIndexShowsTheErrorAndTheWindowStillOpens)
     EXPECT_FALSE(QFile::exists(Session.WorkingFolder() + "/index.seb"));
 
     Session.Key(*box, QStringLiteral("Return"));
-    EXPECT_TRUE(Session.WaitForWindow(BookWindow, WindowTimeoutMs)) << "the window did not open after the message";
-    EXPECT_EQ(Session.Reader().state(), QProcess::Running);
+    ASSERT_TRUE(Session.WaitForReaderExit(ExitTimeoutMs)) << "still running after the message";
+    EXPECT_EQ(Session.Reader().exitCode(), 1);
+    EXPECT_FALSE(Session.WindowVisible(BookWindow));
+    EXPECT_FALSE(QDir(Session.WorkingFolder()).exists());
 }
 
 TEST_F(ReaderStartup, GreyAroundTheBookShowsTheDesktop)

@@ -14,13 +14,6 @@
 
 namespace {
 
-QByteArray Spread(const char* colour, int x1, int x2)
-{
-    return QByteArray("Scale 800,600\r\nSetPenColor ") + colour + "\r\nObject Box\r\n  X1=" + QByteArray::number(x1) +
-           "\r\n  Y1=0\r\n  X2=" + QByteArray::number(x2) + "\r\n  Y2=600\r\n  BrushColor=" + colour +
-           "\r\n  BrushStyle=0\r\nEnd\r\n";
-}
-
 // Spread colours as the screen shows them (0xRRGGBB), probed on the right
 // page, and on the left page for the back cover. On a 1024 x 767 window the
 // 800 x 600 book's corner is BookCorner, (112, 83).

@@ -80,6 +80,13 @@ bool WaitUntil(const std::function<bool()>& predicate, int milliseconds)
     return true;
 }
 
+QByteArray Spread(const char* colour, int x1, int x2)
+{
+    return QByteArray("Scale 800,600\r\nSetPenColor ") + colour + "\r\nObject Box\r\n  X1=" + QByteArray::number(x1) +
+           "\r\n  Y1=0\r\n  X2=" + QByteArray::number(x2) + "\r\n  Y2=600\r\n  BrushColor=" + colour +
+           "\r\n  BrushStyle=0\r\nEnd\r\n";
+}
+
 QRgb ColourAt(const QImage& shot, QPoint at)
 {
     return shot.pixel(at) & 0xFFFFFFu;
@@ -146,8 +153,8 @@ QProcessEnvironment XSession::Environment() const
 
 QString XSession::WorkingFolder() const
 {
-    const QStringList folders = QDir(FTempDir.path()).entryList({QStringLiteral("quirn-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
-    return FTempDir.filePath(folders.size() == 1 ? folders.first() : QStringLiteral("quirn-none"));
+    const QStringList folders = WorkingFolders();
+    return folders.size() == 1 ? folders.first() : FTempDir.filePath(QStringLiteral("quirn-none"));
 }
 
 QByteArray XSession::Run(const QString& program, const QStringList& arguments, int timeoutMs) const
@@ -166,17 +173,32 @@ QByteArray XSession::Run(const QString& program, const QStringList& arguments, i
     return process.readAllStandardOutput();
 }
 
-void XSession::StartReader(const QString& program, const QProcessEnvironment& extra)
+std::unique_ptr<QProcess> XSession::StartProgram(const QString& program, const QStringList& arguments,
+                                                 const QProcessEnvironment& extra) const
 {
     QProcessEnvironment env = Environment();
     for (const QString& key : extra.keys())
         env.insert(key, extra.value(key));
-    FReader = std::make_unique<QProcess>();
-    FReader->setProcessEnvironment(env);
-    FReader->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    FReader->start(program, {});
-    if (!FReader->waitForStarted(5000))
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(env);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(program, arguments);
+    if (!process->waitForStarted(5000))
         throw Failure(QStringLiteral("cannot start %1").arg(program));
+    return process;
+}
+
+void XSession::StartReader(const QString& program, const QProcessEnvironment& extra)
+{
+    FReader = StartProgram(program, {}, extra);
+}
+
+QStringList XSession::WorkingFolders() const
+{
+    QStringList folders;
+    for (const QString& name : QDir(FTempDir.path()).entryList({QStringLiteral("quirn-*")}, QDir::Dirs | QDir::NoDotAndDotDot))
+        folders << FTempDir.filePath(name);
+    return folders;
 }
 
 bool XSession::WaitForReaderExit(int timeoutMs)
@@ -208,12 +230,21 @@ bool XSession::WindowVisible(const QString& title) const
     return !VisibleWindows(Environment(), title).isEmpty();
 }
 
-std::optional<QString> XSession::WaitForWindow(const QString& title, int timeoutMs)
+std::optional<QString> XSession::WaitForWindow(const QString& title, int timeoutMs, const QStringList& except) const
 {
-    QList<QByteArray> ids;
-    if (!WaitUntil([&] { return !(ids = VisibleWindows(Environment(), title)).isEmpty(); }, timeoutMs))
-        return std::nullopt;
-    return QString::fromLatin1(ids.first());
+    std::optional<QString> found;
+    WaitUntil(
+        [&] {
+            for (const QByteArray& id : VisibleWindows(Environment(), title)) {
+                if (!except.contains(QString::fromLatin1(id))) {
+                    found = QString::fromLatin1(id);
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
 }
 
 void XSession::AskToClose(const QString& windowId) const
@@ -293,16 +324,17 @@ void XSession::SetDesktopColour() const
     Run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), DesktopColourText});
 }
 
-QString PackBook(const XSession& session, const QList<QPair<QString, QByteArray>>& files, const QStringList& options)
+QString PackBook(const XSession& session, const QList<QPair<QString, QByteArray>>& files, const QStringList& options,
+                 const QString& name)
 {
-    const QString dir = session.TempDir() + QStringLiteral("/book-src");
+    const QString dir = session.TempDir() + QLatin1Char('/') + name + QStringLiteral("-src");
     QDir().mkpath(dir);
     for (const auto& [name, bytes] : files) {
         QFile file(dir + QLatin1Char('/') + name);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
             throw std::runtime_error("cannot write " + file.fileName().toStdString());
     }
-    const QString book = session.TempDir() + QStringLiteral("/book");
+    const QString book = session.TempDir() + QLatin1Char('/') + name;
     session.Run(QStringLiteral(QUIRN_PACK),
                 options + QStringList{QStringLiteral("--reader"), QStringLiteral(QUIRN_READER), QStringLiteral("-o"), book, dir});
     return book;

@@ -41,6 +41,10 @@ inline constexpr int ExitTimeoutMs = 10000;
 // predicate is asked at least once, and once more when the time is up.
 bool WaitUntil(const std::function<bool()>& predicate, int milliseconds);
 
+// A plan script of an 800 x 600 spread whose box from x1 to x2 is filled
+// with `colour` (a colour name of the plan).
+QByteArray Spread(const char* colour, int x1, int x2);
+
 // The colour at `at` as 0xRRGGBB.
 QRgb ColourAt(const QImage& shot, QPoint at);
 
@@ -59,6 +63,8 @@ public:
     // The reader's working folder, TempDir()/quirn-XXXXXX; a path that does
     // not exist when there is none (or more than one).
     [[nodiscard]] QString WorkingFolder() const;
+    // Every reader's working folder in TempDir().
+    [[nodiscard]] QStringList WorkingFolders() const;
 
     // Runs a helper program on this display; answers its standard output.
     // Throws when it cannot run or fails.
@@ -67,13 +73,17 @@ public:
     // Starts the book program (no arguments, as a user would); `extra` adds
     // to or overrides the session's environment.
     void StartReader(const QString& program, const QProcessEnvironment& extra = {});
+    // Starts any program on this display with the session's environment and
+    // `extra`; the caller owns it (QProcess ends it when destroyed).
+    [[nodiscard]] std::unique_ptr<QProcess> StartProgram(const QString& program, const QStringList& arguments,
+                                                         const QProcessEnvironment& extra = {}) const;
     [[nodiscard]] QProcess& Reader() { return *FReader; }
     // Waits until the reader has ended; answers whether it did.
     bool WaitForReaderExit(int timeoutMs);
 
     // The id of a visible window whose title is exactly `title`, polled until
-    // `timeoutMs` has passed.
-    std::optional<QString> WaitForWindow(const QString& title, int timeoutMs);
+    // `timeoutMs` has passed; windows listed in `except` do not count.
+    std::optional<QString> WaitForWindow(const QString& title, int timeoutMs, const QStringList& except = {}) const;
     [[nodiscard]] bool WindowVisible(const QString& title) const;
     [[nodiscard]] QRect WindowGeometry(const QString& windowId) const;
     // Gives the window the keyboard focus and types `keys` (xdotool key names).
@@ -101,8 +111,9 @@ private:
 // session's temporary folder and packs them with quirn-pack and the reader;
 // answers the book program's path. Throws when a file cannot be written.
 // `options` go to quirn-pack before the rest (for example "--music", FILE).
+// `name` is the book program's name in the session's temporary folder.
 QString PackBook(const XSession& session, const QList<QPair<QString, QByteArray>>& files,
-                 const QStringList& options = {});
+                 const QStringList& options = {}, const QString& name = QStringLiteral("book"));
 
 // Builds a book program the way the container expects one: `reader` followed
 // by raw payload entries (name, data) and the trailer. Used where quirn-pack
