@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -69,7 +70,7 @@ void TSeeThroughWindow::SetEnabled(bool enabled)
         return;
     FEnabled = enabled;
     if (!FEnabled && FMaskSet) {
-        FWindow.clearMask();
+        ApplyShape(QRegion());
         FMaskSet = false;
     }
     FWindow.update();
@@ -77,11 +78,11 @@ void TSeeThroughWindow::SetEnabled(bool enabled)
 
 void TSeeThroughWindow::Present(QPainter& painter, const QImage& shown, const QRect& dirty, bool maskUpToDate)
 {
+    if (FEnabled && !maskUpToDate)
+        UpdateMask(shown, shown.rect());
     if (!FUsesAlpha || !FEnabled) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(dirty.topLeft(), shown, dirty);
-        if (FEnabled && !maskUpToDate)
-            UpdateMask(shown, shown.rect());
         return;
     }
     // Alpha path: key-coloured pixels become fully transparent, all others opaque.
@@ -105,7 +106,7 @@ void TSeeThroughWindow::Present(QPainter& painter, const QImage& shown, const QR
 
 void TSeeThroughWindow::UpdateMaskWithin(const QImage& shown, const QRect& changed)
 {
-    if (FEnabled && !FUsesAlpha)
+    if (FEnabled)
         UpdateMask(shown, changed);
 }
 
@@ -126,7 +127,36 @@ void TSeeThroughWindow::UpdateMask(const QImage& shown, const QRect& changed)
         return;
     FMask = mask;
     FMaskSet = true;
-    FWindow.setMask(FMask);
+    ApplyShape(FMask);
+}
+
+void TSeeThroughWindow::ApplyShape(const QRegion& shape)
+{
+    if (!FUsesAlpha) {
+        if (shape.isEmpty())
+            FWindow.clearMask();
+        else
+            FWindow.setMask(shape);
+        return;
+    }
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return;  // Wayland has no input shapes to set from here
+    xcb_connection_t* connection = x11->connection();
+    const auto window = static_cast<xcb_window_t>(FWindow.winId());
+    if (shape.isEmpty()) {
+        xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, XCB_PIXMAP_NONE);
+    } else {
+        std::vector<xcb_rectangle_t> rects;
+        rects.reserve(static_cast<std::size_t>(shape.rectCount()));
+        for (const QRect& r : shape) {
+            rects.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()), static_cast<uint16_t>(r.width()),
+                             static_cast<uint16_t>(r.height())});
+        }
+        xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_YX_BANDED, window, 0,
+                             0, static_cast<uint32_t>(rects.size()), rects.data());
+    }
+    xcb_flush(connection);
 }
 
 QRegion TSeeThroughWindow::OpaqueRegion(const QImage& image, QRgb keyColor, const QRect& area)

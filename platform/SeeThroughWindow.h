@@ -1,10 +1,12 @@
 #pragma once
 // Makes every pixel of one key colour see-through in a top-level window, as a
-// colour-keyed layered window does. Two ways, chosen once per window:
-// - a compositing manager runs: the window gets an alpha channel and the key
-//   colour is presented with alpha 0;
-// - none runs: the window gets an X11 shape mask made of the pixels that are
-//   not the key colour.
+// colour-keyed layered window does: what lies beneath shows there, and the
+// pointer reaches it there. Two ways, chosen once per window:
+// - a compositing manager runs: the window gets an alpha channel, the key
+//   colour is presented with alpha 0, and the window's X11 input shape is
+//   made of the pixels that are not the key colour;
+// - none runs: the window gets an X11 shape mask made of those pixels, which
+//   bounds both what is drawn and what takes the pointer.
 
 #include <QImage>
 #include <QRegion>
@@ -27,13 +29,13 @@ public:
     [[nodiscard]] bool UsesAlpha() const { return FUsesAlpha; }
 
     // Paints `shown` (the window's whole image, window coordinates) over
-    // `dirty` and, unless `maskUpToDate`, brings the shape mask up to date
-    // with the whole image.
+    // `dirty` and, unless `maskUpToDate`, brings the shape up to date with
+    // the whole image.
     void Present(QPainter& painter, const QImage& shown, const QRect& dirty, bool maskUpToDate = false);
-    // Brings the shape mask up to date where `shown` changed since the mask
-    // was last made, scanning only there. For an image drawn before it is
-    // painted: a paint reaches only pixels inside the mask, so a shape that
-    // grows must be set before the paint.
+    // Brings the shape up to date where `shown` changed since it was last
+    // made, scanning only there. For an image drawn before it is painted: a
+    // paint reaches only pixels inside the mask, so a shape that grows must be
+    // set before the paint.
     void UpdateMaskWithin(const QImage& shown, const QRect& changed);
 
     // Whether a compositing manager owns the _NET_WM_CM_S<screen> selection.
@@ -44,12 +46,15 @@ public:
 
 private:
     void UpdateMask(const QImage& shown, const QRect& changed);
+    // Gives the window `shape`: as its shape mask, or with a compositing
+    // manager as its input shape. An empty region means the whole window.
+    void ApplyShape(const QRegion& shape);
 
     QWidget& FWindow;
     QRgb FKeyColor;
     bool FEnabled = true;
     bool FUsesAlpha = false;
-    QRegion FMask;          // the mask last given to the window
+    QRegion FMask;          // the shape last given to the window
     bool FMaskSet = false;
     bool FMaskIsStandIn = false;  // FMask is the one pixel kept for an all-grey image
     QImage FAlphaImage;     // alpha path: the shown image with the key colour cleared

@@ -154,9 +154,11 @@ TEST_F(MenuTest, BackgroundPaintsTheGreyAndTogglesBack)
     ASSERT_TRUE(OpenMenu(RightPage));
     Type(Background);
     EXPECT_TRUE(WaitForColour(Desktop, Grey)) << "the grey around the book was not painted";
+    EXPECT_EQ(FSession.PointerWindowAt(Desktop), FWindow) << "the grey does not take the pointer";
     ASSERT_TRUE(OpenMenu(RightPage));
     Type(Background);
     EXPECT_TRUE(WaitForColour(Desktop, DesktopColour)) << "the desktop did not show again";
+    EXPECT_NE(FSession.PointerWindowAt(Desktop), FWindow) << "the desktop does not get the pointer again";
 }
 
 TEST_F(MenuTest, AboutShowsItsBox)

@@ -136,6 +136,10 @@ XSession::~XSession()
         FReader->waitForFinished(5000);
     }
     FReader.reset();
+    if (FCompositor) {
+        FCompositor->kill();
+        FCompositor->waitForFinished(5000);
+    }
     StopProcess(FServerPid);
 }
 
@@ -322,6 +326,50 @@ std::optional<QImage> XSession::WaitForScreen(const std::function<bool(const QIm
 void XSession::SetDesktopColour() const
 {
     Run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), DesktopColourText});
+}
+
+namespace {
+
+bool CompositorManagesScreen(const QString& display)
+{
+    xcb_connection_t* connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    bool managed = false;
+    if (!xcb_connection_has_error(connection)) {
+        const char* name = "_NET_WM_CM_S0";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        if (atom && atom->atom != XCB_ATOM_NONE) {
+            xcb_get_selection_owner_reply_t* owner =
+                xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+            managed = owner && owner->owner != XCB_WINDOW_NONE;
+            std::free(owner);
+        }
+        std::free(atom);
+    }
+    xcb_disconnect(connection);
+    return managed;
+}
+
+} // namespace
+
+void XSession::StartCompositor()
+{
+    Run(QStringLiteral("hsetroot"), {QStringLiteral("-solid"), DesktopColourText});
+    FCompositor = StartProgram(QStringLiteral("xcompmgr"), {});
+    if (!WaitUntil([&] { return CompositorManagesScreen(FDisplay); }, WindowTimeoutMs))
+        throw Failure(QStringLiteral("xcompmgr did not manage the screen"));
+}
+
+QString XSession::PointerWindowAt(QPoint at) const
+{
+    const QByteArray answer = Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                                              QString::number(at.y()), QStringLiteral("getmouselocation")});
+    // "x:5 y:5 screen:0 window:1293"
+    for (const QByteArray& field : answer.trimmed().split(' ')) {
+        if (field.startsWith("window:"))
+            return QString::fromLatin1(field.mid(7));
+    }
+    throw Failure(QStringLiteral("xdotool getmouselocation said: %1").arg(QString::fromLatin1(answer)));
 }
 
 QString PackBook(const XSession& session, const QList<QPair<QString, QByteArray>>& files, const QStringList& options,

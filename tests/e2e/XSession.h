@@ -97,6 +97,15 @@ public:
     std::optional<QImage> WaitForScreen(const std::function<bool(const QImage&)>& shows, int timeoutMs) const;
     // Sets the desktop to DesktopColour.
     void SetDesktopColour() const;
+    // Gives the root a pixmap of DesktopColour (a compositing manager draws
+    // the root from its pixmap, not from its plain colour), starts xcompmgr
+    // and waits until it manages the screen. Start it before the reader,
+    // which looks for a compositing manager once. Throws when it does not run.
+    void StartCompositor();
+    // Moves the pointer to `at` and answers the id of the top-level window
+    // that the pointer is in there, as the X server sees it (the root when
+    // none is).
+    [[nodiscard]] QString PointerWindowAt(QPoint at) const;
 
 private:
     [[nodiscard]] QProcessEnvironment Environment() const;
@@ -104,6 +113,7 @@ private:
     QTemporaryDir FTempDir;
     QString FDisplay;
     pid_t FServerPid = -1;
+    std::unique_ptr<QProcess> FCompositor;
     std::unique_ptr<QProcess> FReader;
 };
 
