@@ -31,13 +31,13 @@ fs::path SourcePath(const fs::path& folder, std::string_view name)
 const char* const CodePageLacks = "a character that Windows-1252, the code page of names in a book, does not have";
 
 // The entry-name rules of the reader's payload walk, with a message for each.
-void CheckStoredName(const std::string& name, const std::string& what)
+void CheckStoredName(const std::string& name, const std::string& what, std::size_t indexLine = 0)
 {
     if (name.size() > static_cast<std::size_t>(MaxEntryNameLength))
         throw EBadPackInput(what + " " + Quoted(name) + " is " + std::to_string(name.size())
-                            + " bytes long; a stored name holds at most 29 bytes");
+                            + " bytes long; a stored name holds at most 29 bytes", indexLine);
     if (!IsPlainFileName(name))
-        throw EBadPackInput(what + " " + Quoted(name) + " holds a path separator");
+        throw EBadPackInput(what + " " + Quoted(name) + " holds a path separator", indexLine);
 }
 
 // A page line the reader reads but no book can serve: the empty name has no
@@ -48,11 +48,11 @@ void CheckPageLine(const std::string& line, std::size_t lineNumber)
     const std::string where = "index.seb line " + std::to_string(lineNumber);
     if (line.size() <= PageLineSuffixLength)
         throw EBadPackInput(where + (line.empty() ? " is empty" : " (" + Quoted(line) + ")")
-                            + ": a page line is the page's name followed by 4 more characters");
+                            + ": a page line is the page's name followed by 4 more characters", lineNumber);
     const std::string_view name = PageName(line);
     if (name == "index" || name == "bkmp3")
-        throw EBadPackInput(where + ": the page name " + Quoted(name) + " is reserved");
-    CheckStoredName(std::string(name) + ".ebp", where + ": the entry");
+        throw EBadPackInput(where + ": the page name " + Quoted(name) + " is reserved", lineNumber);
+    CheckStoredName(std::string(name) + ".ebp", where + ": the entry", lineNumber);
 }
 
 } // namespace
@@ -84,7 +84,7 @@ std::string IndexInCodePage(std::string_view indexText)
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!Utf8ToCp1252(lines[i]))
             throw EBadPackInput("index.seb line " + std::to_string(i + 1) + " (\"" + lines[i] + "\") holds "
-                                + CodePageLacks);
+                                + CodePageLacks, i + 1);
     }
     throw EBadPackInput(std::string("index.seb holds ") + CodePageLacks);
 }
@@ -106,7 +106,8 @@ std::vector<std::string> PageNamesOfIndex(std::string_view indexText)
     }
     if (layout.Fault == IndexFault::MoreThanOneTemplate || layout.Fault == IndexFault::TemplateNotLast)
         throw EBadPackInput("index.seb line " + std::to_string(layout.TemplateLine + 2)
-                            + " follows the \"Template=\" line, which must be the last line");
+                            + " follows the \"Template=\" line, which must be the last line",
+                            layout.TemplateLine + 2);
     if (names.empty())
         throw EBadPackInput("index.seb names no page");
     if (!templateSeen)

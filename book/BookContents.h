@@ -3,6 +3,7 @@
 // line, the music, and the files of extra/. Every input is checked here,
 // before anything is written.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -11,9 +12,17 @@
 #include <vector>
 
 // Input that cannot make a book; the message says what is wrong and where.
+// IndexLine: the line of index.seb it concerns, counted from 1; 0 for none.
 class EBadPackInput : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EBadPackInput(const std::string& what, std::size_t indexLine = 0)
+        : std::runtime_error(what), FIndexLine(indexLine)
+    {
+    }
+    [[nodiscard]] std::size_t IndexLine() const { return FIndexLine; }
+
+private:
+    std::size_t FIndexLine;
 };
 
 // Names are Windows-1252 bytes, as the reader reads them.

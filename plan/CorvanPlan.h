@@ -70,6 +70,17 @@ using TObjectClickEvent = std::function<void(TCorvanPlan& plan, TPlanObject& obj
 using TPlanNotifyEvent = std::function<void(TCorvanPlan& plan, TPlanObject& object)>;
 using TParseProgressEvent = std::function<void(TCorvanPlan& plan, int percentsCompleted)>;
 using TPlanEvent = std::function<void(TCorvanPlan& plan)>;
+// What reading a script could not use. Line counts from 1; Stops: reading
+// ended on this line (an exception follows), else the value was skipped or
+// replaced and reading went on.
+struct TReadProblem {
+    int Line = 0;
+    QString Message;
+    bool Stops = false;
+};
+using TReadProblemEvent = std::function<void(TCorvanPlan& plan, const TReadProblem& problem)>;
+// An object block began on this line (counted from 1).
+using TObjectReadEvent = std::function<void(TCorvanPlan& plan, TPlanObject& object, int line)>;
 // The control's own pointer events; x and y are control pixels.
 using TPlanMouseEvent = std::function<void(TCorvanPlan& plan, Qt::MouseButton button, TShiftState shift, int x, int y)>;
 using TNeedStdPictureEvent = std::function<bool(TCorvanPlan& plan, const QString& pictureName)>;
@@ -246,6 +257,9 @@ public:
     TPlanNotifyEvent OnBeforeDrawNewObject; // never fires: objects are not drawn by pointer
     TPlanNotifyEvent OnAfterDrawNewObject;  // never fires
     TParseProgressEvent OnParseProgress;
+    // For checkers: without them reading is silent about what it skips.
+    TReadProblemEvent OnReadProblem;
+    TObjectReadEvent OnObjectRead;
     TPlanEvent OnAfterPaint;
     TNeedStdPictureEvent OnNeedStdPicture;
     TNeedPictureEvent OnNeedPicture;
@@ -316,6 +330,10 @@ private:
     void ReadStandardAniGif(QStringView arg);
     void ReadNewLayer(QStringView arg);
     void ReadObject(ReaderState& state, QStringView typeName);
+    void ApplyLastObject(ReaderState& state);
+    // The line a value problem belongs to: the property line holding `text`
+    // while the last object takes its properties, else the line being read.
+    [[nodiscard]] static int ProblemLine(const ReaderState& state, QStringView text);
     void ForgetReaderObject(const TPlanObject& object);
     // A library entry changed: every object showing it takes the new image.
     void RefreshStandardPictureUsers(const TPlanStandardPicture& entry);

@@ -15,6 +15,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -28,6 +29,31 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// --- Values the reader cannot use ----------------------------------------------
+
+// Reading a script skips or replaces a value it cannot read, so that a damaged
+// page still loads. While a ValueProblemScope lives on this thread, every such
+// value is also reported to it: `text` is the value as written (empty when
+// there is none), `message` says what the reader made of it. Scopes nest; the
+// innermost one hears.
+using ValueProblemHandler = std::function<void(QStringView text, const QString& message)>;
+
+class ValueProblemScope {
+public:
+    explicit ValueProblemScope(ValueProblemHandler handler);
+    ~ValueProblemScope();
+    ValueProblemScope(const ValueProblemScope&) = delete;
+    ValueProblemScope& operator=(const ValueProblemScope&) = delete;
+
+private:
+    ValueProblemHandler FHandler;
+    ValueProblemScope* FOuter;
+    friend void ReportValueProblem(QStringView text, const QString& message);
+};
+
+// Tells the innermost scope of this thread, if any.
+void ReportValueProblem(QStringView text, const QString& message);
+
 // --- Integers and flags --------------------------------------------------------
 
 // Leading spaces (only ' '), an optional sign, then decimal digits or "$", "x",
@@ -35,12 +61,13 @@ public:
 // Hexadecimal up to $FFFFFFFF is a 32-bit two's-complement pattern; a "-" negates
 // the magnitude written, which must then be at least -2147483648.
 [[nodiscard]] std::optional<std::int32_t> ReadInteger(QStringView text);
+// Reports text that is not empty and not a number (ValueProblemScope).
 // As ReadInteger; throws EConvertError naming the text.
 [[nodiscard]] std::int32_t ReadIntegerOrThrow(QStringView text);
 // Plain decimal, "-" for negative values.
 [[nodiscard]] QString IntegerToText(std::int32_t value);
 
-// False only for exactly "0".
+// False only for exactly "0". Reports anything but "0" and "1".
 [[nodiscard]] bool ReadFlag(QStringView text);
 // "1" or "0".
 [[nodiscard]] QString FlagToText(bool value);
@@ -48,7 +75,7 @@ public:
 // --- Colours -------------------------------------------------------------------
 
 // One of the sixteen names (a to z compared upper-cased, not trimmed), else an
-// integer, else white.
+// integer, else white (reported when the text is not empty).
 [[nodiscard]] TColor TextToColor(QStringView text);
 // The name when the value is one of the sixteen, else decimal.
 [[nodiscard]] QString ColorToText(TColor color);

@@ -23,6 +23,12 @@
 struct TCorvanPlan::ReaderState {
     TPlanObject* LastObject = nullptr;
     std::vector<TPlanObject*> OpenBlocks;
+    // Where things are, for the reports of OnReadProblem: the line being
+    // read, and the lines of the last object's block and property lines.
+    int Line = 0;
+    int ObjectLine = 0;
+    std::vector<int> PropertyLines;
+    bool Applying = false;
 };
 
 namespace {
@@ -202,6 +208,8 @@ void TCorvanPlan::ReadBackgroundPicture(QStringView arg)
         return;
     LoadPictureText(*FBackgroundPicture, split->First, split->Rest);
     FBackgroundPictureText = FBackgroundPicture->Empty() ? arg.toString() : QString();
+    if (FBackgroundPicture->Empty())
+        ReportValueProblem({}, QStringLiteral("the background picture's data does not decode as \"%1\"").arg(split->First));
 }
 
 void TCorvanPlan::ReadStandardPicture(QStringView arg)
@@ -220,8 +228,11 @@ void TCorvanPlan::ReadStandardPicture(QStringView arg)
     try {
         // Added also when nothing could be loaded: the entry is then empty.
         const int index = AddStandardPicture(nameSplit->First.toString(), scratch);
-        if (scratch.Empty())
+        if (scratch.Empty()) {
             StandardPictures(index)->SetUndecodedText(nameSplit->Rest.toString());
+            ReportValueProblem({}, QStringLiteral("the data of library picture \"%1\" does not decode as \"%2\"")
+                                       .arg(nameSplit->First, typeSplit->First));
+        }
     } catch (const ECorvanPlanException&) {
         // The name exists already (ignoring case): the first entry stays.
     }
@@ -236,8 +247,10 @@ void TCorvanPlan::ReadStandardAniGif(QStringView arg)
     QByteArray stream;
     HexToStream(split->Rest, stream);
     scratch.LoadFromStream(stream);
-    if (scratch.Empty())
+    if (scratch.Empty()) {
         scratch.SetUndecodedText(split->Rest.toString());
+        ReportValueProblem({}, QStringLiteral("the data of library animation \"%1\" is not a GIF file").arg(split->First));
+    }
     try {
         AddStandardAniGif(split->First.toString(), scratch);
     } catch (const ECorvanPlanException&) {
@@ -264,11 +277,38 @@ void TCorvanPlan::ReadNewLayer(QStringView arg)
     }
 }
 
+void TCorvanPlan::ApplyLastObject(ReaderState& state)
+{
+    if (!state.LastObject)
+        return;
+    state.Applying = true;
+    struct Reset {
+        bool& Flag;
+        ~Reset() { Flag = false; }
+    } reset{state.Applying};
+    state.LastObject->ApplyProperties();
+}
+
+int TCorvanPlan::ProblemLine(const ReaderState& state, QStringView text)
+{
+    if (!state.Applying || !state.LastObject)
+        return state.Line;
+    const QStringList& lines = state.LastObject->Properties().Lines();
+    const qsizetype count = std::min<qsizetype>(lines.size(), static_cast<qsizetype>(state.PropertyLines.size()));
+    if (!text.isEmpty()) {
+        for (qsizetype i = 0; i < count; ++i) {
+            const qsizetype equals = lines[i].indexOf(QLatin1Char('='));
+            if (equals >= 0 && QStringView(lines[i]).mid(equals + 1).compare(text, Qt::CaseInsensitive) == 0)
+                return state.PropertyLines[static_cast<std::size_t>(i)];
+        }
+    }
+    return state.ObjectLine;
+}
+
 void TCorvanPlan::ReadObject(ReaderState& state, QStringView typeName)
 {
     EnsureCurrentLayer();
-    if (state.LastObject)
-        state.LastObject->ApplyProperties();
+    ApplyLastObject(state);
     const TPlanObjectFactory factory = TPlanObjectInfoList::Instance().FindClass(typeName);
     if (!factory)
         throw ECorvanPlanException(QStringLiteral("Unknown plan object: %1").arg(typeName));
@@ -278,6 +318,10 @@ void TCorvanPlan::ReadObject(ReaderState& state, QStringView typeName)
     object.SetParent(state.OpenBlocks.empty() ? nullptr : state.OpenBlocks.back());
     state.OpenBlocks.push_back(&object);
     state.LastObject = &object;
+    state.ObjectLine = state.Line;
+    state.PropertyLines.clear();
+    if (OnObjectRead)
+        OnObjectRead(*this, object, state.Line);
 }
 
 void TCorvanPlan::ReadLine(ReaderState& state, const QString& rawLine)
@@ -324,8 +368,14 @@ void TCorvanPlan::ReadLine(ReaderState& state, const QString& rawLine)
             state.OpenBlocks.pop_back();
         break;
     case Command::Property:
-        if (state.LastObject)
+        if (line.compare(QLatin1String("Object"), Qt::CaseInsensitive) == 0)
+            ReportValueProblem({}, QStringLiteral("\"Object\" names no object type; the line is ignored"));
+        if (state.LastObject) {
             state.LastObject->Properties().Append(line.size() == rawLine.size() ? rawLine : line.toString());
+            state.PropertyLines.push_back(state.Line);
+        } else {
+            ReportValueProblem({}, QStringLiteral("no command and no object before it; the line is ignored"));
+        }
         break;
     }
 }
@@ -349,22 +399,29 @@ void TCorvanPlan::ParseScript(const QStringList& lines)
 
     // An error ends the loop, but the end-of-reading steps still run before
     // it goes on to the caller, so the plan keeps what was built.
+    std::optional<ValueProblemScope> problems;
+    if (OnReadProblem)
+        problems.emplace([this, &state](QStringView text, const QString& message) {
+            OnReadProblem(*this, {ProblemLine(state, text), message, false});
+        });
     std::exception_ptr failure;
     const qint64 count = lines.size();
     try {
         for (qint64 i = 1; i <= count; ++i) {
             DoParseProgress(static_cast<int>(i * 100 / count));
+            state.Line = static_cast<int>(i);
             ReadLine(state, lines[i - 1]);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         failure = std::current_exception();
+        if (OnReadProblem)
+            OnReadProblem(*this, {state.Line, QString::fromUtf8(error.what()), true});
     }
 
     DoParseProgress(100);
     if (FLayers->Count() == 0)
         EnsureCurrentLayer();
-    if (state.LastObject)
-        state.LastObject->ApplyProperties();
+    ApplyLastObject(state);
     state.OpenBlocks.clear();
     if (failure)
         std::rethrow_exception(failure);

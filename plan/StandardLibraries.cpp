@@ -3,6 +3,7 @@
 #include "plan/CorvanPlan.h"
 #include "plan/objects/AniGif.h"
 #include "plan/objects/Pictures.h"
+#include "plan/PlanUtils.h"
 #include "platform/Bitmap.h"
 #include "platform/Colors.h"
 
@@ -196,6 +197,9 @@ void TCorvanPlan::NeedStdPicture(const QString& name, TPlanPicture& object)
 {
     if (DoNeedStdPicture(name))
         object.SetStandardPictureName(name);
+    else
+        ReportValueProblem(LibraryReferenceText(name),
+                           QStringLiteral("the picture library has no entry \"%1\"; nothing is shown").arg(name));
 }
 
 void TCorvanPlan::NeedPicture(TPlanPicture& object)
@@ -207,6 +211,9 @@ void TCorvanPlan::NeedStdAniGif(const QString& name, TPlanAniGif& object)
 {
     if (DoNeedStdAniGif(name))
         object.SetStandardAniGifName(name);
+    else
+        ReportValueProblem(LibraryReferenceText(name),
+                           QStringLiteral("the animation library has no entry \"%1\"; nothing is shown").arg(name));
 }
 
 void TCorvanPlan::NeedAniGif(TPlanAniGif& object)

@@ -66,9 +66,7 @@ bool EqualsUpperAscii(QStringView text, std::u16string_view upper)
     return true;
 }
 
-} // namespace
-
-std::optional<std::int32_t> ReadInteger(QStringView text)
+std::optional<std::int32_t> ParseInteger(QStringView text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -125,9 +123,19 @@ std::optional<std::int32_t> ReadInteger(QStringView text)
     return static_cast<std::int32_t>(magnitude);
 }
 
+} // namespace
+
+std::optional<std::int32_t> ReadInteger(QStringView text)
+{
+    const auto value = ParseInteger(text);
+    if (!value && !text.isEmpty())
+        ReportValueProblem(text, QStringLiteral("\"%1\" is not a number; the value is ignored").arg(text));
+    return value;
+}
+
 std::int32_t ReadIntegerOrThrow(QStringView text)
 {
-    if (const auto value = ReadInteger(text))
+    if (const auto value = ParseInteger(text))
         return *value;
     throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
 }
@@ -139,6 +147,8 @@ QString IntegerToText(std::int32_t value)
 
 bool ReadFlag(QStringView text)
 {
+    if (text != u"0" && text != u"1")
+        ReportValueProblem(text, QStringLiteral("\"%1\" is not a flag (0 or 1); it is read as 1").arg(text));
     return text != u"0";
 }
 
@@ -153,7 +163,10 @@ TColor TextToColor(QStringView text)
         if (EqualsUpperAscii(text, entry.Upper))
             return entry.Value;
     }
-    return ReadInteger(text).value_or(FallbackColor);
+    const auto value = ParseInteger(text);
+    if (!value && !text.isEmpty())
+        ReportValueProblem(text, QStringLiteral("\"%1\" is not a colour name or number; white is used").arg(text));
+    return value.value_or(FallbackColor);
 }
 
 QString ColorToText(TColor color)

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+// The side of the square at each corner of the open book in which a press
+// grabs that corner, in pixels.
+inline constexpr int CornerSquareSize = 80;
+
 enum class PageCorner : std::uint8_t {
     None = 0,
     BottomRight = 1,

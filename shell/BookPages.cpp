@@ -9,6 +9,7 @@
 #include "platform/Canvas.h"
 #include "platform/GraphicsObjects.h"
 #include "render/BookGeometry.h"
+#include "render/PageComponent.h"
 #include "render/PageImages.h"
 #include "shell/FileTools.h"
 
@@ -55,20 +56,7 @@ void TFrm_Main::CreateHidden_pages()
     };
     Hidden_pages->OnObjectMouseEnter = [this](TCorvanPlan&, TPlanObject& obj) { Hidden_pagesObjectMouseEnter(obj); };
     Hidden_pages->OnObjectMouseLeave = [this](TCorvanPlan&, TPlanObject& obj) { Hidden_pagesObjectMouseLeave(obj); };
-    Hidden_pages->SetReadOnly(true);
-    Hidden_pages->SetColor(clBlack);
-    Hidden_pages->Brush().SetColor(clBlack);
-    Hidden_pages->Pen().SetColor(clWhite);
-    Hidden_pages->Font().SetColor(clWhite);
-    Hidden_pages->SetOptions(TPlanOption::poAutoAnimate);
-    Hidden_pages->SetPlanPrintMethod(TPlanPrintMethod::ppMetafile);
-    Hidden_pages->SetSelectColor(clSilver);
-    Hidden_pages->SetScaleX(500);
-    Hidden_pages->SetScaleY(500);
-    Hidden_pages->SetTransparent(false);
-    Hidden_pages->SetPlanStrings({QStringLiteral("Scale 500,500"), QStringLiteral("SetPenColor White"),
-                                  QStringLiteral("SetBrushColor Black"), QStringLiteral("SetLineWidth 1"),
-                                  QStringLiteral("NewLayer Default,1,0")});
+    SetUpPageComponent(*Hidden_pages);
 }
 
 // The first spread's scale is the book's size; the book is centred in the

@@ -9,7 +9,7 @@
 #include "platform/Colors.h"
 #include "platform/GraphicsObjects.h"
 #include "platform/ShellOpen.h"
-#include "shell/LinkRules.h"
+#include "links/LinkRules.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "platform/FileServices.h"
 #include "platform/Sound.h"
 #include "render/Bitmap32.h"
+#include "render/PageCorner.h"
 #include "render/Rounding.h"
 #include "render/ScaleRot.h"
 #include "render/SpreadIndex.h"
@@ -25,8 +26,7 @@
 
 namespace {
 
-// The side of a corner square.
-constexpr int CornerSize = 80;
+constexpr int CornerSize = CornerSquareSize;
 
 HotZoneCode SquareZone(PageCorner corner)
 {

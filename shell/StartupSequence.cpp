@@ -156,7 +156,8 @@ void TFrm_Main::SaveScreenStrip()
 
 bool TFrm_Main::ExtractBookPayload()
 {
-    return ExtractPayload(*FScreenCanvas, OwnProgramPath(), WorkingFolder) != TExtractResult::FormatError;
+    const QString book = FBookFile.isEmpty() ? OwnProgramPath() : FBookFile;
+    return ExtractPayload(*FScreenCanvas, book, WorkingFolder) != TExtractResult::FormatError;
 }
 
 void TFrm_Main::ExpandIndex()

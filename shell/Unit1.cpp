@@ -16,8 +16,9 @@
 #include <QPainter>
 #include <QPalette>
 
-TFrm_Main::TFrm_Main()
+TFrm_Main::TFrm_Main(const QString& bookFile)
     : QWidget(nullptr, Qt::FramelessWindowHint)
+    , FBookFile(bookFile)
     , FSeeThrough(*this, ToQRgb(TransparentColorValue))
 {
     setWindowTitle(QStringLiteral("Frm_main"));

@@ -47,8 +47,9 @@ enum class BookDrawMode {
 class TFrm_Main : public QWidget {
     Q_OBJECT
 public:
-    // Creating the window runs FormCreate before it is first shown.
-    TFrm_Main();
+    // Creating the window runs FormCreate before it is first shown. The book
+    // is the payload of `bookFile`, or of this program itself when empty.
+    explicit TFrm_Main(const QString& bookFile = {});
     ~TFrm_Main() override;
     TFrm_Main(const TFrm_Main&) = delete;
     TFrm_Main& operator=(const TFrm_Main&) = delete;
@@ -208,6 +209,8 @@ private:
     bool FollowLink(const TPlanObject& obj);
 
     TStartupResult FStartupResult = TStartupResult::Completed;
+
+    QString FBookFile;
     std::unique_ptr<TScreenCanvas> FScreenCanvas;
     std::mt19937 FRandom;                // turn corners are drawn from it
     bool FDragging = false;

@@ -7,6 +7,7 @@
 // on an error, what was built up to there is still printed, the message goes
 // to stderr and the exit code is 1. Bad usage exits with 2.
 
+#include "cli/CommandLine.h"
 #include "plan/CorvanPlan.h"
 
 #include <QApplication>
@@ -17,11 +18,19 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 namespace {
 
 constexpr int ExitReadError = 1;
-constexpr int ExitUsage = 2;
+
+const ProgramHelp Help{"plan-fmt", "SCRIPT",
+                       "Reads the plan script SCRIPT and prints the plan's canonical script on stdout:\n"
+                       "no comments, fixed spacing, every object block complete.\n"
+                       "\n"
+                       "Exit status: 0 done; 1 reading stopped on an error (what was read up to\n"
+                       "there is still printed, the message goes to stderr) or SCRIPT cannot be\n"
+                       "read; 2 bad usage.\n"};
 
 void PrintError(const QString& message)
 {
@@ -52,10 +61,13 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 || argv[1][0] == '\0') {
-        std::fputs("Usage: plan-fmt SCRIPT\n", stderr);
-        return ExitUsage;
-    }
+    if (const auto status = AnswerStandardOptions(Help, argc, argv))
+        return *status;
+    for (int i = 1; i < argc; ++i)
+        if (IsOption(argv[i]))
+            return UsageError(Help, std::string("unknown option ") + argv[i]);
+    if (argc != 2 || argv[1][0] == '\0')
+        return UsageError(Help, "name one SCRIPT");
     // The plan is a widget but never shown: no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

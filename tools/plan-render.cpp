@@ -8,12 +8,14 @@
 // same pixels. Exit codes: 0 done, 1 the output could not be written, 2 bad
 // usage or a script that cannot be read (nothing is written then).
 
+#include "cli/CommandLine.h"
 #include "plan/CorvanPlan.h"
 #include "plan/PlanUtils.h"
 #include "platform/Bitmap.h"
 #include "platform/Colors.h"
 #include "platform/Graphic.h"
 #include "platform/GraphicsObjects.h"
+#include "render/PageComponent.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -27,10 +29,19 @@
 namespace {
 
 constexpr int ExitWriteError = 1;
-constexpr int ExitUsage = 2;
 constexpr int ExitReadError = 2;
 // Beyond this an image of 32-bit pixels would not fit the drawing layer's limits.
 constexpr int MaxSide = 16384;
+
+const ProgramHelp Help{"plan-render", "[--size WxH] [--color COLOR] SCRIPT OUT.png|OUT.bmp",
+                       "Paints the plan script SCRIPT into a PNG or BMP file, as a book's page\n"
+                       "component paints it: read-only, on black unless --color.\n"
+                       "\n"
+                       "  --size WxH     paint at W x H pixels (default: the script's Scale)\n"
+                       "  --color COLOR  the plan's background: a colour name (White) or a number\n"
+                       "\n"
+                       "Exit status: 0 done; 1 OUT could not be written; 2 bad usage, or a script\n"
+                       "that cannot be read (nothing is written then).\n"};
 
 void PrintError(const QString& message)
 {
@@ -39,9 +50,7 @@ void PrintError(const QString& message)
 
 int Usage(const QString& problem)
 {
-    PrintError(problem);
-    std::fputs("Usage: plan-render [--size WxH] [--color COLOR] SCRIPT OUT.png|OUT.bmp\n", stderr);
-    return ExitUsage;
+    return UsageError(Help, problem.toLocal8Bit().toStdString());
 }
 
 void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
@@ -75,29 +84,12 @@ std::optional<TColor> ReadColor(const QString& text)
     return std::nullopt;
 }
 
-// The settings the book gives its page component.
-void SetUpAsPageComponent(TCorvanPlan& plan, TColor color)
-{
-    plan.SetReadOnly(true);
-    plan.SetColor(color);
-    plan.Brush().SetColor(clBlack);
-    plan.Pen().SetColor(clWhite);
-    plan.Font().SetColor(clWhite);
-    plan.SetOptions(TPlanOption::poAutoAnimate);
-    plan.SetPlanPrintMethod(TPlanPrintMethod::ppMetafile);
-    plan.SetSelectColor(clSilver);
-    plan.SetScaleX(500);
-    plan.SetScaleY(500);
-    plan.SetTransparent(false);
-    plan.SetPlanStrings({QStringLiteral("Scale 500,500"), QStringLiteral("SetPenColor White"),
-                         QStringLiteral("SetBrushColor Black"), QStringLiteral("SetLineWidth 1"),
-                         QStringLiteral("NewLayer Default,1,0")});
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (const auto status = AnswerStandardOptions(Help, argc, argv))
+        return *status;
     // The plan is a widget but never shown: no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -124,7 +116,7 @@ int main(int argc, char** argv)
                     return Usage(QStringLiteral("Bad colour \"%1\": expected a colour name or a number").arg(value));
                 color = *read;
             }
-        } else if (arg.startsWith(QLatin1String("--")) && files.isEmpty()) {
+        } else if (IsOption(arg.toStdString()) && files.isEmpty()) {
             return Usage(QStringLiteral("Unknown option %1").arg(arg));
         } else {
             files << arg;
@@ -140,7 +132,8 @@ int main(int argc, char** argv)
 
     TCorvanPlan plan;
     try {
-        SetUpAsPageComponent(plan, color);
+        SetUpPageComponent(plan);
+        plan.SetColor(color);
         plan.LoadFromFile(script);
     } catch (const std::exception& error) {
         PrintError(QString::fromUtf8(error.what()));

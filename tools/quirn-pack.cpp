@@ -2,15 +2,20 @@
 //
 //   quirn-pack [--reader PATH] [--music FILE.mp3] -o OUT BOOKDIR
 //
-// This file reads the command line and finds the reader; the book's checks
-// and its packing are the book library's. OUT appears only complete.
+// This file reads the command line and finds the reader; the book is checked
+// by the lint library (as quirn-lint checks it) and packed by the book
+// library. OUT appears only complete.
 
 #include "book/BookContents.h"
 #include "book/BookPacker.h"
+#include "cli/CommandLine.h"
+#include "lint/BookLint.h"
 
-#include <cstdlib>
+#include <QApplication>
+
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,9 +25,8 @@ namespace {
 
 constexpr int ExitBadInput = 2;
 
-const char* const UsageText =
-    "Usage: quirn-pack [--reader PATH] [--music FILE.mp3] -o OUT BOOKDIR\n"
-    "\n"
+const ProgramHelp Help{
+    "quirn-pack", "[--reader PATH] [--music FILE.mp3] -o OUT BOOKDIR",
     "Builds the book program OUT: a copy of the reader with the book appended.\n"
     "\n"
     "  BOOKDIR/index.seb  the book index. Its last line begins with \"Template=\"\n"
@@ -37,16 +41,16 @@ const char* const UsageText =
     "  -o OUT             the book program to write; it is made executable.\n"
     "\n"
     "Stored names hold at most 29 bytes (NAME.ebp: NAME at most 25) and no path\n"
-    "separator. On bad input quirn-pack prints one message, exits with status 2\n"
-    "and leaves no OUT behind.\n";
+    "separator. Before packing, the book is checked as quirn-lint checks it:\n"
+    "warnings are printed and packing goes on, an error refuses the book.\n"
+    "\n"
+    "Exit status: 0 packed; 2 bad usage or a book that cannot be packed (one\n"
+    "message per problem, and no OUT is left behind).\n"};
 
-// A command line that cannot be followed; the message points to --help.
-class BadCommandLine : public EBadPackInput {
+// A command line that cannot be followed.
+class BadCommandLine : public std::runtime_error {
 public:
-    explicit BadCommandLine(const std::string& what)
-        : EBadPackInput(what + " (see quirn-pack --help)")
-    {
-    }
+    using std::runtime_error::runtime_error;
 };
 
 struct Options {
@@ -67,16 +71,13 @@ Options ParseCommandLine(int argc, char** argv)
                 throw BadCommandLine(arg + " needs a value");
             return argv[++i];
         };
-        if (arg == "-h" || arg == "--help") {
-            std::cout << UsageText;
-            std::exit(0);
-        } else if (arg == "--reader") {
+        if (arg == "--reader") {
             options.Reader = value();
         } else if (arg == "--music") {
             options.Music = value();
         } else if (arg == "-o") {
             options.Out = value();
-        } else if (arg.size() > 1 && arg[0] == '-') {
+        } else if (IsOption(arg)) {
             throw BadCommandLine("unknown option " + arg);
         } else {
             positional.push_back(arg);
@@ -109,13 +110,37 @@ fs::path FindReader(const Options& options)
     throw EBadPackInput("no reader \"quirn\" found beside quirn-pack (" + folder.string() + "); name it with --reader");
 }
 
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::cerr << "quirn-pack: " << message.toLocal8Bit().constData() << "\n";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (const auto status = AnswerStandardOptions(Help, argc, argv))
+        return *status;
+    Options options;
     try {
-        const Options options = ParseCommandLine(argc, argv);
-        PackBook({FindReader(options), options.Music, options.Out, options.BookDir});
+        options = ParseCommandLine(argc, argv);
+    } catch (const BadCommandLine& e) {
+        return UsageError(Help, e.what());
+    }
+    // The pages are read by a plan component that is never shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QuietQtMessages);
+    QApplication app(argc, argv);
+    try {
+        const fs::path reader = FindReader(options);
+        const Findings findings = LintBook(options.BookDir);
+        for (const Finding& finding : findings)
+            std::cerr << FormatFinding(finding) << "\n";
+        if (HasError(findings))
+            return ExitBadInput;
+        PackBook({reader, options.Music, options.Out, options.BookDir});
     } catch (const std::exception& e) {
         std::cerr << "quirn-pack: " << e.what() << "\n";
         return ExitBadInput;

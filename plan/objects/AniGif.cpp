@@ -61,7 +61,8 @@ void TPlanAniGif::ApplyProperties()
             QByteArray stream;
             HexToStream(graphic, stream);
             // Data that is not a GIF file leaves the image empty.
-            FImage->LoadFromStream(stream);
+            if (!FImage->LoadFromStream(stream))
+                ReportValueProblem(graphic, QStringLiteral("the animation's data is not a GIF file"));
         }
     }
     if (Owner().Options().testFlag(TPlanOption::poAutoAnimate) && FImage->FrameCount() > 0)

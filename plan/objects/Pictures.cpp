@@ -84,7 +84,9 @@ void TPlanPicture::ApplyProperties()
     }
     QByteArray stream;
     HexToStream(graphic, stream);
-    LoadPictureFromStream(Properties().Value(KeyType), &FPicture, stream);
+    if (!LoadPictureFromStream(Properties().Value(KeyType), &FPicture, stream))
+        ReportValueProblem(graphic, QStringLiteral("the picture's data does not decode as \"%1\"")
+                                        .arg(Properties().Value(KeyType)));
     ApplyTransparentKey(FPicture, Properties());
     UseTopLeftAsTransparentColor(FPicture);
 }

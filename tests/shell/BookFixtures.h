@@ -20,7 +20,7 @@
 #include <string_view>
 
 // Readable QString values in test failures.
-static void PrintTo(const QString& text, std::ostream* out)
+inline void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
 }

@@ -1,4 +1,4 @@
-#include "shell/LinkRules.h"
+#include "links/LinkRules.h"
 
 #include <gtest/gtest.h>
 

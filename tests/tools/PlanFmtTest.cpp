@@ -118,7 +118,7 @@ TEST_F(PlanFmt, BadUsageAndMissingFilesPrintNoScript)
         EXPECT_EQ(run.ExitCode, c.exitCode) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(run.Output, "");
         if (c.error) {
-            EXPECT_EQ(run.Errors, c.error);
+            EXPECT_NE(run.Errors.find(c.error), std::string::npos) << run.Errors;
         } else {
             EXPECT_NE(run.Errors.find("not found"), std::string::npos) << run.Errors;
         }

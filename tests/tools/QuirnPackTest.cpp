@@ -111,8 +111,8 @@ TEST_F(QuirnPack, NamesAreStoredInWindows1252AndComeBackAsTyped)
 {
     const QString cafe = QString::fromUtf8("Caf\u00E9");
     WriteFile(Book + cafe + ".seb", "SetScale 800 600\r\n");
-    const QByteArray indexes[] = {"cover.seb\nCaf\xC3\xA9.seb\nCOVER.seb\nTemplate=,\n",
-                                  "cover.seb\nCaf\xE9.seb\nCOVER.seb\nTemplate=,\n"};
+    const QByteArray indexes[] = {"cover.seb\nCaf\xC3\xA9.seb\nCOVER.seb\nTemplate=Plain,00000000FFFFFF\n",
+                                  "cover.seb\nCaf\xE9.seb\nCOVER.seb\nTemplate=Plain,00000000FFFFFF\n"};
     for (const QByteArray& index : indexes) {
         WriteFile(Book + "index.seb", index);
         QFile::remove(Out);
@@ -126,8 +126,8 @@ TEST_F(QuirnPack, NamesAreStoredInWindows1252AndComeBackAsTyped)
         ASSERT_EQ(ExpandEntry(at, cafe, [](const QString&) {}), 0);
         EXPECT_EQ(ReadFile(at + cafe + ".seb"), QByteArray("SetScale 800 600\r\n"));
         ASSERT_EQ(ExpandEntry(at, "index", [](const QString&) {}), 0);
-        EXPECT_EQ(LoadIndexLines(at + "index.seb"), (QStringList {"cover.seb", cafe + ".seb", "COVER.seb", "Template=,"}));
-        EXPECT_EQ(ReadFile(at + "index.seb"), QByteArray("cover.seb\nCaf\xE9.seb\nCOVER.seb\nTemplate=,\n"));
+        EXPECT_EQ(LoadIndexLines(at + "index.seb"), (QStringList {"cover.seb", cafe + ".seb", "COVER.seb", "Template=Plain,00000000FFFFFF"}));
+        EXPECT_EQ(ReadFile(at + "index.seb"), QByteArray("cover.seb\nCaf\xE9.seb\nCOVER.seb\nTemplate=Plain,00000000FFFFFF\n"));
     }
 }
 
@@ -145,7 +145,9 @@ TEST_P(BadBook, GetsOneMessageExitTwoAndNoOutput)
     const PackRun run = RunPack(QUIRN_PACK, Arguments());
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_TRUE(run.Errors.contains(QString::fromLatin1(GetParam().Says))) << run.Errors.toStdString();
-    EXPECT_EQ(run.Errors.count('\n'), 1) << run.Errors.toStdString();
+    // The checks' warnings about the pages come first; one message refuses.
+    const QStringList lines = run.Errors.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size() - lines.filter(QStringLiteral(": warning: ")).size(), 1) << run.Errors.toStdString();
     EXPECT_TRUE(Names(FTemp.path() + "/out").isEmpty());
 }
 
@@ -159,17 +161,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadBookCase {"NoIndex", [](QuirnPack& p) { QFile::remove(p.Book + "index.seb"); }, "index.seb"},
         BadBookCase {"MissingScript", [](QuirnPack& p) { QFile::remove(p.Book + "back.seb"); }, "\"back\""},
-        BadBookCase {"NameOver29", [](QuirnPack& p) { SetIndex(p, "abcdefghijklmnopqrstuvwxyz.seb\nTemplate=,\n"); },
+        BadBookCase {"NameOver29", [](QuirnPack& p) { SetIndex(p, "abcdefghijklmnopqrstuvwxyz.seb\nTemplate=Plain,00000000FFFFFF\n"); },
                      "29 bytes"},
-        BadBookCase {"Slash", [](QuirnPack& p) { SetIndex(p, "../cover.seb\nTemplate=,\n"); }, "separator"},
-        BadBookCase {"Backslash", [](QuirnPack& p) { SetIndex(p, "a\\cover.seb\nTemplate=,\n"); }, "separator"},
-        BadBookCase {"EmptyName", [](QuirnPack& p) { SetIndex(p, "cover.seb\n.seb\nTemplate=,\n"); }, "line 2"},
-        BadBookCase {"EmptyLine", [](QuirnPack& p) { SetIndex(p, "cover.seb\n\nback.seb\nTemplate=,\n"); },
+        BadBookCase {"Slash", [](QuirnPack& p) { SetIndex(p, "../cover.seb\nTemplate=Plain,00000000FFFFFF\n"); }, "separator"},
+        BadBookCase {"Backslash", [](QuirnPack& p) { SetIndex(p, "a\\cover.seb\nTemplate=Plain,00000000FFFFFF\n"); }, "separator"},
+        BadBookCase {"EmptyName", [](QuirnPack& p) { SetIndex(p, "cover.seb\n.seb\nTemplate=Plain,00000000FFFFFF\n"); }, "line 2"},
+        BadBookCase {"EmptyLine", [](QuirnPack& p) { SetIndex(p, "cover.seb\n\nback.seb\nTemplate=Plain,00000000FFFFFF\n"); },
                      "line 2 is empty"},
-        BadBookCase {"ReservedName", [](QuirnPack& p) { SetIndex(p, "index.seb\nTemplate=,\n"); }, "reserved"},
+        BadBookCase {"ReservedName", [](QuirnPack& p) { SetIndex(p, "index.seb\nTemplate=Plain,00000000FFFFFF\n"); }, "reserved"},
         BadBookCase {"NoTemplate", [](QuirnPack& p) { SetIndex(p, "cover.seb\n"); }, "Template="},
-        BadBookCase {"TemplateNotLast", [](QuirnPack& p) { SetIndex(p, "Template=,\ncover.seb\n"); }, "last line"},
-        BadBookCase {"NoPage", [](QuirnPack& p) { SetIndex(p, "Template=,\n"); }, "no page"},
+        BadBookCase {"TemplateNotLast", [](QuirnPack& p) { SetIndex(p, "Template=Plain,00000000FFFFFF\ncover.seb\n"); }, "last line"},
+        BadBookCase {"NoPage", [](QuirnPack& p) { SetIndex(p, "Template=Plain,00000000FFFFFF\n"); }, "no page"},
         BadBookCase {"ExtraNameOver29",
                      [](QuirnPack& p) { WriteFile(p.Book + "extra/a-very-long-name-for-one-file.txt", "x"); },
                      "29 bytes"},
@@ -177,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadBookCase {"ExtraTakesAnEntryName", [](QuirnPack& p) { WriteFile(p.Book + "extra/COVER.ebp", "x"); },
                      "the name of the entry \"cover.ebp\""},
         BadBookCase {"NameBeyondTheCodePage",
-                     [](QuirnPack& p) { SetIndex(p, "cover.seb\n\xE6\x97\xA5\xE6\x9C\xAC.seb\nTemplate=,\n"); },
+                     [](QuirnPack& p) { SetIndex(p, "cover.seb\n\xE6\x97\xA5\xE6\x9C\xAC.seb\nTemplate=Plain,00000000FFFFFF\n"); },
                      "line 2"},
         BadBookCase {"ExtraNameBeyondTheCodePage",
                      [](QuirnPack& p) { WriteFile(p.Book + QString::fromUtf8("extra/\u65E5.txt"), "x"); }, "Windows-1252"},
@@ -224,3 +226,20 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DefaultReader,
                          [](const auto& info) { return std::string(info.param.Label); });
 
 } // namespace
+
+// The checks run first: an error refuses the book, a warning is printed and
+// the book is packed.
+TEST_F(QuirnPack, RefusesABookWithAnErrorAndPacksOneWithWarnings)
+{
+    WriteFile(Book + "cover.seb", "Scale 400,300\nObject Wobble\nEnd\n");
+    PackRun run = RunPack(QUIRN_PACK, Arguments());
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_TRUE(run.Errors.contains(Book + "cover.seb:2: error: ")) << run.Errors.toStdString();
+    EXPECT_TRUE(Names(FTemp.path() + "/out").isEmpty());
+
+    WriteFile(Book + "cover.seb", "Scale 400,300\nObject Box\n  X1=10\n  PenColor=Blu\nEnd\n");
+    run = RunPack(QUIRN_PACK, Arguments());
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+    EXPECT_TRUE(run.Errors.contains(Book + "cover.seb:4: warning: ")) << run.Errors.toStdString();
+    EXPECT_EQ(Names(FTemp.path() + "/out"), QStringList {"mybook"});
+}

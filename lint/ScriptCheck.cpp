@@ -1,0 +1,30 @@
+#include "lint/ScriptCheck.h"
+
+#include "plan/CorvanPlan.h"
+
+#include <exception>
+
+std::vector<ReadObject> ReadScript(TCorvanPlan& plan, const std::filesystem::path& script, Findings& findings)
+{
+    const std::string file = script.string();
+    std::vector<ReadObject> objects;
+    bool stopReported = false;
+    plan.OnObjectRead = [&](TCorvanPlan&, TPlanObject& object, int line) { objects.push_back({&object, line}); };
+    plan.OnReadProblem = [&](TCorvanPlan&, const TReadProblem& problem) {
+        stopReported = stopReported || problem.Stops;
+        findings.push_back({file, problem.Line, problem.Stops ? Severity::Error : Severity::Warning,
+                            problem.Stops ? "reading stops here: " + problem.Message.toStdString()
+                                          : problem.Message.toStdString()});
+    };
+    try {
+        plan.LoadFromFile(QString::fromStdString(file));
+    } catch (const std::exception& error) {
+        // A stop was reported with its line; anything else (an unreadable
+        // file) is reported here.
+        if (!stopReported)
+            findings.push_back({file, 1, Severity::Error, error.what()});
+    }
+    plan.OnObjectRead = nullptr;
+    plan.OnReadProblem = nullptr;
+    return objects;
+}
