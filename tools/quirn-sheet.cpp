@@ -167,16 +167,28 @@ std::vector<Spread> RenderBook(const fs::path& bookDir, const CheckedIndex& inde
     return spreads;
 }
 
-void DrawLabel(QPainter& painter, QPoint cell, const LinkLabel& label)
+// Beside the link, so that its text stays readable: to its right, else to its
+// left, else over its top left corner, whichever first fits the cell.
+QRect LabelBox(const QRect& box, const QRect& link, const QRect& cell)
+{
+    const QRect right = box.translated(link.right() + 2 - box.left(), link.top() - box.top());
+    if (cell.contains(right))
+        return right;
+    const QRect left = box.translated(link.left() - 2 - box.right(), link.top() - box.top());
+    if (cell.contains(left))
+        return left;
+    return box.translated(link.topLeft() - box.topLeft());
+}
+
+void DrawLabel(QPainter& painter, const QRect& cell, const LinkLabel& label)
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(11);
     painter.setFont(font);
     const QFontMetrics metrics(font);
     const QString text = QStringLiteral("\u2192 ") + label.Text;
-    QRect box = metrics.boundingRect(text).adjusted(-3, -1, 3, 1);
-    // At the link's right end: link text usually begins at the left.
-    box.moveTopRight(cell + label.Where.topRight());
+    const QRect box = LabelBox(metrics.boundingRect(text).adjusted(-3, -1, 3, 1),
+                               label.Where.translated(cell.topLeft()), cell);
     painter.setPen(QColor(0x80, 0x00, 0x00));
     painter.setBrush(QColor(0xFF, 0xF0, 0x80));
     painter.drawRect(box);
@@ -200,7 +212,7 @@ QImage LayOutSheet(const std::vector<Spread>& spreads, const Options& options)
         painter.drawImage(at, spreads[i].Image);
         if (options.Labels)
             for (const LinkLabel& label : spreads[i].Labels)
-                DrawLabel(painter, at, label);
+                DrawLabel(painter, QRect(at, cell), label);
         painter.setFont(font);
         painter.setPen(Qt::white);
         painter.drawText(QRect(at.x(), at.y() + cell.height(), cell.width(), CaptionHeight), Qt::AlignCenter,
