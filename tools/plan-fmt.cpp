@@ -4,8 +4,8 @@
 //
 // The script is read into a plan, and the plan's own script goes to stdout:
 // no comments, fixed spacing, every object block complete. When reading stops
-// on an error, what was built up to there is still printed, the message goes
-// to stderr and the exit code is 1. Bad usage exits with 2.
+// on an error, what was built up to there is still printed, the message
+// (FILE:LINE: error: ...) goes to stderr and the exit code is 1. Bad usage exits with 2.
 
 #include "cli/CommandLine.h"
 #include "plan/CorvanPlan.h"
@@ -92,11 +92,17 @@ int main(int argc, char** argv)
     plan.SetOptions(TPlanOption::poSavePictures | TPlanOption::poSaveStandardPictures
                     | TPlanOption::poSaveBackgroundPicture);
     int exitCode = 0;
+    int stopLine = 0;
+    plan.OnReadProblem = [&](TCorvanPlan&, const TReadProblem& problem) {
+        if (problem.Stops)
+            stopLine = problem.Line;
+    };
     try {
         plan.SetPlanStrings(TCorvanPlan::SplitScriptText(file.readAll()));
     } catch (const std::exception& error) {
         // Reading kept everything up to the error; that is printed below.
-        PrintError(QString::fromUtf8(error.what()));
+        const QString message = QString::fromUtf8(error.what());
+        PrintError(stopLine > 0 ? QStringLiteral("%1:%2: error: %3").arg(fileName).arg(stopLine).arg(message) : message);
         exitCode = ExitReadError;
     }
     try {

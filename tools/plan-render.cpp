@@ -131,12 +131,18 @@ int main(int argc, char** argv)
         return Usage(QStringLiteral("OUT must end in .png or .bmp: %1").arg(out));
 
     TCorvanPlan plan;
+    int stopLine = 0;
     try {
         SetUpPageComponent(plan);
         plan.SetColor(color);
+        plan.OnReadProblem = [&](TCorvanPlan&, const TReadProblem& problem) {
+            if (problem.Stops)
+                stopLine = problem.Line;
+        };
         plan.LoadFromFile(script);
     } catch (const std::exception& error) {
-        PrintError(QString::fromUtf8(error.what()));
+        const QString message = QString::fromUtf8(error.what());
+        PrintError(stopLine > 0 ? QStringLiteral("%1:%2: error: %3").arg(script).arg(stopLine).arg(message) : message);
         return ExitReadError;
     }
     const QSize target = size ? *size : QSize(plan.ScaleX(), plan.ScaleY());

@@ -92,10 +92,11 @@ TEST_F(PlanFmt, PrintsTheCanonicalScript)
 
 TEST_F(PlanFmt, AReadErrorStillPrintsWhatWasBuilt)
 {
-    const FmtRun run = RunFmt({Script("Scale 300,200\nNewLayer A,1,0\nObject Box\n X1=5\n Note=\xe9t\xe9\n"
-                                      "End\nObject Nope\nEnd\n")});
+    const QString script = Script("Scale 300,200\nNewLayer A,1,0\nObject Box\n X1=5\n Note=\xe9t\xe9\n"
+                                  "End\nObject Nope\nEnd\n");
+    const FmtRun run = RunFmt({script});
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Errors, "Unknown plan object: Nope\n");
+    EXPECT_EQ(run.Errors, script.toStdString() + ":7: error: Unknown plan object: Nope\n");
     EXPECT_EQ(run.Output, Formatted);
 }
 

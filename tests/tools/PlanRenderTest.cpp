@@ -40,6 +40,9 @@ protected:
         QFile file(Path("page.seb"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(Page);
+        QFile stops(Path("stops.seb"));
+        ASSERT_TRUE(stops.open(QIODevice::WriteOnly));
+        stops.write("Scale 200,100\nObject Nope\nEnd\n");
     }
     QString Path(const char* name) const { return FTemp.filePath(QString::fromLatin1(name)); }
 
@@ -77,6 +80,7 @@ TEST_F(PlanRender, ProblemsExitWithAMessageAndWriteNothing)
     };
     const Case cases[] = {
         {{Path("missing.seb"), Path("out.png")}, 2, "not found"},
+        {{Path("stops.seb"), Path("out.png")}, 2, "stops.seb:2: error: Unknown plan object: Nope"},
         {{"--color", "Mauve", Path("page.seb"), Path("out.png")}, 2, "Mauve"},
         {{"--size", "0x10", Path("page.seb"), Path("out.png")}, 2, "size"},
         {{Path("page.seb"), Path("out.gif")}, 2, ".png"},
