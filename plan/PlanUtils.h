@@ -59,10 +59,10 @@ void ReportValueProblem(QStringView text, const QString& message);
 // Leading spaces (only ' '), an optional sign, then decimal digits or "$", "x",
 // "X", "0x", "0X" and hexadecimal digits of either case; nothing may follow.
 // Hexadecimal up to $FFFFFFFF is a 32-bit two's-complement pattern; a "-" negates
-// the magnitude written, which must then be at least -2147483648.
+// the magnitude written, which must then be at least -2147483648. Text that is
+// not empty and not a number is reported (ValueProblemScope).
 [[nodiscard]] std::optional<std::int32_t> ReadInteger(QStringView text);
-// Reports text that is not empty and not a number (ValueProblemScope).
-// As ReadInteger; throws EConvertError naming the text.
+// As ReadInteger, but silent; throws EConvertError naming the text.
 [[nodiscard]] std::int32_t ReadIntegerOrThrow(QStringView text);
 // Plain decimal, "-" for negative values.
 [[nodiscard]] QString IntegerToText(std::int32_t value);
