@@ -201,8 +201,12 @@ public:
     // Throws ECorvanPlanException for an unknown object type or objects
     // nested too deeply, after keeping everything read so far.
     void ParseScript(const QStringList& lines);
-    // Throws ECorvanPlanException "File %s not found" before changing anything.
+    // Throws ECorvanPlanException "File %s not found" before changing anything;
+    // a file that cannot be read or is larger than MaxScriptFileSize leaves
+    // the plan empty and throws too.
     void LoadFromFile(const QString& fileName);
+    // Far above any page: a page's pictures are held in it as hex text.
+    static constexpr qint64 MaxScriptFileSize = qint64{64} << 20;
     // Splits 8-bit text into lines at CR LF, LF or CR; a NUL ends the text.
     static QStringList SplitScriptText(const QByteArray& bytes);
     // After the component was restored with its stored PlanStrings lines.

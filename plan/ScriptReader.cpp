@@ -474,10 +474,19 @@ void TCorvanPlan::LoadFromFile(const QString& fileName)
         ~EndUpdateGuard() { Plan.EndUpdate(); }
     } guard{*this};
 
-    Clear();
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        Clear();
         throw ECorvanPlanException(QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString()));
+    }
+    // Read as text lines, a script takes several times its size in memory.
+    if (file.size() > MaxScriptFileSize) {
+        Clear();
+        throw ECorvanPlanException(QStringLiteral("%1 is larger than the %2 MiB a plan script may hold")
+                                       .arg(fileName)
+                                       .arg(MaxScriptFileSize >> 20));
+    }
+    Clear();
     FPlanLines = SplitScriptText(file.readAll());
     const QStringList lines = FPlanLines;
     ParseScript(lines);

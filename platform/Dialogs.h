@@ -8,7 +8,7 @@ class QWidget;
 inline constexpr char MessageBoxTitle[] = "Quirn";
 
 // A modal message box titled "Quirn" with one OK button; returns when the user
-// acknowledged it.
+// acknowledged it. The text also goes to the standard error as "Quirn: TEXT".
 void ShowMessageBox(const QString& text, QWidget* parent = nullptr);
 
 void Beep();

@@ -85,6 +85,16 @@ void SplitSpread(const TBitmap& spread, int index, int pageCount, TColor grey, T
     }
 }
 
+void BlankSpread(int index, int pageCount, TColor paper, TColor grey, TBitmap& left, TBitmap& right)
+{
+    const QRgb key = ToQRgb(grey);
+    const QRgb blank = ToQRgb(paper);
+    const bool frontCover = index == 0;
+    const bool backCover = !frontCover && index == pageCount - 1;
+    FillBitmap(left, frontCover ? key : blank);
+    FillBitmap(right, backCover ? key : blank);
+}
+
 void UpdateHalfPages(const HalfPages& pages, SpreadMove lastMove, int currentPage, int pageCount,
                      const SpreadRenderer& render)
 {

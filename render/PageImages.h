@@ -47,6 +47,10 @@ struct HalfPages {
 // Renders spread `index` into `left` and `right`.
 using SpreadRenderer = std::function<void(TBitmap& left, TBitmap& right, int index)>;
 
+// What a spread that cannot be rendered shows: plain paper of `paper`, split
+// into `left` and `right` as SplitSpread splits a rendered one.
+void BlankSpread(int index, int pageCount, TColor paper, TColor grey, TBitmap& left, TBitmap& right);
+
 // Brings the half pages up to date after `currentPage` changed by `lastMove`:
 // Forward shifts Cur to Prev and Next to Cur and renders the new next spread;
 // Backward shifts the other way and renders the new previous spread; a start

@@ -13,7 +13,13 @@
 #include "render/PageImages.h"
 #include "shell/FileTools.h"
 
+#include <stdexcept>
+
 namespace {
+
+// Six half pages and the turn buffers are kept at the spread's size: a damaged
+// cover's scale must not make them gigabytes. No screen comes near this.
+constexpr int MaxSpreadSide = 4096;
 
 // Restores a flag when the scope ends, also by an exception.
 class FlagScope {
@@ -65,8 +71,17 @@ void TFrm_Main::OpenBook()
 {
     const SpreadSource source = SourceOf(*this);
     LoadSpread(source, 0);
-    Geometry.SpreadWidth = Hidden_pages->ScaleX();
-    Geometry.SpreadHeight = Hidden_pages->ScaleY();
+    const int width = Hidden_pages->ScaleX();
+    const int height = Hidden_pages->ScaleY();
+    if (width < 2 || height < 1 || width > MaxSpreadSide || height > MaxSpreadSide)
+        throw std::runtime_error(QStringLiteral("The book's spreads are %1 x %2 pixels; the reader shows spreads "
+                                                "from 2 x 1 up to %3 x %3 pixels.")
+                                     .arg(width)
+                                     .arg(height)
+                                     .arg(MaxSpreadSide)
+                                     .toStdString());
+    Geometry.SpreadWidth = width;
+    Geometry.SpreadHeight = height;
     const QPoint topLeft = CentredBookTopLeft(size(), QSize(Geometry.SpreadWidth, Geometry.SpreadHeight));
     Geometry.BookLeft = topLeft.x();
     Geometry.BookTop = topLeft.y();
@@ -79,19 +94,45 @@ void TFrm_Main::OpenBook()
     // The window is not shown yet: its image must already have the window's
     // size for the renders, which paint the window beneath the plan.
     FitWindowImage();
-    PreparePages();
+    FOpenFailure = PreparePagesKeepingFailure();
 }
 
 void TFrm_Main::PreparePages()
 {
+    if (const std::exception_ptr failure = PreparePagesKeepingFailure())
+        std::rethrow_exception(failure);
+}
+
+// A damaged spread must not take the book with it: it shows as blank paper,
+// the neighbours still render, and its failure is told once, not at every
+// turn that passes it.
+std::exception_ptr TFrm_Main::PreparePagesKeepingFailure()
+{
+    std::exception_ptr firstNew;
+    const auto keep = [&](int index) {
+        if (FReportedSpreads.insert(index).second && !firstNew)
+            firstNew = std::current_exception();
+    };
     const HalfPages pages{*PrevLeft, *PrevRight, *CurLeft, *CurRight, *NextLeft, *NextRight};
-    UpdateHalfPages(pages, LastMove, CurrentPage, PageCount,
-                    [this](TBitmap& left, TBitmap& right, int index) { RenderSpread(left, right, index); });
+    UpdateHalfPages(pages, LastMove, CurrentPage, PageCount, [&](TBitmap& left, TBitmap& right, int index) {
+        try {
+            RenderSpread(left, right, index);
+        } catch (const std::exception&) {
+            BlankSpread(index, PageCount, Hidden_pages->Color(), TransparentColorValue, left, right);
+            keep(index);
+        }
+    });
     // The renders left other spreads in the component.
-    const SpreadSource source = SourceOf(*this);
-    LoadSpread(source, CurrentPage);
+    try {
+        LoadSpread(SourceOf(*this), CurrentPage);
+    } catch (const std::exception&) {
+        // A neighbour's objects and links must not stand in for the damaged spread.
+        Hidden_pages->Clear();
+        keep(CurrentPage);
+    }
     // The front cover's left half must stay see-through.
     Hidden_pages->setVisible(CurrentPage > 0);
+    return firstNew;
 }
 
 void TFrm_Main::RenderSpread(TBitmap& left, TBitmap& right, int index)

@@ -29,7 +29,11 @@ inline constexpr std::int32_t ShortWrite = 7;
 inline constexpr std::int32_t NotGzip = 8;
 inline constexpr std::int32_t Checksum = 9;
 inline constexpr std::int32_t UnsafeName = 10;  // the stored name is not a plain file name
+inline constexpr std::int32_t TooLarge = 11;    // gunzip: the data expands beyond MaxExpandedEntrySize
 inline constexpr std::int32_t Cancelled = 20;
+// Every base is a multiple of 0x1000 and every code is below it.
+inline constexpr std::int32_t DefaultBase = 0x1000;
+[[nodiscard]] constexpr std::int32_t CodeOf(std::int32_t errorCode) { return errorCode & 0xFFF; }
 } // namespace CopyError
 
 class TCopyThread {
@@ -57,7 +61,7 @@ public:
     // 0 while all goes well, else a CopyError code | ErrorBase. Read it only
     // once Terminated() is true.
     std::int32_t ErrorCode = 0;
-    std::int32_t ErrorBase = 0x1000;
+    std::int32_t ErrorBase = CopyError::DefaultBase;
     // Called on the worker thread after each chunk with the chunk's size.
     std::function<void(TCopyThread& sender, std::int32_t count)> OnProgress;
 

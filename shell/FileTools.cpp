@@ -4,7 +4,10 @@
 #include "platform/FileServices.h"
 #include "shell/BookNames.h"
 
+#include <QFile>
 #include <QSet>
+
+#include <stdexcept>
 
 std::int32_t ExpandEntry(const QString& workingFolder, const QString& name,
                          const std::function<void(const QString&)>& message)
@@ -19,20 +22,44 @@ std::int32_t ExpandEntry(const QString& workingFolder, const QString& name,
                                "(\"%2\") is not a plain file name.")
                     .arg(name, PrintableName(worker.StoredName())));
     }
+    // What came out before the limit is no use and takes the disk.
+    if (worker.ErrorCode == (CopyError::TooLarge | worker.ErrorBase))
+        QFile::remove(worker.TargetPath());
     return worker.ErrorCode;
 }
+
+namespace {
+
+QString DamagedEntryText(std::int32_t code)
+{
+    switch (code) {
+    case CopyError::NotGzip: return QStringLiteral("it is not compressed data");
+    case CopyError::CannotRead: return QStringLiteral("its compressed data is cut short or broken");
+    case CopyError::TrailerOrWrite: return QStringLiteral("its compressed data ends without its checksum");
+    case CopyError::Checksum: return QStringLiteral("its data does not match its checksum");
+    case CopyError::TooLarge: return QStringLiteral("it expands beyond %1 MiB").arg(MaxExpandedEntrySize >> 20);
+    default: return {};
+    }
+}
+
+} // namespace
 
 void ExpandEntry(const QString& workingFolder, const QString& name)
 {
     // Pages are expanded again at every turn; one message per entry is enough.
     static QSet<QString> reported;
     const QString source = workingFolder + name;
-    ExpandEntry(workingFolder, name, [&](const QString& text) {
+    const std::int32_t result = ExpandEntry(workingFolder, name, [&](const QString& text) {
         if (!reported.contains(source)) {
             reported.insert(source);
             ShowMessageBox(text);
         }
     });
+    // A damaged page would otherwise show as whatever part of it came out.
+    const QString damage = result == 0 ? QString() : DamagedEntryText(CopyError::CodeOf(result));
+    if (!damage.isEmpty())
+        throw std::runtime_error(
+            QStringLiteral("The book entry \"%1.ebp\" is damaged: %2.").arg(name, damage).toStdString());
 }
 
 bool FileOrFolderExists(const QString& path)

@@ -13,10 +13,10 @@
 inline constexpr std::int32_t ExpandBufferSize = 1'048'576;
 
 // Expands the compressed entry `name` + ".ebp" of `workingFolder` (which ends in
-// a separator) on a worker thread and waits for it. Errors are not reported:
-// they show later as a missing or unusable expanded file. The one exception is
-// a member whose stored name is not a plain file name: nothing is written and
-// the user is told once per entry.
+// a separator) on a worker thread and waits for it. A missing entry is not
+// reported: it shows later as a missing expanded file. A member whose stored
+// name is not a plain file name writes nothing and the user is told once per
+// entry. Damaged compressed data throws std::runtime_error naming the entry.
 void ExpandEntry(const QString& workingFolder, const QString& name);
 
 // The same, handing the message about an unsafe stored name to `message`;

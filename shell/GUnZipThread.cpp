@@ -222,6 +222,8 @@ std::int32_t TGUnZipThread::InflateTo(TSourceReader& reader)
             return code;
         if (w < n)
             return CopyError::ShortWrite;
+        if (FTotal > MaxExpandedEntrySize)
+            return CopyError::TooLarge;
         if (CancelRequested())
             return CopyError::Cancelled;
         if (n < FBufferSize)

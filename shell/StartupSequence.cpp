@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -88,6 +89,8 @@ void TFrm_Main::FormCreate()
         WriteSounds();
         StartBookMusic();
         RestoreScreenStrip();
+        if (FOpenFailure)
+            std::rethrow_exception(std::exchange(FOpenFailure, nullptr));
     } catch (const std::exception& e) {
         FStartupResult = bookOpen ? TStartupResult::Interrupted : TStartupResult::NotOpened;
         RestoreScreenStrip();

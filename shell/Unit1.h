@@ -15,8 +15,10 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <exception>
 #include <memory>
 #include <random>
+#include <set>
 
 class Bitmap32;
 class QAction;
@@ -112,6 +114,9 @@ public:
     // changed, then loads the current spread into Hidden_pages and shows it
     // when CurrentPage > 0.
     void PreparePages();
+    // PreparePages, answering the first failure not told before instead of
+    // throwing it; a spread that failed shows as blank paper.
+    [[nodiscard]] std::exception_ptr PreparePagesKeepingFailure();
     // Renders spread `index` into `left` and `right` (covers keep one half).
     void RenderSpread(TBitmap& left, TBitmap& right, int index);
     // Draws the grey surround and one spread into the window's image and shows
@@ -220,4 +225,6 @@ private:
     TSeeThroughWindow FSeeThrough;
     TTurnStep FTurnStep;                 // the page curl's fold, kept between frames
     bool FClosed = false;                // FormClose ran
+    std::set<int> FReportedSpreads;      // spreads whose failure to render was told
+    std::exception_ptr FOpenFailure;     // a neighbour spread failed while the book opened
 };

@@ -377,6 +377,29 @@ TEST(ScriptReader, LoadFromFileReadsCrOnlyFilesAndReportsMissingOnes)
     EXPECT_EQ(plan.UpdateCount(), 0);
 }
 
+// A damaged book must not make the reader hold gigabytes of text lines.
+TEST(ScriptReader, AFileBeyondTheScriptLimitLeavesThePlanEmpty)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.seb"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Object Box\nEnd\n");
+    ASSERT_TRUE(file.resize(TCorvanPlan::MaxScriptFileSize + 1));  // sparse: no disk used
+    file.close();
+
+    TCorvanPlan plan;
+    plan.SetPlanStrings({QStringLiteral("Object Box"), QStringLiteral("End")});
+    try {
+        plan.LoadFromFile(path);
+        ADD_FAILURE() << "no error for a file beyond the limit";
+    } catch (const ECorvanPlanException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("%1 is larger than the 64 MiB a plan script may hold").arg(path));
+    }
+    EXPECT_TRUE(AllObjects(plan).empty());
+    EXPECT_EQ(plan.UpdateCount(), 0);
+}
+
 TEST(ScriptReader, ErrorInLoadedFileEndsTheUpdateBracket)
 {
     QTemporaryDir dir;

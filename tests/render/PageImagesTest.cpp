@@ -95,6 +95,20 @@ INSTANTIATE_TEST_SUITE_P(Spreads, SplitSpreadTest,
                                            SplitCase{"only spread is a cover", 0, 1, 0, 5}),
                          [](const auto& info) { return std::to_string(info.index); });
 
+// A spread that cannot be rendered is plain paper where its render would be.
+TEST(BlankSpread, PaperWhereARenderWouldShow)
+{
+    const QRgb paper = qRgb(0xFF, 0xFF, 0xE0);
+    for (const SplitCase& c : {SplitCase{"front cover", 0, 5, 0, 1}, SplitCase{"inner", 2, 5, 1, 1},
+                               SplitCase{"back cover", 4, 5, 1, 0}, SplitCase{"only spread", 0, 1, 0, 1}}) {
+        TBitmap left(4, 2);
+        TBitmap right(4, 2);
+        BlankSpread(c.index, c.pageCount, FromQRgb(paper), clGray, left, right);
+        EXPECT_EQ(At(left, 3, 1), c.leftFirstColumn ? paper : Grey) << c.name;
+        EXPECT_EQ(At(right, 0, 0), c.rightFirstColumn ? paper : Grey) << c.name;
+    }
+}
+
 TEST(SplitSpread, PartsTheRenderDoesNotCoverAreGrey)
 {
     TBitmap spread(5, 1);  // smaller than the book: the right half has 1 column, 1 row

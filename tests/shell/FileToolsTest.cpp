@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <stdexcept>
 
 using namespace BookFixtures;
 
@@ -150,6 +154,74 @@ TEST_F(EntryExpansion, NamesMatchWithoutRegardToCaseAndAreWindows1252)
     EXPECT_EQ(Expand(QString::fromUtf8("Caf\u00E9")), 0);
     EXPECT_EQ(Names(Folder), (QStringList {QString::fromUtf8("CAF\u00C9.seb"), "COVER.ebp", "Cover.seb",
                                            QString::fromUtf8("caf\u00E9.ebp")}));
+}
+
+// A damaged entry is refused with its name and what is wrong with it, rather
+// than leaving half a page behind for the reader; a missing one is no error.
+TEST_F(EntryExpansion, DamagedEntriesAreRefusedByName)
+{
+    const struct {
+        const char* File;
+        const char* Told;
+    } cases[] = {
+        {"go-hello-bad-crc.gz", "its data does not match its checksum"},
+        {"go-truncated-in-fixed-block.gz", "its compressed data is cut short or broken"},
+        {"wuffs-romeo.txt", "it is not compressed data"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(Folder + "entry.ebp");
+        ASSERT_TRUE(QFile::copy(TestData(c.File), Folder + "entry.ebp"));
+        try {
+            ExpandEntry(Folder, QStringLiteral("entry"));
+            ADD_FAILURE() << c.File << " was not refused";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("The book entry \"entry.ebp\" is damaged: ") + c.Told + ".");
+        }
+    }
+    EXPECT_NO_THROW(ExpandEntry(Folder, QStringLiteral("absent")));
+}
+
+// A gzip member of `size` zero bytes, compressed as it streams.
+QByteArray ZerosMember(qint64 size, const char* storedName)
+{
+    z_stream stream {};
+    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    const QByteArray zeros(1 << 20, '\0');
+    QByteArray body;
+    QByteArray out(1 << 16, '\0');
+    uLong crc = crc32(0, nullptr, 0);
+    for (qint64 left = size; left >= 0;) {
+        const auto chunk = static_cast<uInt>(std::min<qint64>(left, zeros.size()));
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(zeros.constData()), chunk);
+        left -= chunk;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+        stream.avail_in = chunk;
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int result = Z_OK;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = static_cast<uInt>(out.size());
+            result = deflate(&stream, flush);
+            body += out.left(out.size() - static_cast<qsizetype>(stream.avail_out));
+        } while (stream.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+        if (flush == Z_FINISH)
+            break;
+    }
+    deflateEnd(&stream);
+    const QByteArray header = GzipMember({}, GzipFields {.Name = QByteArray(storedName)}).left(10 + qstrlen(storedName) + 1);
+    return header + body + LittleEndian32(static_cast<std::uint32_t>(crc)) + LittleEndian32(static_cast<std::uint32_t>(size));
+}
+
+TEST_F(EntryExpansion, AnEntryExpandingBeyondTheLimitIsRefusedAndLeavesNothing)
+{
+    WriteFile(Folder + "entry.ebp", ZerosMember(MaxExpandedEntrySize + 1, "bomb.seb"));
+    try {
+        ExpandEntry(Folder, QStringLiteral("entry"));
+        ADD_FAILURE() << "not refused";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "The book entry \"entry.ebp\" is damaged: it expands beyond 256 MiB.");
+    }
+    EXPECT_EQ(Names(Folder), QStringList {"entry.ebp"});
 }
 
 TEST_F(EntryExpansion, MissingEntryWritesNothing)
