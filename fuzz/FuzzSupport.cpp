@@ -5,7 +5,6 @@
 #include <QFile>
 
 #include <cstdlib>
-#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -16,15 +15,18 @@ void Silence(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 void StartQuietQt()
 {
-    static std::unique_ptr<QApplication> app;
-    if (app)
+    if (QCoreApplication::instance())
         return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(Silence);
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
+    // Never destroyed: the fuzzer ends the process from within its driver,
+    // after the targets' own statics (bitmaps, plans) are gone, and Qt must
+    // not tear down under them.
+    static QApplication* const app = new QApplication(argc, argv);
+    (void)app;
 }
 
 ScratchFolder::ScratchFolder()

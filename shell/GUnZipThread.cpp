@@ -195,12 +195,12 @@ std::int32_t TGUnZipThread::InflateTo(TSourceReader& reader)
         stream.next_out = reinterpret_cast<Bytef*>(FBuffer.get());
         stream.avail_out = static_cast<uInt>(FBufferSize);
         while (stream.avail_out > 0 && !streamEnded) {
-            if (!reader.Refill()) {
-                code = CopyError::CannotRead;  // the data ends inside the deflate stream
-                break;
-            }
-            const auto offered = static_cast<uInt>(std::min<qint64>(reader.Available(), 1 << 30));
-            stream.next_in = const_cast<Bytef*>(reader.Data());
+            // With all input read, zlib may still hold output of a long
+            // match: it is asked once more, and only when it cannot go on
+            // does the data end inside the deflate stream.
+            const bool haveInput = reader.Refill();
+            const auto offered = haveInput ? static_cast<uInt>(std::min<qint64>(reader.Available(), 1 << 30)) : 0u;
+            stream.next_in = haveInput ? const_cast<Bytef*>(reader.Data()) : nullptr;
             stream.avail_in = offered;
             const int result = inflate(&stream, Z_NO_FLUSH);
             reader.Consume(offered - stream.avail_in);

@@ -212,6 +212,16 @@ QByteArray ZerosMember(qint64 size, const char* storedName)
     return header + body + LittleEndian32(static_cast<std::uint32_t>(crc)) + LittleEndian32(static_cast<std::uint32_t>(size));
 }
 
+// Runs of zeros compress a thousandfold: zlib still holds output when the
+// last input byte is read, as a plain-coloured picture's hex text can make it.
+TEST_F(EntryExpansion, OutputHeldPastTheLastInputByteIsExpanded)
+{
+    const qint64 size = qint64{40} << 20;
+    WriteFile(Folder + "entry.ebp", ZerosMember(size, "zeros.seb"));
+    EXPECT_EQ(Expand("entry"), 0);
+    EXPECT_EQ(QFileInfo(Folder + "zeros.seb").size(), size);
+}
+
 TEST_F(EntryExpansion, AnEntryExpandingBeyondTheLimitIsRefusedAndLeavesNothing)
 {
     WriteFile(Folder + "entry.ebp", ZerosMember(MaxExpandedEntrySize + 1, "bomb.seb"));
