@@ -6,7 +6,8 @@
 //
 // QUIRN_MONKEY_SEED repeats a run (the seed of each run is printed);
 // QUIRN_MONKEY_EVENTS sets the events per book (5,000: 10,000 in all); QUIRN_MONKEY_READER
-// runs another build of the reader, for example one under the sanitizers.
+// runs another build of the reader, for example one under the sanitizers;
+// QUIRN_MONKEY_SHOT names a PNG for a screenshot when the reader does not end.
 
 #include "XSession.h"
 
@@ -101,6 +102,12 @@ struct MonkeyBook {
     const char* Name;
     QString (*Pack)(const XSession&);
 };
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // Lines of the reader's frame log: every key it handles, every turn frame it shows.
 int LogLines(const QString& path)
@@ -312,8 +319,24 @@ TEST_P(Monkey, KeepsAnsweringAndLeavesNothingBehind)
     }
     Xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
     ASSERT_TRUE(Answers()) << "no answer after the last event (seed " << seed << ")";
-    KeyToBook(QStringLiteral("Escape"));
-    ASSERT_TRUE(FSession.WaitForReaderExit(ExitTimeoutMs * 3)) << "Esc did not end the reader (seed " << seed << ")";
+    // A box or menu that the last events asked for may come up after the
+    // probe: Esc then closes it, as it would for a user, and Esc again ends
+    // the book.
+    bool ended = false;
+    for (int attempt = 0; attempt < 3 && !ended; ++attempt) {
+        CloseMessages();
+        KeyToBook(QStringLiteral("Escape"));
+        ended = FSession.WaitForReaderExit(ExitTimeoutMs);
+        if (!ended)
+            std::cout << "monkey: the reader was still running after Esc "
+                      << (ReadAll(FLog).contains("close ") ? "(it began to close)" : "(it never began to close)")
+                      << (FSession.WindowVisible(MessageBoxWindow) ? ", a message box is up" : "") << std::endl;
+    }
+    if (!ended && qEnvironmentVariableIsSet("QUIRN_MONKEY_SHOT"))
+        FSession.Screenshot().save(qEnvironmentVariable("QUIRN_MONKEY_SHOT"));
+    ASSERT_TRUE(ended) << "Esc did not end the reader (seed " << seed << "); the reader "
+                       << (LogLines(FLog) > 0 && ReadAll(FLog).contains("close ") ? "began to close" : "never began to close")
+                       << (FSession.WindowVisible(MessageBoxWindow) ? ", a message box is up" : "");
     EXPECT_EQ(FSession.Reader().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(FSession.Reader().exitCode(), 0);
     EXPECT_TRUE(FSession.WorkingFolders().isEmpty()) << "the working folder is left";
