@@ -92,6 +92,17 @@ bool LoadPictureFromStream(QStringView typeName, TPicture* picture, const QByteA
     return false;
 }
 
+QString OversizeNote(const QByteArray& stream)
+{
+    const std::optional<QSize> size = ClaimedPictureSize(stream);
+    if (!size || !TooManyPixels(size->width(), size->height()))
+        return QString();
+    return QStringLiteral(": it claims %1 x %2 pixels, more than the %3 a picture may have")
+        .arg(size->width())
+        .arg(size->height())
+        .arg(MaxPicturePixels);
+}
+
 std::optional<QString> LibraryReferenceName(const QString& graphic)
 {
     if (graphic.size() > 2 && graphic.startsWith(u'%') && graphic.endsWith(u'%'))

@@ -120,6 +120,9 @@ void HexToStream(QStringView text, QByteArray& stream);
 // (bitmap, metafile, icon, JPEG, GIF). False, with the picture unchanged, when
 // nothing loads; never throws.
 bool LoadPictureFromStream(QStringView typeName, TPicture* picture, const QByteArray& stream);
+// Why picture data that did not load was refused, when the reason is its size:
+// ": it claims W x H pixels, more than the N a picture may have"; else empty.
+[[nodiscard]] QString OversizeNote(const QByteArray& stream);
 // Type name, ",", transparency "1"/"0", ",", the graphic's file as hex; empty for
 // an empty picture. Throws EGraphicError when the graphic cannot be written.
 [[nodiscard]] QString PictureToText(const TPicture& picture);

@@ -70,13 +70,16 @@ PictureData ReadPictureData(QStringView rest)
 }
 
 // Loads hex picture data into `picture` and sets its transparency flag; a
-// failed load leaves the picture as it was.
-void LoadPictureText(TPicture& picture, QStringView typeName, QStringView rest)
+// failed load leaves the picture as it was and answers why when the reason is
+// known (OversizeNote).
+QString LoadPictureText(TPicture& picture, QStringView typeName, QStringView rest)
 {
     const PictureData data = ReadPictureData(rest);
-    LoadPictureFromStream(typeName, &picture, data.Stream);
+    if (!LoadPictureFromStream(typeName, &picture, data.Stream))
+        return OversizeNote(data.Stream);
     if (TGraphic* graphic = picture.Graphic(); graphic && !graphic->Empty())
         graphic->SetTransparent(data.Transparent);
+    return QString();
 }
 
 // Removes characters up to code 32 from both ends, then cuts a ";" comment.
@@ -206,10 +209,11 @@ void TCorvanPlan::ReadBackgroundPicture(QStringView arg)
     const auto split = SplitAtComma(arg);
     if (!split)
         return;
-    LoadPictureText(*FBackgroundPicture, split->First, split->Rest);
+    const QString refusal = LoadPictureText(*FBackgroundPicture, split->First, split->Rest);
     FBackgroundPictureText = FBackgroundPicture->Empty() ? arg.toString() : QString();
     if (FBackgroundPicture->Empty())
-        ReportValueProblem({}, QStringLiteral("the background picture's data does not decode as \"%1\"").arg(split->First));
+        ReportValueProblem({}, QStringLiteral("the background picture's data does not decode as \"%1\"%2")
+                                   .arg(split->First, refusal));
 }
 
 void TCorvanPlan::ReadStandardPicture(QStringView arg)
@@ -221,7 +225,7 @@ void TCorvanPlan::ReadStandardPicture(QStringView arg)
     const auto typeSplit = SplitAtComma(nameSplit->Rest);
     if (!typeSplit)
         return;
-    LoadPictureText(scratch, typeSplit->First, typeSplit->Rest);
+    const QString refusal = LoadPictureText(scratch, typeSplit->First, typeSplit->Rest);
     if (TGraphic* graphic = scratch.Graphic(); graphic && !graphic->Empty() && graphic->Transparent())
         if (TBitmap* bitmap = scratch.Bitmap())
             bitmap->SetTransparentColor(FromQRgb(bitmap->Image().pixel(0, 0)));
@@ -230,8 +234,8 @@ void TCorvanPlan::ReadStandardPicture(QStringView arg)
         const int index = AddStandardPicture(nameSplit->First.toString(), scratch);
         if (scratch.Empty()) {
             StandardPictures(index)->SetUndecodedText(nameSplit->Rest.toString());
-            ReportValueProblem({}, QStringLiteral("the data of library picture \"%1\" does not decode as \"%2\"")
-                                       .arg(nameSplit->First, typeSplit->First));
+            ReportValueProblem({}, QStringLiteral("the data of library picture \"%1\" does not decode as \"%2\"%3")
+                                       .arg(nameSplit->First, typeSplit->First, refusal));
         }
     } catch (const ECorvanPlanException&) {
         // The name exists already (ignoring case): the first entry stays.

@@ -1,5 +1,7 @@
 #include "platform/BmpCheck.h"
 
+#include "platform/Graphic.h"
+
 #include <QtEndian>
 
 #include <cstdint>
@@ -129,6 +131,8 @@ bool IsSoundBmp(const QByteArray& bytes)
     if (!ReadInfo(in, info))
         return false;
     if (info.width <= 0 || info.height == 0)
+        return false;
+    if (TooManyPixels(info.width, info.height < 0 ? -info.height : info.height))
         return false;
     switch (info.bitCount) {
     case 1: case 2: case 4: case 8: case 16: case 24: case 32: break;

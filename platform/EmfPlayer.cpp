@@ -173,8 +173,8 @@ void PlayBitBlt(DC& dc, const R& r)
     }
     if (rop != RopSrcCopy)  // FIXME: masking operations (SRCAND, SRCPAINT...) are skipped
         return;
-    const QSizeF extent = Stretch ? Extent(r, 100) : Extent(r, 32);
-    const QRect source(r.I32(44), r.I32(48), static_cast<int>(extent.width()), static_cast<int>(extent.height()));
+    const std::size_t extent = Stretch ? 100 : 32;
+    const DibSource source{r.I32(44), r.I32(48), r.I32(extent), r.I32(extent + 4)};
     DrawDib(dc, dest, RecordDib(r, 84), source, DibOrigin::TopLeft);
 }
 
@@ -183,7 +183,7 @@ void PlayStretchDiBits(DC& dc, const R& r)
     if (r.U32(68) != RopSrcCopy || r.U32(64) != 0)  // SRCCOPY with DIB_RGB_COLORS
         return;
     const QRectF dest(Point(r, 24), Extent(r, 72));
-    const QRect source(r.I32(32), r.I32(36), r.I32(40), r.I32(44));
+    const DibSource source{r.I32(32), r.I32(36), r.I32(40), r.I32(44)};
     DrawDib(dc, dest, RecordDib(r, 48), source, DibOrigin::BottomLeft);
 }
 

@@ -199,7 +199,7 @@ std::optional<DecodedGif> DecodeGif(const QByteArray& bytes)
     if (!gif)
         return std::nullopt;
     if (gif->SWidth > MaxGifScreenSide || gif->SHeight > MaxGifScreenSide ||
-        qint64{gif->SWidth} * gif->SHeight > MaxGifScreenPixels)
+        TooManyPixels(gif->SWidth, gif->SHeight))
         return std::nullopt;
 
     DecodedGif result;

@@ -10,11 +10,10 @@
 #include <optional>
 #include <vector>
 
-// The largest logical screen accepted: the plan composes frames on a 32-bit
-// bitmap of the screen's size, which must stay allocatable in one QImage
-// (64 Mi pixels are 256 MiB).
+// The largest logical screen side accepted; the screen as a whole is a
+// picture and holds no more than MaxPicturePixels, since every frame is
+// composed on a bitmap of its size.
 inline constexpr int MaxGifScreenSide = 16384;
-inline constexpr qint64 MaxGifScreenPixels = qint64{64} << 20;
 // The pixels of all frames together (1 GiB of ARGB): a small file of highly
 // compressed frames must not claim memory without bound. Frames past it are
 // dropped as if the file ended there.

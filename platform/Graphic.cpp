@@ -1,6 +1,24 @@
 #include "platform/Graphic.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
+
+std::optional<QSize> ClaimedPictureSize(const QByteArray& stream)
+{
+    // GIF is read by our own decoder, not Qt's: its logical screen is the size.
+    if (stream.size() >= 10 && stream.startsWith("GIF8")) {
+        const auto word = [&](qsizetype at) { return uchar(stream[at]) | uchar(stream[at + 1]) << 8; };
+        return QSize(word(6), word(8));
+    }
+    QBuffer buffer;
+    buffer.setData(stream);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return std::nullopt;
+    return size;
+}
 
 void TGraphic::LoadFromFile(const QString& fileName)
 {

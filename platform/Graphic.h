@@ -9,12 +9,25 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 enum class TGraphicType { Bitmap = 0, Metafile = 1, Icon = 2, Gif = 3, Jpeg = 4 };
+
+// The most pixels a picture may have (4096 x 4096, far beyond any page): a
+// damaged header may claim any size, and every picture is decoded whole, so
+// a larger one is refused before it is decoded.
+inline constexpr qint64 MaxPicturePixels = qint64{1} << 24;
+// The size a raster picture's header claims, when the header can be read.
+[[nodiscard]] std::optional<QSize> ClaimedPictureSize(const QByteArray& stream);
+[[nodiscard]] inline bool TooManyPixels(qint64 width, qint64 height)
+{
+    return width * height > MaxPicturePixels;
+}
 
 // A graphic file that cannot be read or written.
 class EGraphicError : public std::runtime_error {

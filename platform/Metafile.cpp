@@ -2,14 +2,6 @@
 
 #include "platform/Canvas.h"
 
-namespace {
-
-// ToImage refuses pictures larger than this (a header may claim any size);
-// 4096 x 4096 pixels is far beyond any page.
-constexpr qint64 MaxImagePixels = qint64(1) << 24;
-
-}  // namespace
-
 bool TMetafileGraphic::Decode(const QByteArray& bytes)
 {
     std::optional<MetafileLayout> layout = ReadMetafileLayout(MetafileReader(bytes));
@@ -33,7 +25,7 @@ void TMetafileGraphic::Draw(TCanvas& canvas, const TRect& r) const
 
 QImage TMetafileGraphic::ToImage() const
 {
-    if (Empty() || qint64(Width()) * Height() > MaxImagePixels)
+    if (Empty() || TooManyPixels(Width(), Height()))
         return {};
     QImage image(Width(), Height(), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())

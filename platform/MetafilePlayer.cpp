@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -97,11 +98,31 @@ MetafileBrush DibPatternBrush(const MetafileDib& dib)
     return brush;
 }
 
-void DrawDib(MetafileDeviceContext& dc, const QRectF& dest, const MetafileDib& dib, QRect source, DibOrigin origin)
+void DrawDib(MetafileDeviceContext& dc, const QRectF& dest, const MetafileDib& dib, DibSource source, DibOrigin origin)
 {
     if (dib.Image.isNull())
         return;
-    if (origin == DibOrigin::BottomLeft && dib.BottomUp)
-        source.moveTop(dib.Image.height() - source.top() - source.height());
-    dc.DrawImage(dest, dib.Image, source);
+    // Wide arithmetic: a damaged record's corners may lie far outside int.
+    std::int64_t left = source.X;
+    std::int64_t right = source.X + source.Width;
+    std::int64_t top = source.Y;
+    std::int64_t bottom = source.Y + source.Height;
+    if (origin == DibOrigin::BottomLeft && dib.BottomUp) {
+        const std::int64_t height = dib.Image.height();
+        top = height - (source.Y + source.Height);
+        bottom = height - source.Y;
+    }
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
+    left = std::max<std::int64_t>(left, 0);
+    top = std::max<std::int64_t>(top, 0);
+    right = std::min<std::int64_t>(right, dib.Image.width());
+    bottom = std::min<std::int64_t>(bottom, dib.Image.height());
+    if (left >= right || top >= bottom)
+        return;
+    dc.DrawImage(dest, dib.Image,
+                 QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                       static_cast<int>(bottom - top)));
 }

@@ -65,9 +65,17 @@ struct MetafileDib {
 [[nodiscard]] MetafileBrush DibPatternBrush(const MetafileDib& dib);
 
 enum class DibOrigin { TopLeft, BottomLeft };
+// The part of a bitmap a record draws, as the record gives it: any 32-bit
+// values, a negative extent counting back from the corner.
+struct DibSource {
+    std::int64_t X = 0;
+    std::int64_t Y = 0;
+    std::int64_t Width = 0;
+    std::int64_t Height = 0;
+};
 // Draws `source` of the bitmap (in bitmap coordinates counted from `origin`)
 // stretched onto the logical rectangle `dest`.
-void DrawDib(MetafileDeviceContext& dc, const QRectF& dest, const MetafileDib& dib, QRect source, DibOrigin origin);
+void DrawDib(MetafileDeviceContext& dc, const QRectF& dest, const MetafileDib& dib, DibSource source, DibOrigin origin);
 
 // Record handler tables are sorted by record number (Id), so playback finds a
 // record's handler by binary search.

@@ -5,6 +5,9 @@
 #include "platform/GifImage.h"
 #include "platform/Metafile.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 namespace {
 
 bool IsIcoFile(const QByteArray& bytes)
@@ -24,8 +27,14 @@ bool IsJpegFile(const QByteArray& bytes)
 
 bool SingleImageGraphic::DecodeImage(const QByteArray& bytes, const char* readerFormat, QImage::Format target)
 {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer, readerFormat);
+    const QSize claimed = reader.size();
+    if (!claimed.isValid() || TooManyPixels(claimed.width(), claimed.height()))
+        return false;
     QImage image;
-    if (!image.loadFromData(bytes, readerFormat) || image.isNull())
+    if (!reader.read(&image) || image.isNull())
         return false;
     image = image.convertToFormat(target);
     if (image.isNull())

@@ -1,5 +1,6 @@
 #include "platform/TerminationSignal.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -35,8 +36,8 @@ bool InstallHandlers()
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(signal, &action, nullptr);
-    // Lives as long as the program: the handlers stay installed.
-    auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read);
+    // Lives as long as the application, which owns it: the handlers stay installed.
+    auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         char bytes[16];
         while (::read(SignalPipe[0], bytes, sizeof bytes) > 0) {

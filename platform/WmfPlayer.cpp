@@ -147,7 +147,7 @@ void PlayDibBitBlt(MetafileDeviceContext& dc, const WmfParams& p)
     if (p.U32(0) != RopSrcCopy)
         return;
     const QRectF dest(p[7], p[6], p[5], p[4]);
-    DrawDib(dc, dest, DecodePackedDib(p.From(8)), QRect(p[3], p[2], p[5], p[4]), DibOrigin::TopLeft);
+    DrawDib(dc, dest, DecodePackedDib(p.From(8)), DibSource{p[3], p[2], p[5], p[4]}, DibOrigin::TopLeft);
 }
 
 void PlayDibStretchBlt(MetafileDeviceContext& dc, const WmfParams& p)
@@ -156,7 +156,7 @@ void PlayDibStretchBlt(MetafileDeviceContext& dc, const WmfParams& p)
     if (WithoutBitmap(p, Function) || p.U32(0) != RopSrcCopy)
         return;
     const QRectF dest(p[9], p[8], p[7], p[6]);
-    DrawDib(dc, dest, DecodePackedDib(p.From(10)), QRect(p[5], p[4], p[3], p[2]), DibOrigin::TopLeft);
+    DrawDib(dc, dest, DecodePackedDib(p.From(10)), DibSource{p[5], p[4], p[3], p[2]}, DibOrigin::TopLeft);
 }
 
 void PlayStretchDib(MetafileDeviceContext& dc, const WmfParams& p)
@@ -164,7 +164,7 @@ void PlayStretchDib(MetafileDeviceContext& dc, const WmfParams& p)
     if (p.U32(0) != RopSrcCopy || p.U16(2) != DibRgbColors)
         return;
     const QRectF dest(p[10], p[9], p[8], p[7]);
-    DrawDib(dc, dest, DecodePackedDib(p.From(11)), QRect(p[6], p[5], p[4], p[3]), DibOrigin::BottomLeft);
+    DrawDib(dc, dest, DecodePackedDib(p.From(11)), DibSource{p[6], p[5], p[4], p[3]}, DibOrigin::BottomLeft);
 }
 
 // Style and colour usage, then a packed DIB. Only DIBs with their own colours

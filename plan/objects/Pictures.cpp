@@ -85,8 +85,8 @@ void TPlanPicture::ApplyProperties()
     QByteArray stream;
     HexToStream(graphic, stream);
     if (!LoadPictureFromStream(Properties().Value(KeyType), &FPicture, stream))
-        ReportValueProblem(graphic, QStringLiteral("the picture's data does not decode as \"%1\"")
-                                        .arg(Properties().Value(KeyType)));
+        ReportValueProblem(graphic, QStringLiteral("the picture's data does not decode as \"%1\"%2")
+                                        .arg(Properties().Value(KeyType), OversizeNote(stream)));
     ApplyTransparentKey(FPicture, Properties());
     UseTopLeftAsTransparentColor(FPicture);
 }

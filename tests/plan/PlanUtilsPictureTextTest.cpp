@@ -122,6 +122,50 @@ TEST(PictureLoading, GifDataLoadsUnderAnEmptyTypeName)
     EXPECT_EQ(GraphicTypeName(&picture), u"GIF");
 }
 
+// A test file whose header is made to claim `width` x `height` pixels.
+QByteArray WithClaimedSize(const char* file, int width, int height)
+{
+    QByteArray bytes = ReadTestFile(QString::fromLatin1(file));
+    const auto le16 = [&](qsizetype at, int v) { bytes[at] = char(v & 0xFF); bytes[at + 1] = char(v >> 8); };
+    const auto be16 = [&](qsizetype at, int v) { bytes[at] = char(v >> 8); bytes[at + 1] = char(v & 0xFF); };
+    if (bytes.startsWith("BM")) {
+        le16(18, width);  // 32-bit fields; both values fit in their low half
+        le16(22, height);
+    } else if (bytes.startsWith("GIF")) {
+        le16(6, width);
+        le16(8, height);
+    } else {
+        const qsizetype frame = bytes.indexOf("\xFF\xC0");  // baseline frame header
+        be16(frame + 5, height);
+        be16(frame + 7, width);
+    }
+    return bytes;
+}
+
+// Found by fuzzing: small files claiming huge pictures took hundreds of
+// megabytes or seconds to decode. More than 4096 x 4096 pixels is refused
+// before decoding, and the refusal says why.
+TEST(PictureLoading, PicturesClaimingTooManyPixelsAreRefusedWithTheReason)
+{
+    struct Case { const char16_t* TypeName; const char* File; };
+    const Case cases[] = {
+        { u"Bitmap", "bmpsuite/g/pal8rle.bmp" },
+        { u"JPEG", "jpeg/jpeg-decoder-mozilla-jpg-size-17x17.jpg" },
+        { u"GIF", "gif/wuffs-muybridge.gif" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File);
+        const QByteArray tooLarge = WithClaimedSize(c.File, 4097, 4096);
+        TPicture picture = BitmapPicture();
+        EXPECT_FALSE(LoadPictureFromStream(QString::fromUtf16(c.TypeName), &picture, tooLarge));
+        EXPECT_EQ(OversizeNote(tooLarge), u": it claims 4097 x 4096 pixels, more than the 16777216 a picture may have");
+        EXPECT_EQ(OversizeNote(ReadTestFile(QString::fromLatin1(c.File))), QString());
+    }
+    TPicture atTheLimit;
+    EXPECT_TRUE(LoadPictureFromStream(u"JPEG", &atTheLimit,
+                                      WithClaimedSize("jpeg/jpeg-decoder-mozilla-jpg-size-17x17.jpg", 4096, 4096)));
+}
+
 TEST(PictureLoading, NoPictureOrEmptyStreamAnswersFalse)
 {
     const QByteArray bmp = ReadTestFile(QStringLiteral("bmpsuite/g/rgb24.bmp"));

@@ -222,12 +222,13 @@ public:
         return Record(84, p.Bytes());
     }
     // STRETCHDIBITS with SRCCOPY of the whole bitmap.
-    EmfBuilder& StretchDiBits(int x, int y, int w, int h, int srcW, int srcH, const QByteArray& dib)
+    EmfBuilder& StretchDiBits(int x, int y, int w, int h, int srcW, int srcH, const QByteArray& dib, int srcX = 0,
+                              int srcY = 0)
     {
         constexpr int InfoSize = 40;
         constexpr int InfoOffset = 80;
         ByteWriter p;
-        p.I32(0).I32(0).I32(0).I32(0).I32(x).I32(y).I32(0).I32(0).I32(srcW).I32(srcH);
+        p.I32(0).I32(0).I32(0).I32(0).I32(x).I32(y).I32(srcX).I32(srcY).I32(srcW).I32(srcH);
         p.U32(InfoOffset).U32(InfoSize).U32(InfoOffset + InfoSize).U32(static_cast<std::uint32_t>(dib.size() - InfoSize));
         p.U32(0).U32(0x00CC0020).I32(w).I32(h).Raw(dib).PadTo(4);
         return Record(81, p.Bytes());

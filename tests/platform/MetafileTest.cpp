@@ -461,6 +461,20 @@ TEST(MetafileDamage, EveryCutAndEveryCorruptedByteDrawsWithoutFault)
     }
 }
 
+// Found by fuzzing: source corners near the ends of the 32-bit range once
+// overflowed while the rectangle was turned and clipped.
+TEST(MetafileDamage, BitmapSourceFarOutsideTheBitmapDrawsNothing)
+{
+    constexpr int Far = 2'000'000'000;
+    struct Source { int X, Y, Width, Height; };
+    for (const Source s : {Source{-Far, Far, Far, -Far}, Source{Far, -Far, Far, Far}, Source{-Far, -Far, -Far, -Far}}) {
+        SCOPED_TRACE(testing::Message() << s.X << ", " << s.Y << ", " << s.Width << ", " << s.Height);
+        TBitmap b = Play(EmfBuilder().StretchDiBits(0, 0, 20, 20, s.Width, s.Height, TestDib(), s.X, s.Y).File(0, 0, 794, 794),
+                         30, 30);
+        EXPECT_EQ(CountPixels(b, TRect(0, 0, 30, 30), clWhite), 900);
+    }
+}
+
 TEST(MetafileDecode, RefusesEveryFileOfTheOtherFormats)
 {
     QDirIterator files(QStringLiteral(QUIRN_TESTDATA), QDir::Files, QDirIterator::Subdirectories);
