@@ -8,6 +8,6 @@
 #include <QByteArray>
 
 // True when the headers are consistent, the image is no larger than a picture
-// may be, the pixel data is all there, run-length
-// data stays inside the image, and palette indices stay inside the palette.
+// may be (MaxPicturePixels), the pixel data is all there, run-length data
+// stays inside the image, and palette indices stay inside the palette.
 [[nodiscard]] bool IsSoundBmp(const QByteArray& bytes);
