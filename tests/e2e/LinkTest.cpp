@@ -6,7 +6,6 @@
 
 #include "XSession.h"
 
-#include <QDir>
 #include <QFile>
 #include <QThread>
 
@@ -99,16 +98,9 @@ protected:
 
         FSound = FSession.TempDir() + QStringLiteral("/sound.raw");
         FOpened = FSession.TempDir() + QStringLiteral("/opened.txt");
-        const QString bin = FSession.TempDir() + QStringLiteral("/bin");
-        QDir().mkpath(bin);
-        for (const char* name : {"xdg-open", "xdg-email"}) {
-            QFile stub(bin + QLatin1Char('/') + QLatin1String(name));
-            ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
-            stub.write("#!/bin/sh\n{ printf '%s' \"${0##*/}\"; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; "
-                       "printf '\\n'; } >> '" + FOpened.toUtf8() + "'\n");
-            stub.close();
-            stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
+        const QString bin = FSession.StubLinkOpeners(
+            "{ printf '%s' \"${0##*/}\"; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; printf '\\n'; } >> '" +
+            FOpened.toUtf8() + "'");
 
         QProcessEnvironment extra;
         extra.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("disk"));

@@ -284,16 +284,7 @@ TEST_P(Monkey, KeepsAnsweringAndLeavesNothingBehind)
 
     FSession.SetDesktopColour();
     FLog = FSession.TempDir() + QStringLiteral("/frames.log");
-    const QString bin = FSession.TempDir() + QStringLiteral("/bin");
-    QDir().mkpath(bin);
-    // Mail and web links go to a stub, not to a browser.
-    for (const char* name : {"xdg-open", "xdg-email"}) {
-        QFile stub(bin + QLatin1Char('/') + QLatin1String(name));
-        ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
-        stub.write("#!/bin/sh\nexit 0\n");
-        stub.close();
-        stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    const QString bin = FSession.StubLinkOpeners("exit 0");
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("QUIRN_FRAME_LOG"), FLog);
     extra.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("disk"));

@@ -205,6 +205,20 @@ QStringList XSession::WorkingFolders() const
     return folders;
 }
 
+QString XSession::StubLinkOpeners(const QByteArray& body) const
+{
+    const QString bin = FTempDir.filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    for (const char* name : {"xdg-open", "xdg-email"}) {
+        QFile stub(bin + QLatin1Char('/') + QLatin1String(name));
+        if (!stub.open(QIODevice::WriteOnly) || stub.write("#!/bin/sh\n" + body + '\n') < 0)
+            throw std::runtime_error("cannot write the stub " + stub.fileName().toStdString());
+        stub.close();
+        stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    return bin;
+}
+
 bool XSession::WaitForReaderExit(int timeoutMs)
 {
     return FReader && (FReader->state() == QProcess::NotRunning || FReader->waitForFinished(timeoutMs));

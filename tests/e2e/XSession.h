@@ -65,6 +65,10 @@ public:
     [[nodiscard]] QString WorkingFolder() const;
     // Every reader's working folder in TempDir().
     [[nodiscard]] QStringList WorkingFolders() const;
+    // A folder of stub "xdg-open" and "xdg-email" programs running the shell
+    // script `body`, to put first on the reader's PATH so that links never
+    // reach a real browser or mail program. Throws when it cannot be written.
+    [[nodiscard]] QString StubLinkOpeners(const QByteArray& body) const;
 
     // Runs a helper program on this display; answers its standard output.
     // Throws when it cannot run or fails.
