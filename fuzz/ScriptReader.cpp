@@ -7,6 +7,8 @@
 #include "platform/Canvas.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QEvent>
 
 #include <exception>
 #include <memory>
@@ -30,5 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     plan->PaintTo(target.Canvas(), target.Width(), target.Height());
     target.Canvas().Release();
+    // What the reader's event loop does between pages: objects the plan let
+    // go of (timers) are deleted, and Qt's caches get their clean-up timers.
+    // Without it memory would only grow from input to input.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     return 0;
 }
