@@ -8,6 +8,7 @@
 // (FILE:LINE: error: ...) goes to stderr and the exit code is 1. Bad usage exits with 2.
 
 #include "cli/CommandLine.h"
+#include "cli/OffscreenQt.h"
 #include "plan/CorvanPlan.h"
 
 #include <QApplication>
@@ -49,14 +50,6 @@ void PrintLines(const QStringList& lines)
     std::fflush(stdout);
 }
 
-// Qt's own notes (such as the offscreen platform's remarks on the runtime
-// folder) would mix with the one message this program reports.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        PrintError(message);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,9 +62,7 @@ int main(int argc, char** argv)
     if (argc != 2 || argv[1][0] == '\0')
         return UsageError(Help, "name one SCRIPT");
     // The plan is a widget but never shown: no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(QuietQtMessages);
+    PrepareOffscreenQt(Help.Name);
     QApplication app(argc, argv);
     const QString fileName = QString::fromLocal8Bit(argv[1]);
 

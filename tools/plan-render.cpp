@@ -9,6 +9,7 @@
 // usage or a script that cannot be read (nothing is written then).
 
 #include "cli/CommandLine.h"
+#include "cli/OffscreenQt.h"
 #include "plan/CorvanPlan.h"
 #include "plan/PlanUtils.h"
 #include "platform/Bitmap.h"
@@ -53,12 +54,6 @@ int Usage(const QString& problem)
     return UsageError(Help, problem.toLocal8Bit().toStdString());
 }
 
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        PrintError(message);
-}
-
 std::optional<QSize> ReadSize(const QString& text)
 {
     const QStringList parts = text.split(QLatin1Char('x'), Qt::KeepEmptyParts, Qt::CaseInsensitive);
@@ -91,9 +86,7 @@ int main(int argc, char** argv)
     if (const auto status = AnswerStandardOptions(Help, argc, argv))
         return *status;
     // The plan is a widget but never shown: no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(QuietQtMessages);
+    PrepareOffscreenQt(Help.Name);
     QApplication app(argc, argv);
 
     std::optional<QSize> size;

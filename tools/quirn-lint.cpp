@@ -6,11 +6,11 @@
 // checks are the lint library's; quirn-pack runs the same ones.
 
 #include "cli/CommandLine.h"
+#include "cli/OffscreenQt.h"
 #include "lint/BookLint.h"
 
 #include <QApplication>
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -35,12 +35,6 @@ const ProgramHelp Help{
     "Exit status: 0 no error (warnings may have been printed); 1 at least one\n"
     "error; 2 bad usage.\n"};
 
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "quirn-lint: %s\n", message.toLocal8Bit().constData());
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -53,9 +47,7 @@ int main(int argc, char** argv)
     if (argc != 2 || argv[1][0] == '\0')
         return UsageError(Help, "name one BOOKDIR");
     // The pages are read by a plan component that is never shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(QuietQtMessages);
+    PrepareOffscreenQt(Help.Name);
     QApplication app(argc, argv);
 
     const Findings findings = LintBook(argv[1]);

@@ -9,6 +9,7 @@
 #include "book/BookContents.h"
 #include "book/BookPacker.h"
 #include "cli/CommandLine.h"
+#include "cli/OffscreenQt.h"
 #include "lint/BookLint.h"
 
 #include <QApplication>
@@ -110,12 +111,6 @@ fs::path FindReader(const Options& options)
     throw EBadPackInput("no reader \"quirn\" found beside quirn-pack (" + folder.string() + "); name it with --reader");
 }
 
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::cerr << "quirn-pack: " << message.toLocal8Bit().constData() << "\n";
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -129,9 +124,7 @@ int main(int argc, char** argv)
         return UsageError(Help, e.what());
     }
     // The pages are read by a plan component that is never shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(QuietQtMessages);
+    PrepareOffscreenQt(Help.Name);
     QApplication app(argc, argv);
     try {
         const fs::path reader = FindReader(options);

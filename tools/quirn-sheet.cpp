@@ -11,6 +11,7 @@
 
 #include "book/CodePage1252.h"
 #include "cli/CommandLine.h"
+#include "cli/OffscreenQt.h"
 #include "lint/IndexCheck.h"
 #include "lint/ScriptCheck.h"
 #include "links/LinkRules.h"
@@ -30,7 +31,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -82,12 +82,6 @@ struct Spread {
     QImage Image;
     std::vector<LinkLabel> Labels;
 };
-
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "quirn-sheet: %s\n", message.toLocal8Bit().constData());
-}
 
 QString LabelOf(const TPlanText& text, const QStringList& pageList)
 {
@@ -256,9 +250,7 @@ int main(int argc, char** argv)
     options.BookDir = files[0];
     options.Out = QString::fromStdString(files[1]);
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(QuietQtMessages);
+    PrepareOffscreenQt(Help.Name);
     QApplication app(argc, argv);
 
     Findings findings;
