@@ -4,7 +4,7 @@
 
 include(GNUInstallDirs)
 
-set(QUIRN_PROGRAMS quirn quirn-pack quirn-lint quirn-sheet plan-render plan-fmt)
+set(QUIRN_PROGRAMS quirn quirn-pack quirn-lint quirn-sheet plan-render plan-fmt plan-edit)
 install(TARGETS ${QUIRN_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 foreach(program ${QUIRN_PROGRAMS})
   install(FILES docs/man/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -21,7 +21,7 @@ set(CPACK_PACKAGE_DESCRIPTION
     "A Quirn book is one program: the reader with its pages appended. It opens\n"
     "floating on the desktop and turns its pages with a curl. This package holds\n"
     "the reader and the tools to make books: quirn-pack, quirn-lint, quirn-sheet,\n"
-    "plan-render and plan-fmt.")
+    "plan-render, plan-fmt and plan-edit.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 # The shared libraries the programs link are found by dpkg-shlibdeps; the

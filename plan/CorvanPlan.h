@@ -139,7 +139,13 @@ public:
     [[nodiscard]] TPlanLayer* CurrentLayer() const { return FCurrentLayer; }
     void SetCurrentLayer(TPlanLayer* layer);
     [[nodiscard]] TPlanObject* CurrentObject() const { return FCurrentObject; }
+    // The new current object is raised to the top of the current layer,
+    // unless the host turned raising off.
     void SetCurrentObject(TPlanObject* object);
+    // Whether selecting an object raises it (the book's behaviour). An editor
+    // turns it off, so that pointing at an object never restacks the page.
+    [[nodiscard]] bool RaisesCurrentObject() const { return FRaisesCurrentObject; }
+    void SetRaisesCurrentObject(bool value) { FRaisesCurrentObject = value; }
     [[nodiscard]] TSelectedObjectList& SelectedObjects() { return *FSelectedObjects; }
     [[nodiscard]] const TSelectedObjectList& SelectedObjects() const { return *FSelectedObjects; }
     [[nodiscard]] QPoint CursorPos() const { return FCursorPos; }
@@ -359,6 +365,7 @@ private:
     TPlanObject* FCurrentObject = nullptr;
     SizingHandle FGrabbedHandle = SizingHandle::None;
     bool FReadOnly = false;
+    bool FRaisesCurrentObject = true;
     QStringList FPlanLines;
     TColor FSelectColor = 0;
     TPlanObject* FObjectUnderCursor = nullptr;

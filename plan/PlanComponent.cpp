@@ -158,7 +158,7 @@ void TCorvanPlan::SetCurrentLayer(TPlanLayer* layer)
 void TCorvanPlan::SetCurrentObject(TPlanObject* object)
 {
     FCurrentObject = object;
-    if (FCurrentLayer)
+    if (FCurrentLayer && FRaisesCurrentObject)
         FCurrentLayer->BringToFront(object);
 }
 

@@ -79,6 +79,29 @@ void TPlanLayer::BringToFront(TPlanObject* object)
         parent->BringChildToFront(object);
 }
 
+bool TPlanLayer::Restack(const TPlanObject& object, bool raise)
+{
+    const int index = IndexOfObject(&object);
+    if (index < 0)
+        return false;
+    const TPlanObject* sibling = nullptr;
+    if (TPlanObject* parent = object.Parent()) {
+        sibling = parent->StepChild(object, raise);
+    } else {
+        const int step = raise ? 1 : -1;
+        for (int i = index + step; i >= 0 && i < Count() && !sibling; i += step)
+            if (!FObjects[i]->Parent())
+                sibling = FObjects[i].get();
+    }
+    const int other = IndexOfObject(sibling);
+    if (other < 0)
+        return false;
+    // The two change places; every other member keeps its own.
+    std::swap(FObjects[index], FObjects[other]);
+    FOwner.Repaint();
+    return true;
+}
+
 TPlanObject* TPlanLayer::ObjectAt(int x, int y, SizingHandle& handle) const
 {
     handle = SizingHandle::None;

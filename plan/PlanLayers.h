@@ -38,6 +38,11 @@ public:
     void ClearObjects();
     // Moves a member to the end of the list, and to the end of its parent's children.
     void BringToFront(TPlanObject* object);
+    // Moves a member one place up (raise) or down among its siblings (the
+    // members without a parent, or the children of its parent), in this list
+    // and in its parent's children. Answers false when it is a non-member or
+    // already the top (bottom) one.
+    bool Restack(const TPlanObject& object, bool raise);
     // Paints the objects without a parent, in list order, for a width x height
     // target; children are drawn by their parents. Nothing while the layer is
     // hidden or the plan's updates are suspended.

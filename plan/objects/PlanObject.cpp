@@ -76,6 +76,18 @@ void TPlanObject::BringChildToFront(TPlanObject* child)
         std::rotate(it, it + 1, FChildren.end());
 }
 
+TPlanObject* TPlanObject::StepChild(const TPlanObject& child, bool raise)
+{
+    const auto it = std::find(FChildren.begin(), FChildren.end(), &child);
+    if (it == FChildren.end())
+        return nullptr;
+    const auto other = raise ? std::next(it) : (it == FChildren.begin() ? FChildren.end() : std::prev(it));
+    if (other == FChildren.end())
+        return nullptr;
+    std::iter_swap(it, other);
+    return *it;
+}
+
 void TPlanObject::SetVisible(bool value)
 {
     if (value == FVisible)

@@ -97,6 +97,10 @@ public:
     // Leaves the old parent's children and joins the new parent's (nullptr: none).
     void SetParent(TPlanObject* newParent);
     void BringChildToFront(TPlanObject* child);
+    // Moves a child one place toward the end of Children (raise) or the
+    // start; answers the sibling it changed places with, or nullptr when it
+    // is not a child or has no sibling that way.
+    TPlanObject* StepChild(const TPlanObject& child, bool raise);
     [[nodiscard]] TPlanLayer* Layer() const { return FLayer; }
 
     // --- Fields -----------------------------------------------------------------

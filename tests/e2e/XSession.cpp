@@ -178,14 +178,15 @@ QByteArray XSession::Run(const QString& program, const QStringList& arguments, i
 }
 
 std::unique_ptr<QProcess> XSession::StartProgram(const QString& program, const QStringList& arguments,
-                                                 const QProcessEnvironment& extra) const
+                                                 const QProcessEnvironment& extra,
+                                                 QProcess::ProcessChannelMode channels) const
 {
     QProcessEnvironment env = Environment();
     for (const QString& key : extra.keys())
         env.insert(key, extra.value(key));
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(env);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setProcessChannelMode(channels);
     process->start(program, arguments);
     if (!process->waitForStarted(5000))
         throw Failure(QStringLiteral("cannot start %1").arg(program));

@@ -78,9 +78,11 @@ public:
     // to or overrides the session's environment.
     void StartReader(const QString& program, const QProcessEnvironment& extra = {});
     // Starts any program on this display with the session's environment and
-    // `extra`; the caller owns it (QProcess ends it when destroyed).
-    [[nodiscard]] std::unique_ptr<QProcess> StartProgram(const QString& program, const QStringList& arguments,
-                                                         const QProcessEnvironment& extra = {}) const;
+    // `extra`; the caller owns it (QProcess ends it when destroyed). Its
+    // stderr goes to the test's unless `channels` keeps it for reading.
+    [[nodiscard]] std::unique_ptr<QProcess> StartProgram(
+        const QString& program, const QStringList& arguments, const QProcessEnvironment& extra = {},
+        QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel) const;
     [[nodiscard]] QProcess& Reader() { return *FReader; }
     // Waits until the reader has ended; answers whether it did.
     bool WaitForReaderExit(int timeoutMs);

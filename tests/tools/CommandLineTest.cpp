@@ -17,6 +17,7 @@ const Program Programs[] = {
     {"quirn-sheet", QUIRN_SHEET},
     {"plan-render", PLAN_RENDER},
     {"plan-fmt", PLAN_FMT},
+    {"plan-edit", PLAN_EDIT},
 };
 
 struct ProgramRun {

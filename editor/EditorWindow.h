@@ -1,0 +1,55 @@
+#pragma once
+
+#include "editor/EditHistory.h"
+#include "editor/ScriptFile.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+
+class LayerPanel;
+class PropertyPanel;
+class QKeySequence;
+class TCorvanPlan;
+
+// plan-edit's window: the plan at its scale, editable by pointer and keys,
+// with the layers and the selected object's properties beside it. Every
+// change is one step of an undo history of the script writer's text; saving
+// writes that text back to the file.
+class EditorWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    EditorWindow(const QString& fileName, const ScriptFile& script);
+
+    // Reads the script into the plan; answers the message of the line that
+    // stopped reading, or an empty string. The window must not be shown
+    // after a failure: what was read is only part of the file.
+    [[nodiscard]] QString Load();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildActions(QWidget* planView);
+    QAction* AddAction(QWidget* on, const QString& text, const QKeySequence& key, Qt::ShortcutContext context,
+                       const std::function<void()>& run);
+    // Records the plan as it is now as one step, and shows the result.
+    void Commit();
+    void Undo();
+    void Redo();
+    bool Save();
+    void ApplyProperties(const QStringList& lines);
+    // A refusal or failure: said in the status bar, and kept there.
+    void ShowFailure(const QString& message);
+    // Panels, title and plan size after the plan changed.
+    void ShowPlanState();
+    void ShowSelection();
+
+    QString FFileName;
+    ScriptFile FScript;
+    EditHistory FHistory;
+    TCorvanPlan* FPlan;          // owned by the plan view, as Qt parent
+    LayerPanel* FLayers;         // owned by the side panel
+    PropertyPanel* FProperties;  // owned by the side panel
+};

@@ -1,0 +1,70 @@
+// plan-edit: edits a page script by pointing, with the plan's own editing mode.
+//
+//   plan-edit SCRIPT
+//
+// The window shows the plan at its scale. Click selects, Ctrl-click adds,
+// dragging moves the selection, a handle resizes; keys move, delete, clone and
+// restack; Ctrl+S writes the script back in its canonical form.
+
+#include "cli/CommandLine.h"
+#include "editor/EditorWindow.h"
+#include "editor/ScriptFile.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <string>
+#include <variant>
+
+namespace {
+
+constexpr int ExitCannotOpen = 1;
+
+const ProgramHelp Help{"plan-edit", "SCRIPT",
+                       "Opens the plan script SCRIPT in a window for editing by pointing:\n"
+                       "  click            select an object (Ctrl+click adds to the selection)\n"
+                       "  drag             move the selection; drag a handle to resize\n"
+                       "  arrows           move the selection by one plan unit (Shift: ten)\n"
+                       "  Delete           delete the selection\n"
+                       "  Ctrl+D           clone the selection\n"
+                       "  Page Up/Down     raise or lower the selection in its layer\n"
+                       "  Ctrl+Z           undo; Ctrl+Shift+Z redo\n"
+                       "  Ctrl+S           save, in the canonical form plan-fmt prints\n"
+                       "The side panel switches layers visible and locked, and edits the\n"
+                       "selected object's property lines (Apply or Ctrl+Return).\n"
+                       "\n"
+                       "Exit status: 0 closed; 1 SCRIPT cannot be read, or reading it stops on\n"
+                       "an error (nothing is opened then, so nothing of it can be lost); 2 bad usage.\n"};
+
+void PrintError(const QString& message)
+{
+    std::fprintf(stderr, "plan-edit: %s\n", message.toLocal8Bit().constData());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (const auto status = AnswerStandardOptions(Help, argc, argv))
+        return *status;
+    for (int i = 1; i < argc; ++i)
+        if (IsOption(argv[i]))
+            return UsageError(Help, std::string("unknown option ") + argv[i]);
+    if (argc != 2 || argv[1][0] == '\0')
+        return UsageError(Help, "name one SCRIPT");
+
+    QApplication app(argc, argv);
+    const QString fileName = QString::fromLocal8Bit(argv[1]);
+    const auto script = ReadScriptFile(fileName);
+    if (const QString* failure = std::get_if<QString>(&script)) {
+        PrintError(*failure);
+        return ExitCannotOpen;
+    }
+    EditorWindow window(fileName, std::get<ScriptFile>(script));
+    if (const QString problem = window.Load(); !problem.isEmpty()) {
+        PrintError(QStringLiteral("%1:%2").arg(fileName, problem));
+        return ExitCannotOpen;
+    }
+    window.show();
+    return app.exec();
+}
