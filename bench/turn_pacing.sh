@@ -9,38 +9,7 @@
 set -eu
 build=${1:?usage: bench/turn_pacing.sh BUILD_DIR [TURNS]}
 turns=${2:-5}
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
-
-work=$(mktemp -d)
-xvfb_pid=
-reader_pid=
-cleanup() {
-    [ -n "$reader_pid" ] && kill "$reader_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
-
-"$build/tools/quirn-pack" --reader "$build/shell/quirn" -o "$work/demo" "$source_dir/examples/demo-book" >/dev/null
-mkdir -p "$work/tmp"
-
-start_reader() {
-    QUIRN_FRAME_LOG="$work/frames.log" TMPDIR="$work/tmp" SDL_AUDIODRIVER=dummy "$work/demo" >/dev/null 2>&1 &
-    reader_pid=$!
-    window=
-    for _ in $(seq 200); do
-        window=$(xdotool search --onlyvisible --name '^Frm_main$' 2>/dev/null | head -n1) && [ -n "$window" ] && break
-        sleep 0.05
-    done
-    [ -n "$window" ] || { echo "the book window did not appear" >&2; exit 1; }
-    sleep 1
-}
+source "$(dirname "$0")/reader_session.sh"
 
 # Menu keys from the top: Book Turn Speed, then the speed's place in it.
 choose_speed() { # downs in the submenu

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -50,4 +51,17 @@ int UsageError(const ProgramHelp& help, std::string_view problem)
 bool IsOption(std::string_view arg)
 {
     return arg.size() > 1 && arg[0] == '-';
+}
+
+std::optional<int> AnswerOneFileArguments(const ProgramHelp& help, int argc, const char* const* argv,
+                                          std::string_view what)
+{
+    if (const auto status = AnswerStandardOptions(help, argc, argv))
+        return status;
+    for (int i = 1; i < argc; ++i)
+        if (IsOption(argv[i]))
+            return UsageError(help, std::string("unknown option ") + argv[i]);
+    if (argc != 2 || argv[1][0] == '\0')
+        return UsageError(help, std::string("name one ") + std::string(what));
+    return std::nullopt;
 }

@@ -24,6 +24,13 @@ struct ProgramHelp {
 // Prints "NAME: problem" and the usage line to stderr; returns ExitUsage.
 int UsageError(const ProgramHelp& help, std::string_view problem);
 
+// For a program that takes no options and one file: the exit status when the
+// arguments are anything else (--help and --version answered, a bad option or
+// a missing or extra file told as a usage error), else nothing. `what` names
+// the file in the message ("SCRIPT").
+[[nodiscard]] std::optional<int> AnswerOneFileArguments(const ProgramHelp& help, int argc, const char* const* argv,
+                                                        std::string_view what);
+
 // Whether `arg` looks like an option ("-x", "--xy") rather than a file name;
 // "-" alone is a file name.
 [[nodiscard]] bool IsOption(std::string_view arg);

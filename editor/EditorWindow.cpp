@@ -95,9 +95,9 @@ void EditorWindow::BuildActions(QWidget* planView)
     file->addAction(AddAction(this, tr("&Save"), QKeySequence::Save, Qt::WindowShortcut, [this] { Save(); }));
     file->addAction(AddAction(this, tr("&Quit"), QKeySequence::Quit, Qt::WindowShortcut, [this] { close(); }));
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
-    edit->addAction(AddAction(this, tr("&Undo"), QKeySequence::Undo, Qt::WindowShortcut, [this] { Undo(); }));
+    edit->addAction(AddAction(this, tr("&Undo"), QKeySequence::Undo, Qt::WindowShortcut, [this] { StepHistory(false); }));
     QAction* redo = AddAction(this, tr("&Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), Qt::WindowShortcut,
-                              [this] { Redo(); });
+                              [this] { StepHistory(true); });
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     edit->addAction(redo);
 
@@ -130,23 +130,13 @@ void EditorWindow::Commit()
     ShowPlanState();
 }
 
-void EditorWindow::Undo()
+void EditorWindow::StepHistory(bool forward)
 {
-    if (!FHistory.CanUndo()) {
-        statusBar()->showMessage(tr("Nothing to undo"), StatusMilliseconds);
+    if (forward ? !FHistory.CanRedo() : !FHistory.CanUndo()) {
+        statusBar()->showMessage(forward ? tr("Nothing to redo") : tr("Nothing to undo"), StatusMilliseconds);
         return;
     }
-    RestorePlanLines(*FPlan, FHistory.Undo());
-    ShowPlanState();
-}
-
-void EditorWindow::Redo()
-{
-    if (!FHistory.CanRedo()) {
-        statusBar()->showMessage(tr("Nothing to redo"), StatusMilliseconds);
-        return;
-    }
-    RestorePlanLines(*FPlan, FHistory.Redo());
+    RestorePlanLines(*FPlan, forward ? FHistory.Redo() : FHistory.Undo());
     ShowPlanState();
 }
 

@@ -36,8 +36,8 @@ private:
                        const std::function<void()>& run);
     // Records the plan as it is now as one step, and shows the result.
     void Commit();
-    void Undo();
-    void Redo();
+    // Undo (forward false) or redo one step; says so when there is none.
+    void StepHistory(bool forward);
     bool Save();
     void ApplyProperties(const QStringList& lines);
     // A refusal or failure: said in the status bar, and kept there.

@@ -13,7 +13,6 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <string>
 #include <variant>
 
 namespace {
@@ -45,13 +44,8 @@ void PrintError(const QString& message)
 
 int main(int argc, char** argv)
 {
-    if (const auto status = AnswerStandardOptions(Help, argc, argv))
+    if (const auto status = AnswerOneFileArguments(Help, argc, argv, "SCRIPT"))
         return *status;
-    for (int i = 1; i < argc; ++i)
-        if (IsOption(argv[i]))
-            return UsageError(Help, std::string("unknown option ") + argv[i]);
-    if (argc != 2 || argv[1][0] == '\0')
-        return UsageError(Help, "name one SCRIPT");
 
     QApplication app(argc, argv);
     const QString fileName = QString::fromLocal8Bit(argv[1]);

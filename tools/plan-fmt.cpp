@@ -19,7 +19,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <string>
 
 namespace {
 
@@ -54,13 +53,8 @@ void PrintLines(const QStringList& lines)
 
 int main(int argc, char** argv)
 {
-    if (const auto status = AnswerStandardOptions(Help, argc, argv))
+    if (const auto status = AnswerOneFileArguments(Help, argc, argv, "SCRIPT"))
         return *status;
-    for (int i = 1; i < argc; ++i)
-        if (IsOption(argv[i]))
-            return UsageError(Help, std::string("unknown option ") + argv[i]);
-    if (argc != 2 || argv[1][0] == '\0')
-        return UsageError(Help, "name one SCRIPT");
     // The plan is a widget but never shown: no display is needed.
     PrepareOffscreenQt(Help.Name);
     QApplication app(argc, argv);

@@ -12,7 +12,6 @@
 #include <QApplication>
 
 #include <iostream>
-#include <string>
 
 namespace {
 
@@ -39,13 +38,8 @@ const ProgramHelp Help{
 
 int main(int argc, char** argv)
 {
-    if (const auto status = AnswerStandardOptions(Help, argc, argv))
+    if (const auto status = AnswerOneFileArguments(Help, argc, argv, "BOOKDIR"))
         return *status;
-    for (int i = 1; i < argc; ++i)
-        if (IsOption(argv[i]))
-            return UsageError(Help, std::string("unknown option ") + argv[i]);
-    if (argc != 2 || argv[1][0] == '\0')
-        return UsageError(Help, "name one BOOKDIR");
     // The pages are read by a plan component that is never shown.
     PrepareOffscreenQt(Help.Name);
     QApplication app(argc, argv);
