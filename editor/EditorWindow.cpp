@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -23,6 +24,10 @@
 namespace {
 
 constexpr int StatusMilliseconds = 8000;
+// Beyond the plan itself, what the window needs: the side panel beside it,
+// the menu bar and status bar above and below (frames and scroll bars included).
+constexpr int SidePanelWidth = 380;
+constexpr int MenuAndStatusHeight = 90;
 
 // The one object the property panel shows: the selection when it is one object.
 TPlanObject* SingleSelected(const TCorvanPlan& plan)
@@ -74,6 +79,7 @@ QString EditorWindow::Load()
     // counts as changed only after an edit.
     FHistory = EditHistory(FPlan->PlanStrings());
     ShowPlanState();
+    FitToPlan();
     FPlan->setFocus();
     return {};
 }
@@ -183,6 +189,14 @@ void EditorWindow::ShowPlanState()
     FPlan->setFixedSize(std::max(FPlan->ScaleX(), 1), std::max(FPlan->ScaleY(), 1));
     FLayers->Refresh();
     ShowSelection();
+}
+
+void EditorWindow::FitToPlan()
+{
+    // Room for the whole plan beside the panel, as far as the screen allows.
+    const QSize wanted = sizeHint().expandedTo(FPlan->size() + QSize(SidePanelWidth, MenuAndStatusHeight));
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    resize(wanted.boundedTo(screen.size() * 9 / 10));
 }
 
 void EditorWindow::ShowSelection()

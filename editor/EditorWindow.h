@@ -45,6 +45,8 @@ private:
     // Panels, title and plan size after the plan changed.
     void ShowPlanState();
     void ShowSelection();
+    // Sizes the window to show the whole plan where the screen has room.
+    void FitToPlan();
 
     QString FFileName;
     ScriptFile FScript;

@@ -23,8 +23,10 @@ LayerPanel::LayerPanel(TCorvanPlan& plan, QWidget* parent)
     setHeaderLabels({tr("Layer"), tr("Visible"), tr("Locked")});
     setRootIsDecorated(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    header()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
     header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    header()->setSectionResizeMode(VisibleColumn, QHeaderView::ResizeToContents);
+    header()->setSectionResizeMode(LockedColumn, QHeaderView::ResizeToContents);
     connect(this, &QTreeWidget::itemChanged, this, &LayerPanel::FlipSwitch);
     connect(this, &QTreeWidget::currentItemChanged, this, &LayerPanel::TakeCurrentRow);
 }
