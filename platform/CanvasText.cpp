@@ -99,7 +99,7 @@ void TCanvas::TextOut(int x, int y, const QString& text)
     painter.save();
     painter.translate(x, y);
     if (FFont.Escapement() != 0)
-        painter.rotate(-FFont.Escapement() / 10.0);  // counter-clockwise on screen
+        painter.rotate(-(FFont.Escapement() / 10.0));  // counter-clockwise on screen; any int negates as a double
     if (OpaqueCells(FBrush))
         painter.fillRect(QRect(0, 0, width, fm.height()), ToQColor(FBrush.Color()));
     painter.setFont(font);

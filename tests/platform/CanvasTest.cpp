@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace {
@@ -446,6 +447,19 @@ TEST(CanvasText, EscapementTurnsTheRunCounterClockwise)
     const QRect ink = bitmap.Ink();
     EXPECT_GT(ink.height(), 2 * ink.width());  // runs upward from the start point
     EXPECT_LE(ink.bottom(), 55);
+}
+
+TEST(CanvasText, TheMostNegativeEscapementTurnsTheRunToo)
+{
+    // A font record of a picture may carry any value; -2147483648 tenths of a
+    // degree is 84.8 degrees clockwise.
+    TextBitmap bitmap(60, 60, 12);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Font().SetEscapement(std::numeric_limits<int>::min());
+    canvas.TextOut(40, 5, "MMMM");
+    const QRect ink = bitmap.Ink();
+    EXPECT_GT(ink.height(), 2 * ink.width());  // runs downward from the start point
+    EXPECT_GE(ink.top(), 5);
 }
 
 }  // namespace
