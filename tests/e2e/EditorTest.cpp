@@ -227,3 +227,27 @@ TEST(PlanEdit, AReadOnlyFileIsLeftAsItWasAndTheRefusalIsSaid)
     EXPECT_EQ(ReadAll(editor.Script), editor.Original);
     EXPECT_TRUE(editor.Session.WindowVisible(ChangedTitle)) << "the change is still unsaved";
 }
+
+TEST(PlanEdit, ClosingWithUnsavedChangesAsksAndSavesOnEnter)
+{
+    EditorSession editor;
+    ASSERT_NO_FATAL_FAILURE(editor.Start());
+    editor.Click({100, 90});
+    editor.Key(QStringLiteral("Down"));
+    ASSERT_TRUE(editor.WaitForChange());
+
+    editor.Session.AskToClose(editor.Window);
+    const auto question = editor.Session.WaitForWindow(QStringLiteral("plan-edit"), WindowTimeoutMs);
+    ASSERT_TRUE(question) << "closing did not ask";
+    editor.Session.Key(*question, QStringLiteral("Escape"));
+    EXPECT_FALSE(editor.Editor->waitForFinished(1000)) << "Cancel keeps the window";
+
+    editor.Session.AskToClose(editor.Window);
+    const auto again = editor.Session.WaitForWindow(QStringLiteral("plan-edit"), WindowTimeoutMs);
+    ASSERT_TRUE(again);
+    editor.Session.Key(*again, QStringLiteral("Return"));  // Save, the default
+    ASSERT_TRUE(editor.Editor->waitForFinished(ExitTimeoutMs)) << "saving did not close the window";
+    EXPECT_EQ(editor.Editor->exitCode(), 0);
+    EXPECT_EQ(Formatted(editor.Session, editor.Script),
+              Replaced(editor.Original, {{"X1=50\n  Y1=60\n  X2=150\n  Y2=120\n", "X1=50\n  Y1=61\n  X2=150\n  Y2=121\n"}}));
+}
