@@ -143,7 +143,7 @@ QByteArray WithClaimedSize(const char* file, int width, int height)
 }
 
 // Found by fuzzing: small files claiming huge pictures took hundreds of
-// megabytes or seconds to decode. More than 4096 x 4096 pixels is refused
+// megabytes or seconds to decode. More than 2048 x 2048 pixels is refused
 // before decoding, and the refusal says why.
 TEST(PictureLoading, PicturesClaimingTooManyPixelsAreRefusedWithTheReason)
 {
@@ -155,15 +155,15 @@ TEST(PictureLoading, PicturesClaimingTooManyPixelsAreRefusedWithTheReason)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.File);
-        const QByteArray tooLarge = WithClaimedSize(c.File, 4097, 4096);
+        const QByteArray tooLarge = WithClaimedSize(c.File, 2049, 2048);
         TPicture picture = BitmapPicture();
         EXPECT_FALSE(LoadPictureFromStream(QString::fromUtf16(c.TypeName), &picture, tooLarge));
-        EXPECT_EQ(OversizeNote(tooLarge), u": it claims 4097 x 4096 pixels, more than the 16777216 a picture may have");
+        EXPECT_EQ(OversizeNote(tooLarge), u": it claims 2049 x 2048 pixels, more than the 4194304 a picture may have");
         EXPECT_EQ(OversizeNote(ReadTestFile(QString::fromLatin1(c.File))), QString());
     }
     TPicture atTheLimit;
     EXPECT_TRUE(LoadPictureFromStream(u"JPEG", &atTheLimit,
-                                      WithClaimedSize("jpeg/jpeg-decoder-mozilla-jpg-size-17x17.jpg", 4096, 4096)));
+                                      WithClaimedSize("jpeg/jpeg-decoder-mozilla-jpg-size-17x17.jpg", 2048, 2048)));
 }
 
 TEST(PictureLoading, NoPictureOrEmptyStreamAnswersFalse)

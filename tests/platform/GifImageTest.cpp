@@ -239,7 +239,7 @@ TEST(GifImage, UnreadableFilesFailAndLeaveTheImageAsItWas)
         {"huge screen, broken data", ReadGif("image-gif-issue-101-infinite-empty-loop.gif")},
         {"broken data on a small screen", brokenLoop},
         {"screen wider than 16384", ScreenOnly(16385, 1)},
-        {"screen over 16 Mi pixels", ScreenOnly(4097, 4096)},
+        {"screen over 4 Mi pixels", ScreenOnly(2049, 2048)},
         {"unknown record", ScreenOnly(1, 1, "x;")},
     };
     for (const Case& c : cases) {
@@ -257,7 +257,7 @@ TEST(GifImage, UnreadableFilesFailAndLeaveTheImageAsItWas)
 
     // The largest screen allowed still loads.
     TGifImage largest;
-    EXPECT_TRUE(largest.LoadFromStream(ScreenOnly(16384, 1024)));
+    EXPECT_TRUE(largest.LoadFromStream(ScreenOnly(16384, 256)));
     EXPECT_EQ(largest.Width(), 16384);
     EXPECT_TRUE(largest.Empty());
 }
