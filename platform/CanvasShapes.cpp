@@ -13,6 +13,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -207,6 +208,28 @@ QPen WidePen(int width)
     return QPen(QBrush(Qt::black), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
+// The rows of the round tip of a pen `width` pixels wide. Scanning a tip takes
+// as long as its side, and the rings of a polygon set or a run of metafile
+// records share one pen, so the last few tips are kept rather than scanned
+// again for every shape.
+const std::vector<EllipseRow>& PenTipRows(int width)
+{
+    struct Tip {
+        int Width = 0;
+        std::vector<EllipseRow> Rows;
+    };
+    thread_local std::array<Tip, 4> recent;
+    thread_local std::size_t oldest = 0;
+    for (const Tip& tip : recent)
+        if (tip.Width == width)
+            return tip.Rows;
+    Tip& slot = recent[oldest];
+    oldest = (oldest + 1) % recent.size();
+    slot.Width = width;
+    slot.Rows = EllipseRows(QRect(0, 0, width, width));
+    return slot.Rows;
+}
+
 // Outline of a run of connected points (closed when asked) for the pen.
 struct Outline {
     CoverageMask Pen;
@@ -239,7 +262,7 @@ Outline TraceOutline(const TCanvas& canvas, const TPen& pen, std::span<const QPo
     // corners, as Windows centres it, and the pen's round tip (the ellipse
     // filling width x width pixels) lies on every point: the round ends and joins.
     const QRect tip(-(width / 2), -(width / 2), width, width);
-    const std::vector<EllipseRow> tipRows = EllipseRows(tip);
+    const std::vector<EllipseRow>& tipRows = PenTipRows(width);
     QPainterPath path;
     path.addPolygon(PolygonThrough(points, tipRows.empty() ? 0.5 : 0.0));
     if (closed)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -292,6 +293,32 @@ TEST_F(CanvasPixels, ExtremeCoordinatesAndWidthsDrawWithoutOverflow)
         canvas().Font().SetSize(size);
         EXPECT_GT(canvas().TextHeight("x"), 0);
     }
+}
+
+// Wide pens draw a round tip at every point; the tips are kept between shapes,
+// so shapes drawn with a run of different pens, in any order, must each get
+// the tip of their own width.
+TEST(CanvasWidePens, EachShapeGetsTheTipOfItsOwnPen)
+{
+    const auto draw = [](int width) {
+        TBitmap bitmap(48, 48);
+        TCanvas& canvas = bitmap.Canvas();
+        canvas.Brush().SetColor(clWhite);
+        canvas.FillRect(TRect(0, 0, 48, 48));
+        canvas.Brush().SetStyle(TBrushStyle::Clear);
+        canvas.Pen().SetWidth(width);
+        const QPoint corner[] = {{10, 12}, {30, 12}, {30, 36}};
+        canvas.Polygon(corner);
+        canvas.Release();
+        return bitmap.Image().copy();
+    };
+    const std::vector<int> widths = {4, 7, 10, 13, 16, 19, 22};
+    std::vector<QImage> first;
+    for (const int width : widths)
+        first.push_back(draw(width));
+    for (std::size_t i = widths.size(); i-- > 0;)
+        EXPECT_EQ(draw(widths[i]), first[i]) << "pen width " << widths[i];
+    EXPECT_NE(first[0], first[1]);
 }
 
 TEST_F(CanvasPixels, TransparentBitmapLeavesOutItsTransparentColour)
