@@ -3,6 +3,7 @@
 #include "editor/EditedPlan.h"
 #include "editor/LayerPanel.h"
 #include "editor/PropertyPanel.h"
+#include "editor/ScriptFile.h"
 #include "editor/SelectionEdits.h"
 #include "plan/CorvanPlan.h"
 #include "plan/objects/PlanObject.h"
@@ -37,10 +38,9 @@ TPlanObject* SingleSelected(const TCorvanPlan& plan)
 
 } // namespace
 
-EditorWindow::EditorWindow(const QString& fileName, const ScriptFile& script)
+EditorWindow::EditorWindow(const QString& fileName, bool crLf)
     : FFileName(fileName)
-    , FScript(script)
-    , FHistory(script.Lines)
+    , FCrLf(crLf)
 {
     auto* planView = new QScrollArea(this); // owned by the window
     FPlan = new TCorvanPlan(planView);
@@ -64,15 +64,16 @@ EditorWindow::EditorWindow(const QString& fileName, const ScriptFile& script)
     connect(FLayers, &LayerPanel::CurrentLayerChanged, this, &EditorWindow::ShowSelection);
     connect(FProperties, &PropertyPanel::ApplyRequested, this, &EditorWindow::ApplyProperties);
     // A press, drag or resize ends with the release; a click changes the selection.
-    FPlan->OnMouseUp = [this](TCorvanPlan&, Qt::MouseButton, TShiftState, int, int) { Commit(); };
+    FPlan->OnMouseDown = [this](TCorvanPlan&, Qt::MouseButton, TShiftState, int x, int y) { FPressedAt = QPoint(x, y); };
+    FPlan->OnMouseUp = [this](TCorvanPlan&, Qt::MouseButton, TShiftState, int x, int y) { PointerReleased(QPoint(x, y)); };
 
     statusBar()->showMessage(tr("Arrows move (Shift: by ten), Delete deletes, Ctrl+D clones, "
                                 "Page Up/Down raise and lower, Ctrl+Z/Ctrl+Shift+Z undo and redo"));
 }
 
-QString EditorWindow::Load()
+QString EditorWindow::Load(const QStringList& lines)
 {
-    const QString problem = LoadPlanLines(*FPlan, FScript.Lines);
+    const QString problem = LoadPlanLines(*FPlan, lines);
     if (!problem.isEmpty())
         return problem;
     // The canonical text is the first state; a file that was not canonical
@@ -136,6 +137,18 @@ void EditorWindow::Commit()
     ShowPlanState();
 }
 
+void EditorWindow::PointerReleased(QPoint at)
+{
+    const bool moved = FPressedAt != at;
+    FPressedAt.reset();
+    // Only the script writer can tell whether the plan changed, and on a page
+    // of large pictures it is not cheap: a plain click leaves it out.
+    if (moved)
+        Commit();
+    else
+        ShowPlanState();
+}
+
 void EditorWindow::StepHistory(bool forward)
 {
     if (forward ? !FHistory.CanRedo() : !FHistory.CanUndo()) {
@@ -148,7 +161,7 @@ void EditorWindow::StepHistory(bool forward)
 
 bool EditorWindow::Save()
 {
-    const QString failure = SaveScriptFile(FFileName, FHistory.Current(), FScript.CrLf);
+    const QString failure = SaveScriptFile(FFileName, FHistory.Current(), FCrLf);
     if (!failure.isEmpty()) {
         ShowFailure(failure);
         return false;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "editor/EditHistory.h"
-#include "editor/ScriptFile.h"
-
 #include <QMainWindow>
+#include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class LayerPanel;
 class PropertyPanel;
@@ -20,12 +21,13 @@ class TCorvanPlan;
 class EditorWindow : public QMainWindow {
     Q_OBJECT
 public:
-    EditorWindow(const QString& fileName, const ScriptFile& script);
+    // Saving writes the lines ending in CR LF when `crLf`, as the file had them.
+    EditorWindow(const QString& fileName, bool crLf);
 
-    // Reads the script into the plan; answers the message of the line that
-    // stopped reading, or an empty string. The window must not be shown
+    // Reads the script's lines into the plan; answers the message of the line
+    // that stopped reading, or an empty string. The window must not be shown
     // after a failure: what was read is only part of the file.
-    [[nodiscard]] QString Load();
+    [[nodiscard]] QString Load(const QStringList& lines);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -36,6 +38,9 @@ private:
                        const std::function<void()>& run);
     // Records the plan as it is now as one step, and shows the result.
     void Commit();
+    // A release where the press was only selects; anything else may have
+    // moved or resized, and is committed.
+    void PointerReleased(QPoint at);
     // Undo (forward false) or redo one step; says so when there is none.
     void StepHistory(bool forward);
     bool Save();
@@ -49,8 +54,9 @@ private:
     void FitToPlan();
 
     QString FFileName;
-    ScriptFile FScript;
-    EditHistory FHistory;
+    bool FCrLf;
+    EditHistory FHistory{QStringList()};  // replaced by Load
+    std::optional<QPoint> FPressedAt;     // the plan point of the last press
     TCorvanPlan* FPlan;          // owned by the plan view, as Qt parent
     LayerPanel* FLayers;         // owned by the side panel
     PropertyPanel* FProperties;  // owned by the side panel

@@ -2,25 +2,17 @@
 
 #include "plan/CorvanPlan.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 std::variant<ScriptFile, QString> ReadScriptFile(const QString& fileName)
 {
-    const QFileInfo info(fileName);
-    if (!info.exists() || info.isDir())
-        return QStringLiteral("File %1 not found").arg(fileName);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString());
-    if (file.size() > TCorvanPlan::MaxScriptFileSize)
-        return QStringLiteral("%1 is larger than the %2 MiB a plan script may hold")
-            .arg(fileName)
-            .arg(TCorvanPlan::MaxScriptFileSize >> 20);
-    const QByteArray bytes = file.readAll();
-    const qsizetype firstLineFeed = bytes.indexOf('\n');
-    return ScriptFile{TCorvanPlan::SplitScriptText(bytes), firstLineFeed > 0 && bytes[firstLineFeed - 1] == '\r'};
+    const TCorvanPlan::ScriptBytes script = TCorvanPlan::ReadScriptBytes(fileName);
+    if (!script.Failure.isEmpty())
+        return script.Failure;
+    const qsizetype firstLineFeed = script.Bytes.indexOf('\n');
+    return ScriptFile{TCorvanPlan::SplitScriptText(script.Bytes),
+                      firstLineFeed > 0 && script.Bytes[firstLineFeed - 1] == '\r'};
 }
 
 QString SaveScriptFile(const QString& fileName, const QStringList& lines, bool crLf)

@@ -37,28 +37,6 @@ std::vector<TPlanObject*> EditableRoots(const TCorvanPlan& plan)
     return roots;
 }
 
-// Top-level siblings below the object on its layer.
-int SiblingsBelow(const TPlanObject& object)
-{
-    const TPlanLayer* layer = object.Layer();
-    if (!layer)
-        return 0;
-    int below = 0;
-    for (int i = 0; i < layer->IndexOfObject(&object); ++i)
-        if (!layer->Objects(i).Parent())
-            ++below;
-    return below;
-}
-
-int SiblingCount(const TPlanLayer& layer)
-{
-    int count = 0;
-    for (int i = 0; i < layer.Count(); ++i)
-        if (!layer.Objects(i).Parent())
-            ++count;
-    return count;
-}
-
 } // namespace
 
 std::vector<TPlanObject*> SelectedRoots(const TCorvanPlan& plan)
@@ -68,11 +46,20 @@ std::vector<TPlanObject*> SelectedRoots(const TCorvanPlan& plan)
     for (int i = 0; i < selection.Count(); ++i)
         if (TPlanObject* object = selection.Items(i); !HasSelectedAncestor(plan, *object))
             roots.push_back(object);
-    const auto place = [&plan](const TPlanObject* object) {
-        const TPlanLayer* layer = object->Layer();
-        return std::make_tuple(plan.Layers().IndexOf(layer), layer ? layer->IndexOfObject(object) : -1);
+    // In layer order, and in list order within a layer: each place found once.
+    struct Placed {
+        std::tuple<int, int> Place;  // layer, index in the layer
+        TPlanObject* Object;
     };
-    std::ranges::sort(roots, {}, place);
+    std::vector<Placed> placed;
+    placed.reserve(roots.size());
+    for (TPlanObject* object : roots) {
+        const TPlanLayer* layer = object->Layer();
+        placed.push_back({{plan.Layers().IndexOf(layer), layer ? layer->IndexOfObject(object) : -1}, object});
+    }
+    std::ranges::sort(placed, {}, &Placed::Place);
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        roots[i] = placed[i].Object;
     return roots;
 }
 
@@ -125,8 +112,8 @@ std::optional<QString> ApplyPropertyLines(TPlanObject& object, const QStringList
 {
     object.StoreProperties();
     const QStringList before = object.Properties().Lines();
-    const TPlanLayer* layerBefore = object.Layer();
-    const int below = SiblingsBelow(object);
+    TPlanLayer* layerBefore = object.Layer();
+    const int placeBefore = layerBefore ? layerBefore->IndexOfObject(&object) : -1;
 
     std::optional<QString> refusal;
     {
@@ -145,12 +132,10 @@ std::optional<QString> ApplyPropertyLines(TPlanObject& object, const QStringList
         object.Properties().Assign(before);
         object.ApplyProperties();
     }
-    // Applying puts the object on top of its layer; a top-level object goes
-    // back to its place when it stays on the same layer.
-    if (object.Layer() == layerBefore && layerBefore && !object.Parent()) {
-        for (int steps = SiblingCount(*layerBefore) - 1 - below; steps > 0; --steps)
-            object.Layer()->Restack(object, false);
-    }
+    // Applying puts the object on top of its layer; it goes back to its place
+    // when it stays on the same layer.
+    if (layerBefore && object.Layer() == layerBefore)
+        layerBefore->MoveObject(object, placeBefore);
     object.Invalidate();
     return refusal;
 }

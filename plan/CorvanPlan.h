@@ -18,6 +18,7 @@
 #include "platform/Forward.h"
 #include "platform/TimerList.h"
 
+#include <QByteArray>
 #include <QFlags>
 #include <QPoint>
 #include <QString>
@@ -213,6 +214,14 @@ public:
     void LoadFromFile(const QString& fileName);
     // Far above any page: a page's pictures are held in it as hex text.
     static constexpr qint64 MaxScriptFileSize = qint64{64} << 20;
+    // A script file's bytes, or why they cannot be read (missing, unreadable,
+    // larger than MaxScriptFileSize), in the words LoadFromFile throws.
+    struct ScriptBytes {
+        QByteArray Bytes;
+        QString Failure;       // empty when the file was read
+        bool Missing = false;  // the failure is that there is no such file
+    };
+    [[nodiscard]] static ScriptBytes ReadScriptBytes(const QString& fileName);
     // Splits 8-bit text into lines at CR LF, LF or CR; a NUL ends the text.
     static QStringList SplitScriptText(const QByteArray& bytes);
     // After the component was restored with its stored PlanStrings lines.

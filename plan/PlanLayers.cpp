@@ -79,6 +79,19 @@ void TPlanLayer::BringToFront(TPlanObject* object)
         parent->BringChildToFront(object);
 }
 
+void TPlanLayer::MoveObject(const TPlanObject& object, int index)
+{
+    const int from = IndexOfObject(&object);
+    if (from < 0)
+        return;
+    const int to = std::clamp(index, 0, Count() - 1);
+    const auto at = [this](int i) { return FObjects.begin() + i; };
+    if (to < from)
+        std::rotate(at(to), at(from), at(from + 1));
+    else
+        std::rotate(at(from), at(from + 1), at(to + 1));
+}
+
 bool TPlanLayer::Restack(const TPlanObject& object, bool raise)
 {
     const int index = IndexOfObject(&object);

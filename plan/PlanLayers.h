@@ -38,6 +38,9 @@ public:
     void ClearObjects();
     // Moves a member to the end of the list, and to the end of its parent's children.
     void BringToFront(TPlanObject* object);
+    // Moves a member to `index` in the list (clamped to it); the others keep
+    // their order. Its parent's children are left as they are.
+    void MoveObject(const TPlanObject& object, int index);
     // Moves a member one place up (raise) or down among its siblings (the
     // members without a parent, or the children of its parent), in this list
     // and in its parent's children. Answers false when it is a non-member or

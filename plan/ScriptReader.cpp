@@ -466,11 +466,28 @@ QStringList TCorvanPlan::SplitScriptText(const QByteArray& bytes)
     return lines;
 }
 
-void TCorvanPlan::LoadFromFile(const QString& fileName)
+TCorvanPlan::ScriptBytes TCorvanPlan::ReadScriptBytes(const QString& fileName)
 {
     const QFileInfo info(fileName);
     if (!info.exists() || info.isDir())
-        throw ECorvanPlanException(QStringLiteral("File %1 not found").arg(fileName));
+        return {{}, QStringLiteral("File %1 not found").arg(fileName), true};
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString())};
+    // Read as text lines, a script takes several times its size in memory.
+    if (file.size() > MaxScriptFileSize)
+        return {{},
+                QStringLiteral("%1 is larger than the %2 MiB a plan script may hold")
+                    .arg(fileName)
+                    .arg(MaxScriptFileSize >> 20)};
+    return {file.readAll(), {}};
+}
+
+void TCorvanPlan::LoadFromFile(const QString& fileName)
+{
+    const ScriptBytes script = ReadScriptBytes(fileName);
+    if (script.Missing)
+        throw ECorvanPlanException(script.Failure);
 
     BeginUpdate();
     struct EndUpdateGuard {
@@ -478,20 +495,10 @@ void TCorvanPlan::LoadFromFile(const QString& fileName)
         ~EndUpdateGuard() { Plan.EndUpdate(); }
     } guard{*this};
 
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Clear();
-        throw ECorvanPlanException(QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString()));
-    }
-    // Read as text lines, a script takes several times its size in memory.
-    if (file.size() > MaxScriptFileSize) {
-        Clear();
-        throw ECorvanPlanException(QStringLiteral("%1 is larger than the %2 MiB a plan script may hold")
-                                       .arg(fileName)
-                                       .arg(MaxScriptFileSize >> 20));
-    }
     Clear();
-    FPlanLines = SplitScriptText(file.readAll());
+    if (!script.Failure.isEmpty())
+        throw ECorvanPlanException(script.Failure);
+    FPlanLines = SplitScriptText(script.Bytes);
     const QStringList lines = FPlanLines;
     ParseScript(lines);
 }

@@ -54,8 +54,9 @@ int main(int argc, char** argv)
         PrintError(*failure);
         return ExitCannotOpen;
     }
-    EditorWindow window(fileName, std::get<ScriptFile>(script));
-    if (const QString problem = window.Load(); !problem.isEmpty()) {
+    const ScriptFile& file = std::get<ScriptFile>(script);
+    EditorWindow window(fileName, file.CrLf);
+    if (const QString problem = window.Load(file.Lines); !problem.isEmpty()) {
         PrintError(QStringLiteral("%1:%2").arg(fileName, problem));
         return ExitCannotOpen;
     }

@@ -175,6 +175,12 @@ TEST(SelectionEdits, PropertyLinesApplyAsTheReaderReadsThemOrNotAtAll)
     EXPECT_EQ(page.Value("A", "X1"), "12");
     EXPECT_EQ(page.Value("A", "BrushColor"), "Red");
     EXPECT_EQ(page.ScriptOrder(), OriginalOrder) << "applying keeps the object's place";
+    for (const char* name : {"B", "C", "C1"}) {
+        TPlanObject& object = page.Object(QString::fromLatin1(name));
+        object.StoreProperties();
+        EXPECT_EQ(ApplyPropertyLines(object, object.Properties().Lines()), std::nullopt);
+        EXPECT_EQ(page.ScriptOrder(), OriginalOrder) << name << " keeps its place";
+    }
 
     const QStringList accepted = a.Properties().Lines();
     lines.replaceInStrings(QStringLiteral("X1 = 12"), QStringLiteral("X1=twelve"));
