@@ -6,6 +6,7 @@
 
 #include "plan/CorvanPlan.h"
 #include "platform/FileServices.h"
+#include "platform/FreedMemory.h"
 #include "platform/Sound.h"
 #include "render/Bitmap32.h"
 #include "render/PageCorner.h"
@@ -291,6 +292,7 @@ void TFrm_Main::FormMouseMove(int X, int Y)
         TurnCorner = PageCorner::None;
         ShowPages(true);
         BookDraw(BookDrawMode::Current);
+        ReleaseWorkBuffers();
         return;
     }
     TurnCorner = CornerOf(zone);
@@ -322,6 +324,7 @@ void TFrm_Main::FormMouseUp(Qt::MouseButton, int X, int Y)
         else
             PagePrev();
         ShowPages(true);
+        ReleaseWorkBuffers();
         return;
     }
     if (action.What != ReleaseAction::None) {
@@ -337,6 +340,7 @@ void TFrm_Main::FormMouseUp(Qt::MouseButton, int X, int Y)
     TurnCorner = PageCorner::None;
     ShowPages(true);
     BookDraw(BookDrawMode::Current);
+    ReleaseWorkBuffers();
 }
 
 // Every frame is shown and the frames are paced to the display's refresh, so
@@ -405,12 +409,15 @@ void TFrm_Main::GotoPage(int Index)
     CurrentPage = *target;
     PreparePages();
     BookDraw(BookDrawMode::Current);
+    ReleaseWorkBuffers();
 }
 
 void TFrm_Main::MoveOneStep(int X, int Y, bool UseSmoothRotation)
 {
     if (!Stretcher || !RotSrc32 || !BookBuffer || PageCount < 1)
         return;
+    if (BookBuffer->Width() != width() || BookBuffer->Height() != height())
+        SizeBookBuffer();
     const TurnImages images{PrevLeft.get(),    PrevRight.get(), CurLeft.get(),    CurRight.get(),
                             NextLeft.get(),    NextRight.get(), BookBuffer.get(), SheetBack.get(),
                             ScratchImage.get(), Stretcher.get(), RotSrc32.get()};
@@ -418,6 +425,24 @@ void TFrm_Main::MoveOneStep(int X, int Y, bool UseSmoothRotation)
     const TurnStepResult shown = FTurnStep.MoveOneStep(images, Geometry, sheet, FWindowBitmap, X, Y, UseSmoothRotation);
     if (shown.Frame == TurnFrame::Presented && !shown.Presented.isEmpty())
         ShowDrawnImage(shown.Presented);
+}
+
+void TFrm_Main::ReleaseWorkBuffers()
+{
+    bool released = false;
+    for (TBitmap* buffer : {BookBuffer.get(), SheetBack.get(), ScratchImage.get()}) {
+        if (buffer && !buffer->Empty()) {
+            buffer->SetSize(0, 0);
+            released = true;
+        }
+    }
+    // A copy of SheetBack's pixels, made again once SheetBack is new.
+    if (RotSrc32 && !RotSrc32->Empty()) {
+        *RotSrc32 = Bitmap32();
+        released = true;
+    }
+    if (released)
+        ReturnFreedMemory();
 }
 
 void TFrm_Main::ScaleRot(Bitmap32& Src, Bitmap32& Dst, float Alpha)

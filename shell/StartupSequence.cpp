@@ -89,6 +89,7 @@ void TFrm_Main::FormCreate()
         WriteSounds();
         StartBookMusic();
         RestoreScreenStrip();
+        ReleaseWorkBuffers();
         if (FOpenFailure)
             std::rethrow_exception(std::exchange(FOpenFailure, nullptr));
     } catch (const std::exception& e) {

@@ -153,6 +153,10 @@ public:
     void GotoPage(int Index);
     // One frame of the page curl with the corner TurnCorner lifted to (X, Y).
     void MoveOneStep(int X, int Y, bool UseSmoothRotation);
+    // BookBuffer, SheetBack, ScratchImage and RotSrc32 hold pixels only while
+    // a sheet moves or a spread renders: at rest they go back to the system
+    // (BookBuffer is window-sized), and the next step or render sizes them again.
+    void ReleaseWorkBuffers();
     void ScaleRot(Bitmap32& Src, Bitmap32& Dst, float Alpha);
 
     // The window's see-through key colour, and the switch that makes it see-through.
