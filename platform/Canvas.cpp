@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -32,17 +33,26 @@ QPainter::CompositionMode CompositionFor(TPenMode mode)
     }
 }
 
-Qt::BrushStyle QtHatch(TBrushStyle style)
+// The pixels of `area` a hatch covers, in the pattern the scan-line painting
+// uses (tiled from the device origin), as one-pixel-high runs.
+QRegion HatchRegion(TBrushStyle hatch, const QRect& area)
 {
-    switch (style) {
-    case TBrushStyle::Horizontal: return Qt::HorPattern;
-    case TBrushStyle::Vertical: return Qt::VerPattern;
-    case TBrushStyle::FDiagonal: return Qt::FDiagPattern;
-    case TBrushStyle::BDiagonal: return Qt::BDiagPattern;
-    case TBrushStyle::Cross: return Qt::CrossPattern;
-    case TBrushStyle::DiagCross: return Qt::DiagCrossPattern;
-    default: return Qt::SolidPattern;
+    std::vector<QRect> runs;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right();) {
+            if (!HatchCovers(hatch, x, y)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x <= area.right() && HatchCovers(hatch, x, y))
+                ++x;
+            runs.emplace_back(start, y, x - start, 1);
+        }
     }
+    QRegion region;
+    region.setRects(runs.data(), static_cast<int>(runs.size()));  // banded: top to bottom, left to right
+    return region;
 }
 
 void PaintRegionWithPainter(TCanvas& canvas, const QRegion& area, const PaintSource& s)
@@ -52,7 +62,11 @@ void PaintRegionWithPainter(TCanvas& canvas, const QRegion& area, const PaintSou
     // A partial repaint clips most shapes away: skip them before any region work.
     if (!canvas.ClipRect().ToQRect().intersects(area.boundingRect()))
         return;
-    const QRegion clipped = area.intersected(EffectiveClip(canvas));
+    QRegion clipped = area.intersected(EffectiveClip(canvas));
+    // A hatch paints its pattern pixels only, in every mode; the gaps keep
+    // what is beneath, as on an image.
+    if (s.Hatch != TBrushStyle::Solid && !s.Pattern)
+        clipped &= HatchRegion(s.Hatch, clipped.boundingRect());
     if (clipped.isEmpty())
         return;
     QPainter& painter = canvas.Painter();
@@ -64,7 +78,7 @@ void PaintRegionWithPainter(TCanvas& canvas, const QRegion& area, const PaintSou
         color = Qt::black;
     else if (s.Mode == TPenMode::White)
         color = Qt::white;
-    QBrush brush(color, QtHatch(s.Hatch));
+    QBrush brush(color);
     if (s.Pattern)
         brush = QBrush(*s.Pattern);
     painter.setBackgroundMode(Qt::TransparentMode);

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QPixmap>
 #include <QRect>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -149,20 +151,35 @@ struct HatchCase {
     std::function<bool(int, int)> onPattern;  // device x, y
 };
 
-class Hatches : public CanvasPixels, public ::testing::WithParamInterface<HatchCase> {};
+// On a bitmap, and on a paint device that is not an image (as a widget is
+// during its paint event): both show the same pattern.
+class Hatches : public ::testing::TestWithParam<std::tuple<HatchCase, bool>> {};
 
 TEST_P(Hatches, PaintPatternAndLeaveBackgroundUntouched)
 {
-    Clear(clBlue);
-    canvas().Pen().SetStyle(TPenStyle::Clear);
-    canvas().Brush().SetStyle(GetParam().style);
-    canvas().Brush().SetColor(clRed);
-    canvas().FillRect(TRect(0, 0, Size, Size));
+    const auto& [hatch, onPixmap] = GetParam();
+    constexpr int Side = 12;
+    TBitmap bitmap(Side, Side);
+    QPixmap pixmap;
+    TCanvas pixmapCanvas;
+    if (onPixmap) {
+        pixmap = QPixmap(Side, Side);
+        pixmapCanvas.SetDevice(&pixmap);
+    }
+    TCanvas& canvas = onPixmap ? pixmapCanvas : bitmap.Canvas();
+    canvas.Brush().SetColor(clBlue);
+    canvas.FillRect(TRect(0, 0, Side, Side));
+    canvas.Pen().SetStyle(TPenStyle::Clear);
+    canvas.Brush().SetStyle(hatch.style);
+    canvas.Brush().SetColor(clRed);
+    canvas.FillRect(TRect(0, 0, Side, Side));
+    canvas.Release();
+    const QImage image = onPixmap ? pixmap.toImage() : bitmap.Image();
     int drawn = 0;
-    for (int y = 0; y < Size; ++y)
-        for (int x = 0; x < Size; ++x) {
-            const TColor expected = GetParam().onPattern(x, y) ? clRed : clBlue;
-            ASSERT_EQ(At(x, y), expected) << x << "," << y;
+    for (int y = 0; y < Side; ++y)
+        for (int x = 0; x < Side; ++x) {
+            const TColor expected = hatch.onPattern(x, y) ? clRed : clBlue;
+            ASSERT_EQ(FromQRgb(image.pixel(x, y)), expected) << x << "," << y << (onPixmap ? " on a pixmap" : "");
             drawn += expected == clRed;
         }
     EXPECT_GT(drawn, 0);
@@ -175,10 +192,12 @@ const auto Up = [](int x, int y) { return ((x + y) & 7) == 7; };
 
 INSTANTIATE_TEST_SUITE_P(
     AllHatches, Hatches,
-    ::testing::Values(HatchCase{TBrushStyle::Horizontal, Row3}, HatchCase{TBrushStyle::Vertical, Col4},
-                      HatchCase{TBrushStyle::FDiagonal, Down}, HatchCase{TBrushStyle::BDiagonal, Up},
-                      HatchCase{TBrushStyle::Cross, [](int x, int y) { return Row3(x, y) || Col4(x, y); }},
-                      HatchCase{TBrushStyle::DiagCross, [](int x, int y) { return Down(x, y) || Up(x, y); }}));
+    ::testing::Combine(
+        ::testing::Values(HatchCase{TBrushStyle::Horizontal, Row3}, HatchCase{TBrushStyle::Vertical, Col4},
+                          HatchCase{TBrushStyle::FDiagonal, Down}, HatchCase{TBrushStyle::BDiagonal, Up},
+                          HatchCase{TBrushStyle::Cross, [](int x, int y) { return Row3(x, y) || Col4(x, y); }},
+                          HatchCase{TBrushStyle::DiagCross, [](int x, int y) { return Down(x, y) || Up(x, y); }}),
+        ::testing::Bool()));
 
 TEST_F(CanvasPixels, HatchedInteriorUsesThePenModeOnlyOnPatternPixels)
 {
