@@ -12,6 +12,7 @@
 #include "shell/BookIndex.h"
 #include "shell/BookPayload.h"
 #include "shell/FileTools.h"
+#include "shell/FrameLog.h"
 #include "shell/WorkingFolder.h"
 
 #include <QApplication>
@@ -70,7 +71,9 @@ void TFrm_Main::FormCreate()
         SwitchOnDoubleBuffering();
         CreateBitmaps();
         SaveScreenStrip();
-        if (!ExtractBookPayload()) {
+        const bool extracted = ExtractBookPayload();
+        NoteFrameEvent("extracted");
+        if (!extracted) {
             FStartupResult = TStartupResult::FormatError;
             RestoreScreenStrip();
             return;
@@ -86,8 +89,10 @@ void TFrm_Main::FormCreate()
         SetPageInsets();
         OpenBook();
         bookOpen = true;
+        NoteFrameEvent("opened");
         WriteSounds();
         StartBookMusic();
+        NoteFrameEvent("music");
         RestoreScreenStrip();
         ReleaseWorkBuffers();
         if (FOpenFailure)

@@ -7,6 +7,7 @@
 #include "platform/TerminationSignal.h"
 #include "render/Bitmap32.h"
 #include "render/rotate_bitmap.h"
+#include "shell/FrameLog.h"
 #include "shell/GeneralHandler.h"
 
 #include <QApplication>
@@ -53,6 +54,8 @@ void TFrm_Main::paintEvent(QPaintEvent* event)
         else
             FSeeThrough.Present(painter, FWindowBitmap.Image(), event->rect(), FShowAsDrawn);
     });
+    if (!FRenderingSpread)
+        NoteFrameEvent("paint");
 }
 
 void TFrm_Main::resizeEvent(QResizeEvent*)

@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "platform/DisplaySession.h"
+#include "shell/FrameLog.h"
 #include "shell/Unit1.h"
 
 #include <QApplication>
@@ -23,10 +24,12 @@ const ProgramHelp Help{"quirn", "[Qt options] [BOOK]",
 int main(int argc, char** argv)
 {
     // Answered before any window or display is needed.
+    NoteFrameEvent("main");
     if (const auto status = AnswerStandardOptions(Help, argc, argv))
         return *status;
     PreferXWayland(argc, argv);
     QApplication app(argc, argv);
+    NoteFrameEvent("qt");
     // Qt took its own options out of the list; what is left is ours.
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     QString book;
@@ -38,6 +41,7 @@ int main(int argc, char** argv)
         book = argument;
     }
     TFrm_Main window(book);
+    NoteFrameEvent("created");
     // No book to show: its message was shown, nothing opens.
     if (window.StartupResult() == TStartupResult::FormatError || window.StartupResult() == TStartupResult::NotOpened)
         return 1;
