@@ -168,12 +168,15 @@ protected:
         static const char* const keys[] = {"Left", "Right", "Up", "Down", "Prior", "Next", "Home", "End",
                                            "space", "Return", "a", "Tab", "F1", "ctrl+c", "shift+Left"};
         // Context-menu choices by keyboard, from the top; Exit is the last item and never chosen.
+        // The menu opens at the pointer, which may already have lit its first
+        // item: every Down then lands one item further, so no sequence may
+        // come within one item of Exit. About is chosen by its mnemonic.
         static const char* const menuChoices[] = {"Down Right Down Return",         // a turn speed
                                                    "Down Right Down Down Down Return",
                                                    "Down Down Return",              // Background
                                                    "Down Down Down Return",         // Book Cover
                                                    "Down Down Down Down Return",     // Book End
-                                                   "Down Down Down Down Down Return"};  // About
+                                                   "a"};                            // About
         const int kind = std::uniform_int_distribution<int>(0, 99)(FRandom);
         if (kind < 40) {
             Queue(MoveTo(SomePoint()));
@@ -219,6 +222,19 @@ protected:
         Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")} +
             QString::fromLatin1(choice).split(u' '));
         return QStringLiteral("menu ") + QString::fromLatin1(choice);
+    }
+
+    // Whether the reader still runs, and if not how it ended: a crash, or a
+    // close it went through (its log then holds "close").
+    std::string ReaderFate()
+    {
+        QProcess& reader = FSession.Reader();
+        if (!reader.waitForFinished(2000))
+            return "the reader is still running";
+        const std::string how = reader.exitStatus() == QProcess::CrashExit
+                                    ? "the reader crashed"
+                                    : "the reader exited with status " + std::to_string(reader.exitCode());
+        return how + (ReadAll(FLog).contains("close ") ? " after closing its window" : " without closing its window");
     }
 
     // Acknowledges a message box (About, a message of the book) if one is up.
@@ -298,9 +314,15 @@ TEST_P(Monkey, KeepsAnsweringAndLeavesNothingBehind)
 
     QString last;
     for (int i = 1; i <= events; ++i) {
-        last = RandomEvent();
-        if (i % 5 == 0)
-            Flush();
+        try {
+            last = RandomEvent();
+            if (i % 5 == 0)
+                Flush();
+        } catch (const std::exception& error) {
+            // xdotool fails once the book window is gone: say how the reader went.
+            FAIL() << error.what() << "after " << i << " events, the last " << last.toStdString() << "; "
+                   << ReaderFate() << " (seed " << seed << ")";
+        }
         ASSERT_EQ(FSession.Reader().state(), QProcess::Running)
             << "ended after " << i << " events, the last " << last.toStdString() << " (seed " << seed << ")";
         if (i % 25 == 0) {
