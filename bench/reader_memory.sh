@@ -26,7 +26,10 @@ turn() {
     done
 }
 
+# Each figure is taken at rest: the reader gives the turn's buffers back once
+# the book has rested for 3 s.
 report() {
+    sleep 4
     awk -v what="$1" '/^VmRSS/ { rss = $2 } /^RssAnon/ { anon = $2 } /^RssFile/ { file = $2 }
         END { printf "%-34s %6.1f MB resident (%5.1f MB anonymous, %5.1f MB file-backed)\n",
               what, rss / 1024, anon / 1024, file / 1024 }' "/proc/$reader_pid/status"

@@ -292,7 +292,7 @@ void TFrm_Main::FormMouseMove(int X, int Y)
         TurnCorner = PageCorner::None;
         ShowPages(true);
         BookDraw(BookDrawMode::Current);
-        ReleaseWorkBuffers();
+        ReleaseWorkBuffersAtRest();
         return;
     }
     TurnCorner = CornerOf(zone);
@@ -324,7 +324,7 @@ void TFrm_Main::FormMouseUp(Qt::MouseButton, int X, int Y)
         else
             PagePrev();
         ShowPages(true);
-        ReleaseWorkBuffers();
+        ReleaseWorkBuffersAtRest();
         return;
     }
     if (action.What != ReleaseAction::None) {
@@ -340,7 +340,7 @@ void TFrm_Main::FormMouseUp(Qt::MouseButton, int X, int Y)
     TurnCorner = PageCorner::None;
     ShowPages(true);
     BookDraw(BookDrawMode::Current);
-    ReleaseWorkBuffers();
+    ReleaseWorkBuffersAtRest();
 }
 
 // Every frame is shown and the frames are paced to the display's refresh, so
@@ -409,13 +409,14 @@ void TFrm_Main::GotoPage(int Index)
     CurrentPage = *target;
     PreparePages();
     BookDraw(BookDrawMode::Current);
-    ReleaseWorkBuffers();
+    ReleaseWorkBuffersAtRest();
 }
 
 void TFrm_Main::MoveOneStep(int X, int Y, bool UseSmoothRotation)
 {
     if (!Stretcher || !RotSrc32 || !BookBuffer || PageCount < 1)
         return;
+    FRestTimer.stop();
     if (BookBuffer->Width() != width() || BookBuffer->Height() != height())
         SizeBookBuffer();
     const TurnImages images{PrevLeft.get(),    PrevRight.get(), CurLeft.get(),    CurRight.get(),
@@ -425,6 +426,11 @@ void TFrm_Main::MoveOneStep(int X, int Y, bool UseSmoothRotation)
     const TurnStepResult shown = FTurnStep.MoveOneStep(images, Geometry, sheet, FWindowBitmap, X, Y, UseSmoothRotation);
     if (shown.Frame == TurnFrame::Presented && !shown.Presented.isEmpty())
         ShowDrawnImage(shown.Presented);
+}
+
+void TFrm_Main::ReleaseWorkBuffersAtRest()
+{
+    FRestTimer.start(RestBeforeRelease);
 }
 
 void TFrm_Main::ReleaseWorkBuffers()

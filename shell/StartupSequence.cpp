@@ -94,7 +94,7 @@ void TFrm_Main::FormCreate()
         StartBookMusic();
         NoteFrameEvent("music");
         RestoreScreenStrip();
-        ReleaseWorkBuffers();
+        ReleaseWorkBuffersAtRest();
         if (FOpenFailure)
             std::rethrow_exception(std::exchange(FOpenFailure, nullptr));
     } catch (const std::exception& e) {

@@ -28,6 +28,8 @@ TFrm_Main::TFrm_Main(const QString& bookFile)
     setPalette(grey);
     qApp->installEventFilter(this);
     setMouseTracking(true);  // corner peeks follow the pointer without a button
+    FRestTimer.setSingleShot(true);
+    connect(&FRestTimer, &QTimer::timeout, this, [this] { ReleaseWorkBuffers(); });
     CreateHidden_pages();
     CreatePopupMenu();
     CloseOnTerminationSignal(*this);

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <exception>
@@ -154,9 +155,14 @@ public:
     // One frame of the page curl with the corner TurnCorner lifted to (X, Y).
     void MoveOneStep(int X, int Y, bool UseSmoothRotation);
     // BookBuffer, SheetBack, ScratchImage and RotSrc32 hold pixels only while
-    // a sheet moves or a spread renders: at rest they go back to the system
-    // (BookBuffer is window-sized), and the next step or render sizes them again.
+    // a sheet moves or a spread renders: once the book has rested for
+    // RestBeforeRelease they go back to the system (BookBuffer is
+    // window-sized), and the next step or render sizes them again. Turns in
+    // quick succession keep them: pages given back cost page faults to take
+    // again.
+    void ReleaseWorkBuffersAtRest();
     void ReleaseWorkBuffers();
+    static constexpr int RestBeforeRelease = 3000;  // milliseconds
     void ScaleRot(Bitmap32& Src, Bitmap32& Dst, float Alpha);
 
     // The window's see-through key colour, and the switch that makes it see-through.
@@ -228,6 +234,7 @@ private:
     TBitmap FWindowBitmap;               // the window's image, window pixels
     TSeeThroughWindow FSeeThrough;
     TTurnStep FTurnStep;                 // the page curl's fold, kept between frames
+    QTimer FRestTimer;                   // runs while the book rests; then the work buffers go
     bool FClosed = false;                // FormClose ran
     std::set<int> FReportedSpreads;      // spreads whose failure to render was told
     std::exception_ptr FOpenFailure;     // a neighbour spread failed while the book opened
