@@ -3,6 +3,8 @@
 #include "platform/BmpCheck.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
+#include "platform/PixelMemory.h"
+#include "platform/PlainBmp.h"
 
 #include <QPainter>
 #include <QtEndian>
@@ -16,11 +18,12 @@ QImage::Format QtFormat(TPixelFormat format)
     return format == TPixelFormat::Bit24 ? QImage::Format_RGB888 : QImage::Format_RGB32;
 }
 
-QImage NewImage(int width, int height, TPixelFormat format)
+QImage NewImage(int width, int height, TPixelFormat format, bool longLived)
 {
     if (width <= 0 || height <= 0)
         return {};
-    QImage image(width, height, QtFormat(format));
+    QImage image = longLived ? NewPixelImage(QSize(width, height), QtFormat(format))
+                             : QImage(width, height, QtFormat(format));
     if (image.isNull())
         throw EGraphicError("cannot create a bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
                             " pixels: out of memory");
@@ -74,7 +77,7 @@ void PutLe32(QByteArray& out, quint32 v)
 
 TBitmap::TBitmap() = default;
 
-TBitmap::TBitmap(int width, int height, TPixelFormat format) : FImage(NewImage(width, height, format)), FFormat(format) {}
+TBitmap::TBitmap(int width, int height, TPixelFormat format) : FImage(NewImage(width, height, format, false)), FFormat(format) {}
 
 TBitmap::TBitmap(const QImage& image)
 {
@@ -116,14 +119,17 @@ bool TBitmap::LoadFromStream(const QByteArray& stream)
 {
     if (!IsSoundBmp(stream))
         return false;
-    QImage decoded;
-    // Qt's reader refuses images above its allocation limit, so a header
-    // claiming millions of pixels in a small file fails here instead of
-    // allocating.
-    if (!decoded.loadFromData(stream, "BMP") || decoded.isNull())
-        return false;
     const TPixelFormat format = BmpBitCount(stream) == 24 ? TPixelFormat::Bit24 : TPixelFormat::Bit32;
-    QImage converted = OpaqueCopy(decoded, QtFormat(format));
+    QImage converted = DecodePlainBmp(stream);
+    if (converted.isNull()) {
+        QImage decoded;
+        // Qt's reader refuses images above its allocation limit, so a header
+        // claiming millions of pixels in a small file fails here instead of
+        // allocating.
+        if (!decoded.loadFromData(stream, "BMP") || decoded.isNull())
+            return false;
+        converted = OpaqueCopy(decoded, QtFormat(format));
+    }
     if (converted.isNull())
         return false;
     ReleaseCanvas();
@@ -210,7 +216,7 @@ void TBitmap::SetSize(int width, int height)
     if (width == Width() && height == Height())
         return;
     ReleaseCanvas();
-    QImage resized = NewImage(width, height, FFormat);
+    QImage resized = NewImage(width, height, FFormat, FLongLived);
     if (!FImage.isNull() && !resized.isNull()) {
         const int rows = std::min(height, FImage.height());
         const qsizetype bytes = std::min(resized.bytesPerLine(), FImage.bytesPerLine());

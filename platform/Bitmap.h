@@ -45,6 +45,11 @@ public:
     void SetHeight(int height) { SetSize(Width(), height); }
     [[nodiscard]] TPixelFormat PixelFormat() const { return FFormat; }
     void SetPixelFormat(TPixelFormat format);
+    // For a bitmap that keeps its size for long (the window's buffers, the
+    // half pages): from the next SetSize on its pixels have a mapping of their
+    // own, taken at once and in huge pages where possible (NewPixelImage).
+    // Bitmaps resized often stay with Qt's allocation, which reuses memory.
+    void SetLongLived() { FLongLived = true; }
 
     // Row y: 4 bytes per pixel for Bit32, 3 for Bit24. y must be in 0..Height-1.
     [[nodiscard]] uchar* ScanLine(int y) { return FImage.scanLine(y); }
@@ -74,6 +79,7 @@ private:
 
     QImage FImage;
     TPixelFormat FFormat = TPixelFormat::Bit32;
+    bool FLongLived = false;
     std::optional<TColor> FTransparentColor;
     std::unique_ptr<TCanvas> FCanvas;  // declared last: it draws on FImage
 };

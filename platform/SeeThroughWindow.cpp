@@ -1,5 +1,7 @@
 #include "platform/SeeThroughWindow.h"
 
+#include "platform/PixelMemory.h"
+
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <QPainter>
@@ -88,7 +90,7 @@ void TSeeThroughWindow::Present(QPainter& painter, const QImage& shown, const QR
     // Alpha path: key-coloured pixels become fully transparent, all others opaque.
     const QRect r = dirty.intersected(shown.rect());
     if (FAlphaImage.size() != shown.size())
-        FAlphaImage = QImage(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        FAlphaImage = NewPixelImage(shown.size(), QImage::Format_ARGB32_Premultiplied);
     const QImage source = shown.format() == QImage::Format_RGB32 || shown.format() == QImage::Format_ARGB32
                               ? shown
                               : shown.convertToFormat(QImage::Format_RGB32);

@@ -3,6 +3,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Picture.h"
+#include "platform/PlainBmp.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -27,6 +29,59 @@ QStringList FilesIn(const QString& folder)
     QStringList names = QDir(QStringLiteral(QUIRN_TESTDATA "/") + folder).entryList(QDir::Files);
     names.removeAll(QStringLiteral("README.md"));
     return names;
+}
+
+// The direct reading of plain files against Qt's reader: the same colour at
+// every pixel (the unused fourth byte of a 32-bit file is no alpha).
+void ExpectSamePixelsAsQt(const QByteArray& bytes, const QImage& direct, const std::string& what)
+{
+    const QImage qt = QImage::fromData(bytes, "BMP");
+    ASSERT_FALSE(qt.isNull()) << what;
+    ASSERT_EQ(direct.size(), qt.size()) << what;
+    for (int y = 0; y < qt.height(); ++y)
+        for (int x = 0; x < qt.width(); ++x)
+            ASSERT_EQ(direct.pixel(x, y), qt.pixel(x, y) | 0xFF000000u) << what << " at " << x << "," << y;
+}
+
+TEST(PlainBmp, ReadsWhatTheBitmapWritesAsQtDoes)
+{
+    std::mt19937 random(11);
+    for (const TPixelFormat format : {TPixelFormat::Bit24, TPixelFormat::Bit32}) {
+        for (const int width : {1, 2, 3, 5, 8}) {  // every row padding
+            QImage pixels(width, 3, QImage::Format_RGB32);
+            for (int y = 0; y < pixels.height(); ++y)
+                for (int x = 0; x < width; ++x)
+                    pixels.setPixel(x, y, 0xFF000000u | (random() & 0xFFFFFFu));
+            TBitmap bitmap;
+            bitmap.SetPixelFormat(format);
+            bitmap.SetImage(pixels);
+            QByteArray bytes;
+            bitmap.SaveToStream(bytes);
+            const QImage direct = DecodePlainBmp(bytes);
+            const std::string what = std::to_string(width) + (format == TPixelFormat::Bit24 ? " px, 24 bits" : " px, 32 bits");
+            ASSERT_FALSE(direct.isNull()) << what;
+            EXPECT_EQ(direct.format(), format == TPixelFormat::Bit24 ? QImage::Format_RGB888 : QImage::Format_RGB32);
+            ExpectSamePixelsAsQt(bytes, direct, what);
+        }
+    }
+}
+
+TEST(PlainBmp, LeavesEveryOtherKindToQt)
+{
+    int direct = 0;
+    for (const QString& folder : {QStringLiteral("bmpsuite/g"), QStringLiteral("bmpsuite/q")}) {
+        for (const QString& name : FilesIn(folder)) {
+            const QByteArray bytes = ReadTestFile(folder + "/" + name);
+            const QImage image = DecodePlainBmp(bytes);
+            if (image.isNull())
+                continue;
+            ++direct;
+            ExpectSamePixelsAsQt(bytes, image, name.toStdString());
+        }
+    }
+    // rgb24.bmp, rgb32.bmp and rgb32fakealpha.bmp; palettes, bit fields,
+    // top-down rows and compressed data all go to Qt.
+    EXPECT_EQ(direct, 3);
 }
 
 TEST(BmpSuite, GoodFilesLoad)
