@@ -2,8 +2,9 @@
 # Where the reader's start-up goes, phase by phase: the demo book is started
 # RUNS times (fresh TMPDIR each time) under Xvfb at 1,920 x 1,080, and the
 # reader's timing log (QUIRN_FRAME_LOG) marks main(), Qt's set-up, the
-# extraction, the opened book, the music and the first paint of the window on
-# the clock the bench started the process by. Prints the median of each phase.
+# extraction, the opened book, the first paint of the window and what follows
+# it (the neighbour spreads, the music, the audio libraries), on the clock the
+# bench started the process by. Prints the median of each phase.
 # The audio device is SDL's dummy driver, as on a machine without sound.
 #
 #   bench/startup_phases.sh BUILD_DIR [RUNS]
@@ -23,10 +24,12 @@ phases = [
     ("main", "process start to main(): exec, dynamic linking, static set-up"),
     ("qt", "QApplication: Qt's set-up and the X connection"),
     ("extracted", "working folder, bitmaps, screen strip, extraction"),
-    ("opened", "index, page list, OpenBook (first spread and its neighbours)"),
-    ("music", "sounds written, music started (audio device)"),
+    ("opened", "index, page list, OpenBook (the first spread)"),
+    ("music", "sounds and the music track written out"),
     ("created", "rest of the window's construction"),
     ("paint", "window shown, mapped and painted"),
+    ("neighbours", "after the first paint: the neighbour spreads"),
+    ("finished", "then the music started, the audio libraries loaded"),
 ]
 spans = {name: [] for name, _ in phases}
 totals = []
@@ -41,7 +44,7 @@ for _ in range(runs):
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     marks = {}
     deadline = time.monotonic() + 20
-    while "paint" not in marks and time.monotonic() < deadline:
+    while "finished" not in marks and time.monotonic() < deadline:
         time.sleep(0.002)
         if os.path.exists(log):
             for line in open(log):
@@ -49,8 +52,8 @@ for _ in range(runs):
                 marks.setdefault(name, int(at))
     reader.terminate()
     reader.wait()
-    if "paint" not in marks:
-        sys.exit("the reader did not paint its window")
+    if "finished" not in marks:
+        sys.exit("the reader did not paint its window and finish opening")
     before = start
     for name, _ in phases:
         spans[name].append((marks[name] - before) / 1e6)

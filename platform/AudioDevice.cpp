@@ -1,7 +1,6 @@
 #include "platform/AudioDevice.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "platform/MixerLibrary.h"
 
 #include <array>
 #include <cstring>
@@ -27,13 +26,18 @@ bool ClaimAudioDevice()
         ++Claims;
         return true;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        KeepError(SDL_GetError());
+    const MixerFunctions* mixer = LoadMixer();
+    if (!mixer) {
+        KeepError(MixerLoadError());
         return false;
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        KeepError(Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (mixer->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        KeepError(mixer->GetError());
+        return false;
+    }
+    if (mixer->OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        KeepError(mixer->GetError());
+        mixer->QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     Claims = 1;
@@ -45,9 +49,14 @@ void ReleaseAudioDevice()
     if (Claims == 0)
         return;
     if (--Claims == 0) {
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Mixer().CloseAudio();
+        Mixer().QuitSubSystem(SDL_INIT_AUDIO);
     }
+}
+
+void PrepareAudioDevice()
+{
+    (void)LoadMixer();
 }
 
 QString AudioDeviceError()

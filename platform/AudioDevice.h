@@ -10,5 +10,8 @@
 bool ClaimAudioDevice();
 // Gives back one claim; the last one closes the device.
 void ReleaseAudioDevice();
+// Loads the audio libraries ahead of the first claim, so that the first
+// sound does not wait for them; opens nothing.
+void PrepareAudioDevice();
 // Why the last claim failed.
 [[nodiscard]] QString AudioDeviceError();

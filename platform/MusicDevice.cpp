@@ -1,11 +1,11 @@
 #include "platform/MusicDevice.h"
 
 #include "platform/AudioDevice.h"
+#include "platform/MixerLibrary.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include <SDL_mixer.h>
 
 #include <array>
 #include <atomic>
@@ -36,7 +36,7 @@ int Fail(int code, const QString& detail)
 void HaltStream()
 {
     AwaitedPlay = 0;
-    Mix_HaltMusic();
+    Mixer().HaltMusic();
 }
 
 } // namespace
@@ -76,9 +76,9 @@ int TMusicDevice::Open(const QString& fileName)
         return Fail(MusicErrorNoDevice, AudioDeviceError());
     FClaimed = true;
     const QByteArray path = fileName.toLocal8Bit();
-    FMusic = Mix_LoadMUS(path.constData());
+    FMusic = Mixer().LoadMUS(path.constData());
     if (!FMusic) {
-        const QString detail = QString::fromUtf8(Mix_GetError());
+        const QString detail = QString::fromUtf8(Mixer().GetError());
         Close();
         return Fail(MusicErrorCannotOpen, fileName + QStringLiteral(": ") + detail);
     }
@@ -92,7 +92,7 @@ void TMusicDevice::Close()
         StreamOwner = nullptr;
     }
     if (FMusic) {
-        Mix_FreeMusic(FMusic);
+        Mixer().FreeMusic(FMusic);
         FMusic = nullptr;
     }
     FStopped = false;
@@ -104,9 +104,9 @@ int TMusicDevice::Stop()
 {
     if (!FMusic)
         return MusicErrorNotOpen;
-    if (StreamOwner == this && Mix_PlayingMusic() && !Mix_PausedMusic()) {
+    if (StreamOwner == this && Mixer().PlayingMusic() && !Mixer().PausedMusic()) {
         AwaitedPlay = 0;
-        Mix_PauseMusic();
+        Mixer().PauseMusic();
         FStopped = true;
     }
     FPlay = 0;
@@ -117,7 +117,7 @@ TMusicMode TMusicDevice::Mode() const
 {
     if (!FMusic)
         return TMusicMode::Closed;
-    if (StreamOwner == this && Mix_PlayingMusic() && !Mix_PausedMusic())
+    if (StreamOwner == this && Mixer().PlayingMusic() && !Mixer().PausedMusic())
         return TMusicMode::Playing;
     return TMusicMode::Stopped;
 }
@@ -127,7 +127,7 @@ int TMusicDevice::GetLength(std::int64_t& milliseconds) const
     milliseconds = 0;
     if (!FMusic)
         return MusicErrorNotOpen;
-    const double seconds = Mix_MusicDuration(FMusic);
+    const double seconds = Mixer().MusicDuration(FMusic);
     if (seconds > 0)
         milliseconds = static_cast<std::int64_t>(seconds * 1000.0 + 0.5);
     return MusicNoError;
@@ -139,7 +139,7 @@ int TMusicDevice::GetPosition(std::int64_t& milliseconds) const
     if (!FMusic)
         return MusicErrorNotOpen;
     if (StreamOwner == this) {
-        const double seconds = Mix_GetMusicPosition(FMusic);
+        const double seconds = Mixer().GetMusicPosition(FMusic);
         if (seconds > 0)
             milliseconds = static_cast<std::int64_t>(seconds * 1000.0 + 0.5);
     }
@@ -151,15 +151,15 @@ int TMusicDevice::Play(std::function<void()> onEnd)
     if (!FMusic)
         return MusicErrorNotOpen;
     static const bool hooked = [] {
-        Mix_HookMusicFinished(&MusicEndRelay::Finished);
+        Mixer().HookMusicFinished(&MusicEndRelay::Finished);
         return true;
     }();
     (void)hooked;
     FOnEnd = std::move(onEnd);
     FPlay = ++LastPlayNumber;
-    if (StreamOwner == this && FStopped && Mix_PausedMusic()) {
+    if (StreamOwner == this && FStopped && Mixer().PausedMusic()) {
         AwaitedPlay = FPlay;
-        Mix_ResumeMusic();
+        Mixer().ResumeMusic();
         FStopped = false;
         return MusicNoError;
     }
@@ -169,11 +169,11 @@ int TMusicDevice::Play(std::function<void()> onEnd)
     StreamOwner = this;
     FStopped = false;
     AwaitedPlay = FPlay;
-    if (Mix_PlayMusic(FMusic, 0) != 0) {
+    if (Mixer().PlayMusic(FMusic, 0) != 0) {
         AwaitedPlay = 0;
         FPlay = 0;
         StreamOwner = nullptr;
-        return Fail(MusicErrorCannotPlay, QString::fromUtf8(Mix_GetError()));
+        return Fail(MusicErrorCannotPlay, QString::fromUtf8(Mixer().GetError()));
     }
     return MusicNoError;
 }

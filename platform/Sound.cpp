@@ -2,8 +2,7 @@
 
 #include "platform/AudioDevice.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "platform/MixerLibrary.h"
 
 #include <memory>
 
@@ -13,7 +12,7 @@ namespace {
 constexpr int EffectChannel = 0;
 
 struct ChunkDeleter {
-    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+    void operator()(Mix_Chunk* chunk) const { Mixer().FreeChunk(chunk); }
 };
 
 struct SoundState {
@@ -30,7 +29,7 @@ struct SoundState {
     void Close()
     {
         if (Usable) {
-            Mix_HaltChannel(EffectChannel);
+            Mixer().HaltChannel(EffectChannel);
             Playing.reset();
             ReleaseAudioDevice();
         }
@@ -55,8 +54,8 @@ bool EnsureAudio()
     s.Tried = true;
     if (!ClaimAudioDevice())
         return false;
-    if (Mix_AllocateChannels(-1) <= EffectChannel)
-        Mix_AllocateChannels(EffectChannel + 1);
+    if (Mixer().AllocateChannels(-1) <= EffectChannel)
+        Mixer().AllocateChannels(EffectChannel + 1);
     s.Usable = true;
     return true;
 }
@@ -69,19 +68,19 @@ bool PlayWaveFile(const QString& FileName)
         return false;
     SoundState& s = State();
     // The chunk still playing must not be freed before its channel stops.
-    Mix_HaltChannel(EffectChannel);
+    Mixer().HaltChannel(EffectChannel);
     s.Playing.reset();
     const QByteArray path = FileName.toLocal8Bit();
-    s.Playing.reset(Mix_LoadWAV(path.constData()));
+    s.Playing.reset(Mixer().LoadWAV(path.constData()));
     if (!s.Playing)
         return false;
-    return Mix_PlayChannel(EffectChannel, s.Playing.get(), 0) == EffectChannel;
+    return Mixer().PlayChannel(EffectChannel, s.Playing.get(), 0) == EffectChannel;
 }
 
 bool WavePlaying()
 {
     const SoundState& s = State();
-    return s.Usable && s.Playing && Mix_Playing(EffectChannel) != 0;
+    return s.Usable && s.Playing && Mixer().Playing(EffectChannel) != 0;
 }
 
 void CloseWaveSound()

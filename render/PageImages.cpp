@@ -114,10 +114,31 @@ void UpdateHalfPages(const HalfPages& pages, SpreadMove lastMove, int currentPag
         render(pages.PrevLeft, pages.PrevRight, PrevSpreadIndex(currentPage, pageCount));
         break;
     case SpreadMove::StartOrJump:
-        render(pages.PrevLeft, pages.PrevRight, PrevSpreadIndex(currentPage, pageCount));
-        render(pages.NextLeft, pages.NextRight, NextSpreadIndex(currentPage, pageCount));
         render(pages.CurLeft, pages.CurRight, currentPage);
         break;
+    }
+}
+
+void RenderNeighbours(const HalfPages& pages, int currentPage, int pageCount, const SpreadRenderer& render)
+{
+    // In a book of one or two spreads a neighbour is the current spread or the
+    // other neighbour: the same index splits the same way, so a copy will do.
+    const int previous = PrevSpreadIndex(currentPage, pageCount);
+    const int next = NextSpreadIndex(currentPage, pageCount);
+    if (previous == currentPage) {
+        pages.PrevLeft.Assign(pages.CurLeft);
+        pages.PrevRight.Assign(pages.CurRight);
+    } else {
+        render(pages.PrevLeft, pages.PrevRight, previous);
+    }
+    if (next == currentPage) {
+        pages.NextLeft.Assign(pages.CurLeft);
+        pages.NextRight.Assign(pages.CurRight);
+    } else if (next == previous) {
+        pages.NextLeft.Assign(pages.PrevLeft);
+        pages.NextRight.Assign(pages.PrevRight);
+    } else {
+        render(pages.NextLeft, pages.NextRight, next);
     }
 }
 

@@ -54,9 +54,15 @@ void BlankSpread(int index, int pageCount, TColor paper, TColor grey, TBitmap& l
 // Brings the half pages up to date after `currentPage` changed by `lastMove`:
 // Forward shifts Cur to Prev and Next to Cur and renders the new next spread;
 // Backward shifts the other way and renders the new previous spread; a start
-// or jump renders previous, next and current, the current last.
+// or jump renders only the current spread, so that it shows at once, and
+// leaves the neighbours to RenderNeighbours.
 void UpdateHalfPages(const HalfPages& pages, SpreadMove lastMove, int currentPage, int pageCount,
                      const SpreadRenderer& render);
+
+// Renders the previous and then the next spread around `currentPage`, whose
+// halves must be up to date; a neighbour that is the current spread or the
+// other neighbour is copied, not rendered again.
+void RenderNeighbours(const HalfPages& pages, int currentPage, int pageCount, const SpreadRenderer& render);
 
 // Where a spread's script comes from: the shell expands entries, the plan
 // component renders them.

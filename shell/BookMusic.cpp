@@ -11,8 +11,11 @@
 
 #include <QFile>
 
-// Only when the book carries its music entry.
-void TFrm_Main::StartBookMusic()
+#include <utility>
+
+// Only when the book carries its music entry. The track is written out while
+// the book opens; it starts once the first spread is on the screen.
+void TFrm_Main::PrepareBookMusic()
 {
     const QString entry = PathInFolder(WorkingFolder, QStringLiteral("bkmp3.ebp"));
     if (!QFile::exists(entry))
@@ -27,6 +30,14 @@ void TFrm_Main::StartBookMusic()
     QFile::rename(expanded, track);
     QFile::remove(entry);
     QFile::remove(expanded);
+    FMusicTrack = track;
+}
+
+void TFrm_Main::StartBookMusic()
+{
+    if (FMusicTrack.isEmpty() || FClosed)
+        return;
+    const QString track = std::exchange(FMusicTrack, QString());
     try {
         Mp3Player = std::make_unique<Tmp3play>(track);
     } catch (const eMciDeviceError& error) {

@@ -12,6 +12,10 @@
 #include "render/PageComponent.h"
 #include "render/PageImages.h"
 #include "shell/FileTools.h"
+#include "shell/FrameLog.h"
+#include "shell/GeneralHandler.h"
+
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -39,6 +43,12 @@ SpreadSource SourceOf(TFrm_Main& window)
     const QString folder = window.WorkingFolder;
     return {[folder](const QString& name) { ExpandEntry(folder, name); }, *window.Hidden_pages,
             window.WorkingFolder, window.PageList};
+}
+
+HalfPages HalfPagesOf(TFrm_Main& window)
+{
+    return {*window.PrevLeft, *window.PrevRight, *window.CurLeft, *window.CurRight, *window.NextLeft,
+            *window.NextRight};
 }
 
 } // namespace
@@ -106,33 +116,81 @@ void TFrm_Main::PreparePages()
 // A damaged spread must not take the book with it: it shows as blank paper,
 // the neighbours still render, and its failure is told once, not at every
 // turn that passes it.
+class TFrm_Main::NewSpreadFailure {
+public:
+    explicit NewSpreadFailure(std::set<int>& reported) : FReported(reported) {}
+    // Called in a catch block: keeps the failure being handled.
+    void Keep(int index)
+    {
+        if (FReported.insert(index).second && !FFirst)
+            FFirst = std::current_exception();
+    }
+    [[nodiscard]] std::exception_ptr First() const { return FFirst; }
+
+private:
+    std::set<int>& FReported;
+    std::exception_ptr FFirst;
+};
+
 std::exception_ptr TFrm_Main::PreparePagesKeepingFailure()
 {
-    std::exception_ptr firstNew;
-    const auto keep = [&](int index) {
-        if (FReportedSpreads.insert(index).second && !firstNew)
-            firstNew = std::current_exception();
-    };
-    const HalfPages pages{*PrevLeft, *PrevRight, *CurLeft, *CurRight, *NextLeft, *NextRight};
-    UpdateHalfPages(pages, LastMove, CurrentPage, PageCount, [&](TBitmap& left, TBitmap& right, int index) {
-        try {
-            RenderSpread(left, right, index);
-        } catch (const std::exception&) {
-            BlankSpread(index, PageCount, Hidden_pages->Color(), TransparentColorValue, left, right);
-            keep(index);
-        }
+    NewSpreadFailure failures(FReportedSpreads);
+    bool currentFailed = false;
+    UpdateHalfPages(HalfPagesOf(*this), LastMove, CurrentPage, PageCount,
+                    [&](TBitmap& left, TBitmap& right, int index) {
+                        if (!RenderOrBlank(left, right, index, failures) && index == CurrentPage)
+                            currentFailed = true;
+                    });
+    // A start or jump rendered only the current spread, which the component
+    // now holds; a turn rendered a neighbour into it.
+    FNeighboursDue = LastMove == SpreadMove::StartOrJump;
+    if (!FNeighboursDue || currentFailed)
+        LoadCurrentSpread(failures);
+    // The front cover's left half must stay see-through.
+    Hidden_pages->setVisible(CurrentPage > 0);
+    return failures.First();
+}
+
+void TFrm_Main::RenderNeighboursIfDue()
+{
+    if (!FNeighboursDue || !PrevLeft)
+        return;
+    FNeighboursDue = false;
+    NewSpreadFailure failures(FReportedSpreads);
+    bool rendered = false;
+    RenderNeighbours(HalfPagesOf(*this), CurrentPage, PageCount, [&](TBitmap& left, TBitmap& right, int index) {
+        RenderOrBlank(left, right, index, failures);
+        rendered = true;
     });
-    // The renders left other spreads in the component.
+    if (rendered)
+        LoadCurrentSpread(failures);
+    NoteFrameEvent("neighbours");
+    // Told once the event at hand is done: a turn must not stop for a box.
+    if (const std::exception_ptr failure = failures.First())
+        QTimer::singleShot(0, this, [this, failure] { RunGuarded(this, [&] { std::rethrow_exception(failure); }); });
+}
+
+bool TFrm_Main::RenderOrBlank(TBitmap& left, TBitmap& right, int index, NewSpreadFailure& failures)
+{
+    try {
+        RenderSpread(left, right, index);
+        return true;
+    } catch (const std::exception&) {
+        BlankSpread(index, PageCount, Hidden_pages->Color(), TransparentColorValue, left, right);
+        failures.Keep(index);
+        return false;
+    }
+}
+
+void TFrm_Main::LoadCurrentSpread(NewSpreadFailure& failures)
+{
     try {
         LoadSpread(SourceOf(*this), CurrentPage);
     } catch (const std::exception&) {
         // A neighbour's objects and links must not stand in for the damaged spread.
         Hidden_pages->Clear();
-        keep(CurrentPage);
+        failures.Keep(CurrentPage);
     }
-    // The front cover's left half must stay see-through.
-    Hidden_pages->setVisible(CurrentPage > 0);
-    return firstNew;
 }
 
 void TFrm_Main::RenderSpread(TBitmap& left, TBitmap& right, int index)
@@ -144,6 +202,8 @@ void TFrm_Main::RenderSpread(TBitmap& left, TBitmap& right, int index)
 
 void TFrm_Main::DrawBook(BookDrawMode mode)
 {
+    if (mode == BookDrawMode::Next || mode == BookDrawMode::Previous)
+        RenderNeighboursIfDue();
     const TBitmap* left = nullptr;
     const TBitmap* right = nullptr;
     switch (mode) {

@@ -387,6 +387,7 @@ void TFrm_Main::FormKeyDown(int Key)
 
 void TFrm_Main::PagePrev()
 {
+    RenderNeighboursIfDue();
     LastMove = SpreadMove::Backward;
     CurrentPage = PrevSpreadIndex(CurrentPage, PageCount);
     PreparePages();
@@ -394,6 +395,7 @@ void TFrm_Main::PagePrev()
 
 void TFrm_Main::PageNext()
 {
+    RenderNeighboursIfDue();
     LastMove = SpreadMove::Forward;
     CurrentPage = NextSpreadIndex(CurrentPage, PageCount);
     PreparePages();
@@ -417,6 +419,7 @@ void TFrm_Main::MoveOneStep(int X, int Y, bool UseSmoothRotation)
     if (!Stretcher || !RotSrc32 || !BookBuffer || PageCount < 1)
         return;
     FRestTimer.stop();
+    RenderNeighboursIfDue();
     if (BookBuffer->Width() != width() || BookBuffer->Height() != height())
         SizeBookBuffer();
     const TurnImages images{PrevLeft.get(),    PrevRight.get(), CurLeft.get(),    CurRight.get(),

@@ -26,6 +26,7 @@ void TFrm_Main::FormClose()
         return;
     FClosed = true;
     NoteFrameEvent("close");
+    FNeighboursDue = false;
     PrevLeft.reset();
     PrevRight.reset();
     CurLeft.reset();

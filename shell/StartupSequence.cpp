@@ -3,6 +3,7 @@
 
 #include "shell/Unit1.h"
 
+#include "platform/AudioDevice.h"
 #include "platform/Canvas.h"
 #include "platform/Dialogs.h"
 #include "platform/FileServices.h"
@@ -91,7 +92,7 @@ void TFrm_Main::FormCreate()
         bookOpen = true;
         NoteFrameEvent("opened");
         WriteSounds();
-        StartBookMusic();
+        PrepareBookMusic();
         NoteFrameEvent("music");
         RestoreScreenStrip();
         ReleaseWorkBuffersAtRest();
@@ -102,6 +103,16 @@ void TFrm_Main::FormCreate()
         RestoreScreenStrip();
         ShowMessageBox(QString::fromUtf8(e.what()));
     }
+}
+
+void TFrm_Main::FinishOpening()
+{
+    RenderNeighboursIfDue();
+    if (std::exchange(FOpeningFinished, true))
+        return;
+    StartBookMusic();
+    PrepareAudioDevice();
+    NoteFrameEvent("finished");
 }
 
 void TFrm_Main::SeedRandomFromClock()
@@ -146,6 +157,10 @@ void TFrm_Main::CreateBitmaps()
     ScratchImage = std::make_unique<TBitmap>();
     Stretcher = std::make_unique<TStretchBitmap>();
     RotSrc32 = std::make_unique<Bitmap32>();
+    // Sized once per book (the turn's buffer once per turn after a rest).
+    for (TBitmap* bitmap : {PrevLeft.get(), PrevRight.get(), CurLeft.get(), CurRight.get(), NextLeft.get(),
+                            NextRight.get(), BookBuffer.get()})
+        bitmap->SetLongLived();
 }
 
 // The progress window restores the screen itself when it closes; the strip is

@@ -3,6 +3,8 @@
 #include "music/MP3Play.h"
 #include "plan/CorvanPlan.h"
 #include "platform/Canvas.h"
+#include "platform/Graphic.h"
+#include "platform/PixelMemory.h"
 #include "platform/ScreenCanvas.h"
 #include "platform/TerminationSignal.h"
 #include "render/Bitmap32.h"
@@ -16,6 +18,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QTimer>
 
 TFrm_Main::TFrm_Main(const QString& bookFile)
     : QWidget(nullptr, Qt::FramelessWindowHint)
@@ -56,8 +59,12 @@ void TFrm_Main::paintEvent(QPaintEvent* event)
         else
             FSeeThrough.Present(painter, FWindowBitmap.Image(), event->rect(), FShowAsDrawn);
     });
-    if (!FRenderingSpread)
+    if (!FRenderingSpread) {
         NoteFrameEvent("paint");
+        // The spread is on the screen: the rest can take its time now.
+        if (FNeighboursDue || !FOpeningFinished)
+            QTimer::singleShot(0, this, [this] { RunGuarded(this, [this] { FinishOpening(); }); });
+    }
 }
 
 void TFrm_Main::resizeEvent(QResizeEvent*)
@@ -69,8 +76,10 @@ void TFrm_Main::FitWindowImage()
 {
     if (FWindowBitmap.Width() == width() && FWindowBitmap.Height() == height())
         return;
-    QImage grey(size(), QImage::Format_RGB32);
+    QImage grey = NewPixelImage(size(), QImage::Format_RGB32);
     grey.fill(ToQRgb(TransparentColorValue));
+    // Set while the image is not shared, or the bitmap's copy would detach.
+    SetScreenResolution(grey);
     FWindowBitmap.SetImage(grey);
 }
 

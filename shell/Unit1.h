@@ -116,8 +116,19 @@ public:
     // when CurrentPage > 0.
     void PreparePages();
     // PreparePages, answering the first failure not told before instead of
-    // throwing it; a spread that failed shows as blank paper.
+    // throwing it; a spread that failed shows as blank paper. A start or a
+    // jump renders only the current spread: its neighbours follow once it
+    // has been painted, or sooner when a turn or peek needs them.
     [[nodiscard]] std::exception_ptr PreparePagesKeepingFailure();
+    // Renders the neighbours of a start or jump when they are still due,
+    // then loads the current spread into Hidden_pages again. A failure is
+    // told in a message box once the event at hand is done.
+    void RenderNeighboursIfDue();
+    // What the first paint does not need, run once it is on the screen: the
+    // neighbours, the book's music, the audio libraries for the first sound.
+    void FinishOpening();
+    // Plays the track PrepareBookMusic wrote out, once.
+    void StartBookMusic();
     // Renders spread `index` into `left` and `right` (covers keep one half).
     void RenderSpread(TBitmap& left, TBitmap& right, int index);
     // Draws the grey surround and one spread into the window's image and shows
@@ -209,11 +220,16 @@ private:
     // Only draws: BookDraw without showing.
     void DrawBook(BookDrawMode mode);
     void WriteSounds();
-    void StartBookMusic();
+    void PrepareBookMusic();
     void RestoreScreenStrip();
 
     // The window's paint handler: draws the book into the window's image.
     void FormPaint();
+    class NewSpreadFailure;
+    // Renders spread `index`, or blanks it and keeps its failure; answers
+    // whether it rendered.
+    bool RenderOrBlank(TBitmap& left, TBitmap& right, int index, NewSpreadFailure& failures);
+    void LoadCurrentSpread(NewSpreadFailure& failures);
     // Answers whether the key was used.
     bool PreviewKey(int key);
     void ShowPages(bool visible);  // Hidden_pages, when it exists
@@ -237,5 +253,8 @@ private:
     QTimer FRestTimer;                   // runs while the book rests; then the work buffers go
     bool FClosed = false;                // FormClose ran
     std::set<int> FReportedSpreads;      // spreads whose failure to render was told
-    std::exception_ptr FOpenFailure;     // a neighbour spread failed while the book opened
+    std::exception_ptr FOpenFailure;     // the first spread failed while the book opened
+    bool FNeighboursDue = false;         // a start or jump has not rendered the neighbours yet
+    bool FOpeningFinished = false;       // FinishOpening ran
+    QString FMusicTrack;                 // written out, not started yet
 };

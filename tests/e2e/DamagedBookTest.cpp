@@ -226,7 +226,8 @@ TEST_P(DamagedBook, OpensAsFarAsItCanOrEndsWithAClearMessage)
                                              {QStringLiteral("-c"), QStringLiteral("exec \"$0\" 2>\"$1\""), book, errors});
     const auto ended = [&](int ms) { return reader->state() == QProcess::NotRunning || reader->waitForFinished(ms); };
 
-    // Messages come before the window, or instead of it.
+    // A message about the first spread comes before the window or instead of
+    // it; one about a neighbour spread follows the window.
     bool opened = false;
     int messages = 0;
     WaitUntil(

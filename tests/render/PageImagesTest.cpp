@@ -177,15 +177,49 @@ constexpr int None = 99;  // a slot not yet rendered
 INSTANTIATE_TEST_SUITE_P(
     Moves, UpdateHalfPagesTest,
     ::testing::Values(
-        MoveCase{"open", 5, 0, 0, {None, None, None}, {4, 0, 1}, {4, 1, 0}},
+        MoveCase{"open", 5, 0, 0, {None, None, None}, {None, 0, None}, {0}},
         MoveCase{"forward", 5, 2, 2, {0, 1, 2}, {1, 2, 3}, {3}},
         MoveCase{"forward onto back cover", 5, 2, 4, {2, 3, 4}, {3, 4, 0}, {0}},
         MoveCase{"backward", 5, 1, 2, {2, 3, 4}, {1, 2, 3}, {1}},
         MoveCase{"backward onto front cover", 5, 1, 0, {0, 1, 2}, {4, 0, 1}, {4}},
-        MoveCase{"jump", 5, 0, 3, {0, 1, 2}, {2, 3, 4}, {2, 4, 3}},
-        MoveCase{"one spread", 1, 0, 0, {None, None, None}, {0, 0, 0}, {0, 0, 0}},
-        MoveCase{"two spreads, front", 2, 0, 0, {None, None, None}, {1, 0, 1}, {1, 1, 0}},
+        MoveCase{"jump", 5, 0, 3, {0, 1, 2}, {0, 3, 2}, {3}},
+        MoveCase{"one spread", 1, 0, 0, {None, None, None}, {None, 0, None}, {0}},
         MoveCase{"two spreads, back", 2, 2, 1, {1, 0, 1}, {0, 1, 0}, {0}}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+struct NeighbourCase {
+    const char* name;
+    int pageCount;
+    int currentPage;
+    std::vector<int> after;     // spreads shown by previous, current, next
+    std::vector<int> rendered;  // spreads rendered, in order
+};
+class RenderNeighboursTest : public ::testing::TestWithParam<NeighbourCase> {};
+
+TEST_P(RenderNeighboursTest, RendersEachOtherSpreadOnce)
+{
+    const NeighbourCase c = GetParam();
+    Slots cache;
+    cache.Mark(0, None);
+    cache.Mark(1, c.currentPage);
+    cache.Mark(2, None);
+    std::vector<int> rendered;
+    RenderNeighbours(cache.Pages(), c.currentPage, c.pageCount, [&](TBitmap& left, TBitmap& right, int index) {
+        rendered.push_back(index);
+        Fill(left, 1000 + index);
+        Fill(right, 2000 + index);
+    });
+    EXPECT_EQ(rendered, c.rendered) << c.name;
+    EXPECT_EQ((std::vector<int>{cache.Shows(0), cache.Shows(1), cache.Shows(2)}), c.after) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Books, RenderNeighboursTest,
+    ::testing::Values(NeighbourCase{"front cover", 5, 0, {4, 0, 1}, {4, 1}},
+                      NeighbourCase{"inside", 5, 3, {2, 3, 4}, {2, 4}},
+                      NeighbourCase{"one spread", 1, 0, {0, 0, 0}, {}},
+                      NeighbourCase{"two spreads, front", 2, 0, {1, 0, 1}, {1}},
+                      NeighbourCase{"two spreads, back", 2, 1, {0, 1, 0}, {0}}),
     [](const auto& info) { return std::to_string(info.index); });
 
 // --- Drawing the book -----------------------------------------------------------
