@@ -47,11 +47,18 @@ TEST_F(ReaderStartup, PackedBookOpensOverTheScreenWithItsFilesExtracted)
     EXPECT_EQ(Session.WindowGeometry(*window), BookWindowRect);
     EXPECT_FALSE(Session.WindowVisible(ProgressWindow)) << "the loading text stayed on the screen";
 
-    // The window is shown only after start-up, so the folder is complete now.
-    const QStringList files = QDir(Session.WorkingFolder()).entryList(QDir::Files);
+    // Extraction is done before the window shows; the neighbour spreads
+    // render just after it, each leaving its script only while it renders.
     const QSet<QString> expected {"index.ebp", "cover.ebp", "inner.ebp", "back.ebp",
                                   "index.seb", "BookTurn.wav", "click.wav"};
-    EXPECT_EQ(QSet<QString>(files.begin(), files.end()), expected) << files.join(' ').toStdString();
+    QStringList files;
+    const bool settled = WaitUntil(
+        [&] {
+            files = QDir(Session.WorkingFolder()).entryList(QDir::Files);
+            return QSet<QString>(files.begin(), files.end()) == expected;
+        },
+        WindowTimeoutMs);
+    EXPECT_TRUE(settled) << files.join(' ').toStdString();
     EXPECT_EQ(ReadFile(Session.WorkingFolder() + "/BookTurn.wav"),
               ReadFile(QStringLiteral(QUIRN_SOURCE_DIR "/resources/bookturn.wav")));
     EXPECT_EQ(ReadFile(Session.WorkingFolder() + "/click.wav"),
