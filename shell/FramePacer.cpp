@@ -15,14 +15,13 @@ TFramePacer::TFramePacer(steady_clock::duration interval, Clock clock, Sleep sle
     : FInterval(interval)
     , FClock(clock ? std::move(clock) : Clock([] { return steady_clock::now(); }))
     , FSleep(sleep ? std::move(sleep) : Sleep([](steady_clock::duration d) { std::this_thread::sleep_for(d); }))
+    , FStart(FClock())
 {
 }
 
 void TFramePacer::FrameShown()
 {
     const steady_clock::time_point now = FClock();
-    if (FFrames == 0)
-        FStart = now;
     ++FFrames;
     const steady_clock::time_point due = FStart + FFrames * FInterval;
     if (due > now)

@@ -16,11 +16,14 @@ public:
     // the rate is unknown or not believable.
     static std::chrono::steady_clock::duration RefreshInterval(double hertz);
 
+    // Make it as the turn starts: the frames are timed from here.
     explicit TFramePacer(std::chrono::steady_clock::duration interval, Clock clock = {}, Sleep sleep = {});
 
     // Call when a frame has been shown: returns when the next one is due.
-    // Frame k is due k intervals after the first; a late frame does not
-    // make the ones after it wait longer.
+    // The k-th frame's interval ends k intervals after the start, so a turn
+    // of N frames lasts N intervals from its start whatever its first frame
+    // costs (one drawn into buffers the book gave back at rest, say), and a
+    // late frame does not make the ones after it wait longer.
     void FrameShown();
 
 private:

@@ -29,24 +29,30 @@ struct FakeTime {
 
 } // namespace
 
-TEST(FramePacer, FramesOfATurnLastOneIntervalEach)
+TEST(FramePacer, ATurnOfNFramesLastsNIntervalsFromItsStart)
 {
     struct Case {
         const char* name;
         int frames;
-        steady_clock::duration drawing;  // the time each frame takes to draw
+        steady_clock::duration first;    // the time the first frame takes to draw
+        steady_clock::duration drawing;  // the time each later frame takes
     };
     const Case cases[] = {
-        {"Fast, drawn at once", 10, 0ms}, {"Medium, quick frames", 22, 5ms}, {"Slow, quick frames", 50, 3ms}};
+        {"Fast, drawn at once", 10, 0ms, 0ms},
+        {"Medium, quick frames", 22, 5ms, 5ms},
+        {"Slow, quick frames", 50, 3ms, 3ms},
+        // Buffers taken again after a rest: the later frames make up for it.
+        {"Fast, a slow first frame", 10, 30ms, 5ms},
+    };
     for (const Case& c : cases) {
         FakeTime time;
-        TFramePacer pacer = time.Pacer(16ms);
         const steady_clock::time_point start = time.Now;
+        TFramePacer pacer = time.Pacer(16ms);
         for (int i = 0; i < c.frames; ++i) {
-            time.Now += c.drawing;
+            time.Now += i == 0 ? c.first : c.drawing;
             pacer.FrameShown();
         }
-        EXPECT_EQ(time.Now - start, c.frames * 16ms + c.drawing) << c.name;
+        EXPECT_EQ(time.Now - start, c.frames * 16ms) << c.name;
     }
 }
 
