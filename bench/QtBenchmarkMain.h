@@ -2,7 +2,10 @@
 
 // The main of a benchmark program that needs a Qt application (bitmaps set
 // their resolution through the GUI module, plans are widgets). Unless told
-// otherwise it draws offscreen: no screen is needed.
+// otherwise it draws offscreen: no screen is needed. Freed memory is kept for
+// reuse, as in the reader.
+
+#include "platform/FreedMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +15,7 @@
 template <typename Application>
 int RunQtBenchmarks(int argc, char** argv)
 {
+    KeepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application app(argc, argv);

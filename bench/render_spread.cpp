@@ -1,7 +1,9 @@
 // Rendering one spread of the demo book into its two half-page images, as a
 // page turn does: expand the gzip entry, parse the script, paint the plan,
 // write "0.bmp", read it back and split it. A second case paints and splits
-// in memory, to show what the file round trip and the expansion cost.
+// in memory, to show what the file round trip and the expansion cost. A
+// third renders a picture spread the same way: a 1,200 x 800 JPEG behind 20
+// small JPEG pictures, each from the spread's own picture library.
 //
 //   build/bench/render_spread --benchmark_min_time=2
 // It reads the demo book of the source tree the program was built from.
@@ -17,13 +19,17 @@
 #include "shell/FileTools.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -49,22 +55,70 @@ void WriteEntry(const QString& path, const QString& storedName, const QByteArray
         throw std::runtime_error("cannot write the entry");
 }
 
-// A working folder holding the demo spread as a gzip entry.
+QByteArray DemoScript()
+{
+    QFile script(DemoFolder() + Spread + QStringLiteral(".seb"));
+    if (!script.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the demo spread is missing");
+    return script.readAll();
+}
+
+// A working folder holding one spread's script as a gzip entry.
 struct Book {
     QTemporaryDir Folder;
     QString Working;
     QStringList Pages{QStringLiteral("cover"), Spread, QStringLiteral("back")};
 
-    Book()
+    explicit Book(const QByteArray& script = DemoScript())
     {
         Working = Folder.path() + QLatin1Char('/');
-        QFile script(DemoFolder() + Spread + QStringLiteral(".seb"));
-        if (!script.open(QIODevice::ReadOnly))
-            throw std::runtime_error("the demo spread is missing");
-        const QByteArray text = script.readAll();
-        WriteEntry(Working + Spread + QStringLiteral(".ebp"), Spread + QStringLiteral(".seb"), text);
+        WriteEntry(Working + Spread + QStringLiteral(".ebp"), Spread + QStringLiteral(".seb"), script);
     }
 };
+
+// A photo-like picture: smooth colour fields with fine detail, so that it
+// compresses as a photo does rather than as a flat fill.
+QByteArray JpegPicture(int width, int height, int seed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const double u = (x + seed * 37) / 97.0;
+            const double v = (y + seed * 11) / 61.0;
+            const int detail = ((x * 7 + y * 13 + seed) * 2654435761u >> 28) & 15;
+            row[x] = qRgb(int(120 + 90 * std::sin(u) + detail), int(110 + 80 * std::cos(v + u / 3) + detail),
+                          int(128 + 100 * std::sin(v * 1.7 - u) - detail));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPEG", 85))
+        throw std::runtime_error("cannot write a JPEG");
+    return bytes;
+}
+
+// A 1,200 x 800 spread: the JPEG background at its own size, then 20 small
+// JPEG pictures in four rows of five, each stretched to its box.
+QByteArray PictureSpreadScript()
+{
+    QByteArray script = "Scale 1200,800\nNewLayer Default,1,0\n";
+    script += "StandardPicture Background,JPEG,0," + JpegPicture(1200, 800, 0).toHex().toUpper() + "\n";
+    for (int i = 1; i <= 20; ++i)
+        script += "StandardPicture Small" + QByteArray::number(i) + ",JPEG,0," +
+                  JpegPicture(120, 90, i).toHex().toUpper() + "\n";
+    script += "Object Picture\n  X1=0\n  Y1=0\n  X2=1200\n  Y2=800\n  Graphic=%Background%\nEnd\n";
+    for (int i = 0; i < 20; ++i) {
+        const int x = 60 + (i % 5) * 220;
+        const int y = 60 + (i / 5) * 180;
+        script += "Object Picture\n  Name=Hint Ballon " + QByteArray::number(i) + "\n  X1=" + QByteArray::number(x) +
+                  "\n  Y1=" + QByteArray::number(y) + "\n  X2=" + QByteArray::number(x + 160) +
+                  "\n  Y2=" + QByteArray::number(y + 120) + "\n  Graphic=%Small" + QByteArray::number(i + 1) +
+                  "%\nEnd\n";
+    }
+    return script;
+}
 
 void RenderDemoSpread(benchmark::State& state)
 {
@@ -85,6 +139,26 @@ void RenderDemoSpread(benchmark::State& state)
     }
 }
 BENCHMARK(RenderDemoSpread)->Unit(benchmark::kMillisecond);
+
+void RenderPictureSpread(benchmark::State& state)
+{
+    Book book(PictureSpreadScript());
+    QWidget window;
+    window.resize(1600, 1000);
+    TCorvanPlan plan(&window);
+    plan.setGeometry(200, 100, 1200, 800);
+    plan.SetTransparent(true);
+    const SpreadSource source{[&](const QString& name) { ExpandEntry(book.Working, name); }, plan, book.Working,
+                              book.Pages};
+    TBitmap scratch;
+    TBitmap left(600, 800);
+    TBitmap right(600, 800);
+    for (auto _ : state) {
+        RenderSpread(source, scratch, 1, clGray, left, right);
+        benchmark::DoNotOptimize(left.ScanLine(0));
+    }
+}
+BENCHMARK(RenderPictureSpread)->Unit(benchmark::kMillisecond);
 
 void PaintAndSplitInMemory(benchmark::State& state)
 {

@@ -6,6 +6,18 @@
 #include <malloc.h>
 #endif
 
+void KeepFreedMemoryForReuse()
+{
+#if defined(__GLIBC__)
+    // Blocks up to the largest threshold the C library accepts come from the
+    // heap, and freeing never trims it on its own.
+    constexpr int LargestMapThreshold = 32 * 1024 * 1024;
+    constexpr int NeverTrim = 1024 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, LargestMapThreshold);
+    mallopt(M_TRIM_THRESHOLD, NeverTrim);
+#endif
+}
+
 void ReturnFreedMemory()
 {
 #if defined(__GLIBC__)

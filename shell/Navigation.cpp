@@ -438,20 +438,16 @@ void TFrm_Main::ReleaseWorkBuffersAtRest()
 
 void TFrm_Main::ReleaseWorkBuffers()
 {
-    bool released = false;
     for (TBitmap* buffer : {BookBuffer.get(), SheetBack.get(), ScratchImage.get()}) {
-        if (buffer && !buffer->Empty()) {
+        if (buffer && !buffer->Empty())
             buffer->SetSize(0, 0);
-            released = true;
-        }
     }
     // A copy of SheetBack's pixels, made again once SheetBack is new.
-    if (RotSrc32 && !RotSrc32->Empty()) {
+    if (RotSrc32 && !RotSrc32->Empty())
         *RotSrc32 = Bitmap32();
-        released = true;
-    }
-    if (released)
-        ReturnFreedMemory();
+    // What the turns and the spread renders freed is kept for reuse until now
+    // (KeepFreedMemoryForReuse in main).
+    ReturnFreedMemory();
 }
 
 void TFrm_Main::ScaleRot(Bitmap32& Src, Bitmap32& Dst, float Alpha)

@@ -170,7 +170,7 @@ public:
     // RestBeforeRelease they go back to the system (BookBuffer is
     // window-sized), and the next step or render sizes them again. Turns in
     // quick succession keep them: pages given back cost page faults to take
-    // again.
+    // again. The same rest hands back what spread renders freed.
     void ReleaseWorkBuffersAtRest();
     void ReleaseWorkBuffers();
     static constexpr int RestBeforeRelease = 3000;  // milliseconds

@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "platform/DisplaySession.h"
+#include "platform/FreedMemory.h"
 #include "shell/FrameLog.h"
 #include "shell/Unit1.h"
 
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
 {
     // Answered before any window or display is needed.
     NoteFrameEvent("main");
+    // Freed bitmaps are handed back when the book rests, not one by one.
+    KeepFreedMemoryForReuse();
     if (const auto status = AnswerStandardOptions(Help, argc, argv))
         return *status;
     PreferXWayland(argc, argv);
