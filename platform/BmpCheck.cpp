@@ -12,15 +12,6 @@ constexpr std::uint32_t BiRgb = 0;
 constexpr std::uint32_t BiRle8 = 1;
 constexpr std::uint32_t BiRle4 = 2;
 
-struct BmpInfo {
-    std::int64_t width = 0;
-    std::int64_t height = 0;  // negative: top-down
-    int bitCount = 0;
-    std::uint32_t compression = BiRgb;
-    std::int64_t sizeImage = 0;
-    std::int64_t colorsUsed = 0;
-};
-
 class Reader {
 public:
     explicit Reader(const QByteArray& bytes) : FData(reinterpret_cast<const uchar*>(bytes.constData())), FSize(bytes.size()) {}
@@ -35,35 +26,8 @@ private:
     qsizetype FSize;
 };
 
-bool ReadInfo(const Reader& in, BmpInfo& info)
-{
-    const std::uint32_t headerSize = in.U32(14);
-    switch (headerSize) {
-    case 12: case 16: case 40: case 52: case 56: case 64: case 108: case 124: break;
-    default: return false;
-    }
-    if (14 + qsizetype(headerSize) > in.Size())
-        return false;
-    if (headerSize == 12) {  // OS/2 1.x core header
-        info.width = in.U16(18);
-        info.height = in.U16(20);
-        info.bitCount = in.U16(24);
-        return true;
-    }
-    info.width = in.I32(18);
-    info.height = in.I32(22);
-    info.bitCount = in.U16(28);
-    if (headerSize >= 20)
-        info.compression = in.U32(30);
-    if (headerSize >= 24)
-        info.sizeImage = in.U32(34);
-    if (headerSize >= 36)
-        info.colorsUsed = in.U32(46);
-    return true;
-}
-
 // Walks run-length data; false when a run would write outside the image.
-bool RleStaysInside(const Reader& in, qsizetype pos, const BmpInfo& info)
+bool RleStaysInside(const Reader& in, qsizetype pos, const BmpHeader& info)
 {
     const bool four = info.compression == BiRle4;
     std::int64_t x = 0;
@@ -100,7 +64,7 @@ bool RleStaysInside(const Reader& in, qsizetype pos, const BmpInfo& info)
     return true;  // data ending early leaves the rest blank, as on Windows
 }
 
-bool IndicesInsidePalette(const Reader& in, qsizetype pos, const BmpInfo& info, std::int64_t rowSize, std::int64_t colors)
+bool IndicesInsidePalette(const Reader& in, qsizetype pos, const BmpHeader& info, std::int64_t rowSize, std::int64_t colors)
 {
     const int bits = info.bitCount;
     const int mask = (1 << bits) - 1;
@@ -119,17 +83,48 @@ bool IndicesInsidePalette(const Reader& in, qsizetype pos, const BmpInfo& info, 
 
 }  // namespace
 
-bool IsSoundBmp(const QByteArray& bytes)
+std::optional<BmpHeader> ReadBmpHeader(const QByteArray& bytes)
 {
     const Reader in(bytes);
     if (in.Size() < 26 || bytes[0] != 'B' || bytes[1] != 'M')
+        return std::nullopt;
+    BmpHeader header;
+    header.dataOffset = in.U32(10);
+    header.infoSize = in.U32(14);
+    switch (header.infoSize) {
+    case 12: case 16: case 40: case 52: case 56: case 64: case 108: case 124: break;
+    default: return std::nullopt;
+    }
+    if (14 + qsizetype(header.infoSize) > in.Size())
+        return std::nullopt;
+    if (header.infoSize == 12) {  // OS/2 1.x core header
+        header.width = in.U16(18);
+        header.height = in.U16(20);
+        header.planes = in.U16(22);
+        header.bitCount = in.U16(24);
+        return header;
+    }
+    header.width = in.I32(18);
+    header.height = in.I32(22);
+    header.planes = in.U16(26);
+    header.bitCount = in.U16(28);
+    if (header.infoSize >= 20)
+        header.compression = in.U32(30);
+    if (header.infoSize >= 24)
+        header.sizeImage = in.U32(34);
+    if (header.infoSize >= 36)
+        header.colorsUsed = in.U32(46);
+    return header;
+}
+
+bool IsSoundBmp(const QByteArray& bytes)
+{
+    const std::optional<BmpHeader> header = ReadBmpHeader(bytes);
+    if (!header || header->dataOffset > std::uint64_t(bytes.size()))
         return false;
-    const std::uint32_t dataOffset = in.U32(10);
-    if (dataOffset > std::uint64_t(in.Size()))
-        return false;
-    BmpInfo info;
-    if (!ReadInfo(in, info))
-        return false;
+    const BmpHeader& info = *header;
+    const Reader in(bytes);
+    const std::uint32_t dataOffset = info.dataOffset;
     if (info.width <= 0 || info.height == 0)
         return false;
     if (TooManyPixels(info.width, info.height < 0 ? -info.height : info.height))

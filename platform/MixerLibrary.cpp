@@ -15,13 +15,6 @@ struct LoadedMixer {
     std::array<char, 512> Error{};
 };
 
-template <typename Function>
-bool Bind(void* library, const char* symbol, Function& function)
-{
-    function = reinterpret_cast<Function>(dlsym(library, symbol));
-    return function != nullptr;
-}
-
 LoadedMixer Load()
 {
     LoadedMixer mixer;
@@ -35,8 +28,10 @@ LoadedMixer Load()
     }
     MixerFunctions& f = mixer.Functions;
     const char* missing = nullptr;
-    const auto bind = [&](void* library, const char* symbol, auto& function) {
-        if (!missing && !Bind(library, symbol, function))
+    // Binds one function; the first symbol missing is the one reported.
+    const auto bind = [&]<typename Function>(void* library, const char* symbol, Function& function) {
+        function = reinterpret_cast<Function>(dlsym(library, symbol));
+        if (!function && !missing)
             missing = symbol;
     };
     bind(sdl, "SDL_InitSubSystem", f.InitSubSystem);

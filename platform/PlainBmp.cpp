@@ -1,5 +1,7 @@
 #include "platform/PlainBmp.h"
 
+#include "platform/BmpCheck.h"
+
 #include <QtEndian>
 
 #include <cstring>
@@ -13,18 +15,18 @@ constexpr qsizetype InfoHeaderSize = 40;
 
 QImage DecodePlainBmp(const QByteArray& bytes)
 {
-    if (bytes.size() < FileHeaderSize + InfoHeaderSize || !bytes.startsWith("BM"))
+    const std::optional<BmpHeader> header = ReadBmpHeader(bytes);
+    if (!header)
+        return {};
+    const qint64 pixelOffset = header->dataOffset;
+    const qint64 width = header->width;
+    const qint64 height = header->height;
+    const int bitCount = header->bitCount;
+    if (header->infoSize != InfoHeaderSize || header->planes != 1 || header->compression != 0 ||
+        header->colorsUsed != 0 || width <= 0 || height <= 0 || (bitCount != 24 && bitCount != 32) ||
+        pixelOffset < FileHeaderSize + InfoHeaderSize)
         return {};
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-    const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(data + at); };
-    const auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(data + at); };
-    const qint64 pixelOffset = u32(10);
-    const qint64 width = qFromLittleEndian<qint32>(data + 18);
-    const qint64 height = qFromLittleEndian<qint32>(data + 22);
-    const int bitCount = u16(28);
-    if (u32(14) != InfoHeaderSize || u16(26) != 1 || u32(30) != 0 || u32(46) != 0 || width <= 0 || height <= 0 ||
-        (bitCount != 24 && bitCount != 32) || pixelOffset < FileHeaderSize + InfoHeaderSize)
-        return {};
     const int bytesPerPixel = bitCount / 8;
     const qint64 rowSize = (width * bitCount + 31) / 32 * 4;
     if (pixelOffset + rowSize * height > bytes.size())
