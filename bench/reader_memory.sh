@@ -4,12 +4,20 @@
 # forward through every spread, and after TURNS more turns back and forth
 # among the inner spreads (growth there would be a leak). Each figure is
 # VmRSS of /proc/PID/status, with its anonymous and file-backed parts.
+# With "composited" a compositing manager (xcompmgr) runs, as on most
+# desktops: the window is then drawn with an alpha channel.
 #
-#   bench/reader_memory.sh BUILD_DIR [TURNS]
+#   bench/reader_memory.sh BUILD_DIR [TURNS] [composited]
 set -eu
-build=${1:?usage: bench/reader_memory.sh BUILD_DIR [TURNS]}
+build=${1:?usage: bench/reader_memory.sh BUILD_DIR [TURNS] [composited]}
 turns=${2:-100}
 source "$(dirname "$0")/reader_session.sh"
+if [ "${3:-}" = composited ]; then
+    xcompmgr >/dev/null 2>&1 &
+    compositor=$!
+    trap 'kill "$compositor" 2>/dev/null || true; cleanup' EXIT
+    sleep 0.5
+fi
 
 spreads=$(grep -vc '^Template=' "$source_dir/examples/demo-book/index.seb")
 start_reader

@@ -1,7 +1,5 @@
 #include "platform/SeeThroughWindow.h"
 
-#include "platform/PixelMemory.h"
-
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <QPainter>
@@ -10,6 +8,7 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -88,22 +87,35 @@ void TSeeThroughWindow::Present(QPainter& painter, const QImage& shown, const QR
         return;
     }
     // Alpha path: key-coloured pixels become fully transparent, all others opaque.
-    const QRect r = dirty.intersected(shown.rect());
-    if (FAlphaImage.size() != shown.size())
-        FAlphaImage = NewPixelImage(shown.size(), QImage::Format_ARGB32_Premultiplied);
     const QImage source = shown.format() == QImage::Format_RGB32 || shown.format() == QImage::Format_ARGB32
                               ? shown
                               : shown.convertToFormat(QImage::Format_RGB32);
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        auto* out = reinterpret_cast<QRgb*>(FAlphaImage.scanLine(y));
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QRgb p = in[x] & 0xFFFFFFu;
-            out[x] = p == FKeyColor ? 0u : (p | 0xFF000000u);
-        }
-    }
+    PaintKeyedTransparent(painter, source, dirty, FKeyColor, FAlphaBand);
+}
+
+void TSeeThroughWindow::PaintKeyedTransparent(QPainter& painter, const QImage& shown, const QRect& area,
+                                              QRgb keyColor, QImage& band)
+{
+    constexpr int BandRows = 64;
+    const QRect r = area.intersected(shown.rect());
+    if (r.isEmpty())
+        return;
+    if (band.width() < r.width() || band.height() < BandRows || band.format() != QImage::Format_ARGB32_Premultiplied)
+        band = QImage(std::max(r.width(), shown.width()), BandRows, QImage::Format_ARGB32_Premultiplied);
+    const QRgb key = keyColor & 0xFFFFFFu;
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(r.topLeft(), FAlphaImage, r);
+    for (int top = r.top(); top <= r.bottom(); top += BandRows) {
+        const int rows = std::min(BandRows, r.bottom() + 1 - top);
+        for (int i = 0; i < rows; ++i) {
+            const auto* in = reinterpret_cast<const QRgb*>(shown.constScanLine(top + i)) + r.left();
+            auto* out = reinterpret_cast<QRgb*>(band.scanLine(i));
+            for (int x = 0; x < r.width(); ++x) {
+                const QRgb p = in[x] & 0xFFFFFFu;
+                out[x] = p == key ? 0u : (p | 0xFF000000u);
+            }
+        }
+        painter.drawImage(QPoint(r.left(), top), band, QRect(0, 0, r.width(), rows));
+    }
 }
 
 void TSeeThroughWindow::UpdateMaskWithin(const QImage& shown, const QRect& changed)

@@ -38,6 +38,11 @@ public:
     // set before the paint.
     void UpdateMaskWithin(const QImage& shown, const QRect& changed);
 
+    // Paints `area` of `shown` (RGB32 or ARGB32) with the key colour fully
+    // transparent and every other pixel opaque, a band of rows at a time
+    // through `band`, so that no window-sized copy is kept.
+    static void PaintKeyedTransparent(QPainter& painter, const QImage& shown, const QRect& area, QRgb keyColor,
+                                      QImage& band);
     // Whether a compositing manager owns the _NET_WM_CM_S<screen> selection.
     [[nodiscard]] static bool CompositingManagerRunning();
     // The pixels of `image` within `area` (the whole image when empty) that
@@ -57,5 +62,5 @@ private:
     QRegion FMask;          // the shape last given to the window
     bool FMaskSet = false;
     bool FMaskIsStandIn = false;  // FMask is the one pixel kept for an all-grey image
-    QImage FAlphaImage;     // alpha path: the shown image with the key colour cleared
+    QImage FAlphaBand;      // alpha path: rows of the shown image with the key colour cleared
 };

@@ -1,6 +1,7 @@
 #include "platform/SeeThroughWindow.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -89,6 +90,37 @@ TEST(SeeThroughWindow, MaskUpdatedWhereTheImageChangedMatchesTheWholeImage)
         seeThrough.UpdateMaskWithin(image, frame.Changed);
         const QRegion expected = TSeeThroughWindow::OpaqueRegion(image, Grey);
         EXPECT_EQ(window.mask(), expected.isEmpty() ? QRegion(0, 0, 1, 1) : expected) << frame.Sketch[0];
+    }
+}
+
+// With a compositing manager the window is painted with the key colour made
+// transparent, a band of rows at a time: every pixel of the area, across the
+// bands' seams, must come out as converted from the whole image at once, and
+// nothing outside the area may be touched.
+TEST(SeeThroughWindow, KeyedTransparentPaintingMatchesTheWholeImageConverted)
+{
+    QImage shown(37, 150, QImage::Format_RGB32);  // taller than two bands
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            shown.setPixel(x, y, (x * 7 + y * 3) % 5 == 0 ? Grey : qRgb(x * 6, y, (x ^ y) & 0xFF));
+    constexpr QRgb Untouched = 0xFF402010;
+    for (const QRect area : {QRect(0, 0, 37, 150), QRect(3, 60, 20, 70), QRect(30, 140, 20, 20), QRect(5, 5, 0, 9)}) {
+        SCOPED_TRACE(testing::Message() << area.x() << "," << area.y() << " " << area.width() << "x" << area.height());
+        QImage window(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        window.fill(Untouched);
+        QImage band;
+        {
+            QPainter painter(&window);
+            TSeeThroughWindow::PaintKeyedTransparent(painter, shown, area, Grey, band);
+        }
+        int wrong = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb p = shown.pixel(x, y);
+                const QRgb expected = !area.contains(x, y) ? Untouched : (p == Grey ? 0u : p | 0xFF000000u);
+                wrong += window.pixel(x, y) != expected;
+            }
+        EXPECT_EQ(wrong, 0);
     }
 }
 
