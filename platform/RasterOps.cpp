@@ -226,10 +226,27 @@ CoverageMask RenderMask(const QRect& bounds, const std::function<void(QPainter&)
     CoverageMask mask = MakeMask(bounds);
     if (mask.IsNull())
         return mask;
-    QPainter painter(&mask.Bits);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.translate(-mask.Origin.x(), -mask.Origin.y());
-    draw(painter);
+    // Painted in 32 bits, then reduced to one byte per pixel: Qt's raster
+    // engine fills 32-bit images on its fast paths and 8-bit ones on a
+    // generic path several times slower. Without antialiasing a pixel is
+    // either untouched (alpha 0) or painted opaque.
+    QImage canvas(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull())
+        return mask;
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.translate(-mask.Origin.x(), -mask.Origin.y());
+        draw(painter);
+    }
+    const int w = canvas.width();
+    for (int y = 0; y < canvas.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+        uchar* out = mask.Bits.scanLine(y);
+        for (int x = 0; x < w; ++x)
+            out[x] = qAlpha(in[x]) != 0 ? 0xFF : 0;
+    }
     return mask;
 }
 

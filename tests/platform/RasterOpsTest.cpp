@@ -1,11 +1,17 @@
-// Every pen mode on one background, for a pen line and for a filled interior.
+// Every pen mode on one background, for a pen line and for a filled interior;
+// coverage masks painted by Qt.
 
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
+#include "platform/RasterOps.h"
 
+#include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -121,6 +127,67 @@ TEST(PenModesOverlap, XorOutlineAndInteriorNeverCombineTwice)
     canvas.FillRect(TRect(0, 0, 10, 10));
     canvas.Polyline(triangle);
     EXPECT_EQ(canvas.Pixel(1, 1), clWhite ^ clRed);
+}
+
+// RenderMask paints in 32 bits for speed; the mask must be exactly what
+// painting the same calls straight into the 8-bit mask gives.
+TEST(RenderMask, CoversWhatPaintingIntoTheMaskItselfCovers)
+{
+    struct Case {
+        const char* name;
+        QRect bounds;
+        std::function<void(QPainter&)> draw;
+    };
+    const auto ellipse = [](QRectF box, int width) {
+        return [=](QPainter& p) {
+            QPainterPath path;
+            path.addEllipse(box);
+            p.strokePath(path, QPen(QBrush(Qt::black), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        };
+    };
+    const auto band = [](QPolygonF line, int width) {
+        return [=](QPainter& p) {
+            QPainterPath path;
+            path.addPolygon(line);
+            p.strokePath(path, QPen(QBrush(Qt::black), width, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+        };
+    };
+    const Case cases[] = {
+        {"small ellipse, pen 2", QRect(10, 20, 12, 9), ellipse(QRectF(11.5, 21.5, 8, 5), 2)},
+        {"ellipse, pen 3", QRect(40, 30, 130, 90), ellipse(QRectF(42.5, 32.5, 124, 84), 3)},
+        {"large circle, pen 7", QRect(-5, -5, 420, 420), ellipse(QRectF(3.5, 3.5, 400, 400), 7)},
+        {"ellipse cut by its bounds", QRect(0, 0, 60, 40), ellipse(QRectF(-20.5, 10.5, 100, 70), 4)},
+        {"zigzag band, pen 5", QRect(0, 0, 200, 120),
+         band(QPolygonF({{5, 5}, {60, 110}, {100, 8.5}, {190, 100}}), 5)},
+        {"filled ellipse", QRect(3, 3, 700, 500),
+         [](QPainter& p) {
+             QPainterPath path;
+             path.addEllipse(QRectF(3, 3, 700, 500));
+             p.fillPath(path, Qt::black);
+         }},
+    };
+    for (const Case& c : cases) {
+        const CoverageMask mask = RenderMask(c.bounds, c.draw);
+        QImage direct(c.bounds.size(), QImage::Format_Alpha8);
+        direct.fill(0);
+        {
+            QPainter painter(&direct);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.translate(-c.bounds.topLeft());
+            c.draw(painter);
+        }
+        ASSERT_EQ(mask.Bounds(), c.bounds) << c.name;
+        int covered = 0;
+        int differing = 0;
+        for (int y = 0; y < direct.height(); ++y)
+            for (int x = 0; x < direct.width(); ++x) {
+                const bool expected = direct.constScanLine(y)[x] != 0;
+                covered += expected;
+                differing += expected != (mask.Bits.constScanLine(y)[x] != 0);
+            }
+        EXPECT_GT(covered, 0) << c.name;
+        EXPECT_EQ(differing, 0) << c.name;
+    }
 }
 
 }  // namespace
