@@ -279,6 +279,12 @@ Outline TraceOutline(const TCanvas& canvas, const TPen& pen, std::span<const QPo
     return outline;
 }
 
+bool ReadsDestination(TPenMode mode)
+{
+    return mode != TPenMode::Black && mode != TPenMode::White && mode != TPenMode::Copy &&
+           mode != TPenMode::NotCopy;
+}
+
 // Paints the outline and the interior (fill minus outline) of a shape.
 void PaintShape(TCanvas& canvas, Outline* outline, CoverageMask* fill)
 {
@@ -288,7 +294,9 @@ void PaintShape(TCanvas& canvas, Outline* outline, CoverageMask* fill)
     QImage pattern;
     const auto brush = BrushSource(canvas.Brush(), pen.Mode(), pattern);
     if (fill && !fill->IsNull() && brush) {
-        if (outline)
+        // A mode whose result ignores what lies beneath lets the outline
+        // simply paint over the interior: the same pixels, no subtraction.
+        if (outline && ReadsDestination(pen.Mode()))
             fill->Subtract(outline->Pen);
         PaintMaskOn(canvas, *fill, *brush);
     }

@@ -13,6 +13,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr QRgb RgbBits = 0x00FFFFFF;
@@ -98,6 +102,20 @@ void PaintRow(uchar* row, int x0, int x1, int y, const uchar* covered, const Pai
     }
 }
 
+// `count` pixels of `value` from `row` on, four at a time where it can: the
+// C++ library's fill stores one pixel per step here.
+void FillRun(QRgb* row, int count, QRgb value)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(value));
+    for (; x + 4 <= count; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), four);
+#endif
+    for (; x < count; ++x)
+        row[x] = value;
+}
+
 // The end of the run of covered (non-zero) or uncovered bytes starting at x,
 // eight bytes at a time where it can: shape masks are long runs of either.
 int SkipRun(const uchar* bytes, int x, int width, bool covered)
@@ -131,7 +149,7 @@ bool TryFastMaskFill(QImage& image, const QRegion& clip, const CoverageMask& mas
             for (int x = 0; x < r.width();) {
                 const int start = SkipRun(covered, x, r.width(), false);
                 x = SkipRun(covered, start, r.width(), true);
-                std::fill(row + start, row + x, value);
+                FillRun(row + start, x - start, value);
             }
         }
     }
@@ -168,7 +186,7 @@ bool TryFastFill(QImage& image, const QRegion& clip, const QRect& area, const Pa
             continue;
         for (int y = r.top(); y <= r.bottom(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(image.scanLine(y)) + r.left();
-            std::fill_n(row, r.width(), value);
+            FillRun(row, r.width(), value);
         }
     }
     return true;
@@ -221,6 +239,28 @@ CoverageMask MakeMask(const QRect& bounds)
     return mask;
 }
 
+namespace {
+
+// The alpha byte of each of `count` pixels.
+void AlphaBytes(const QRgb* in, uchar* out, int count)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= count; x += 16) {
+        const auto load = [&](int i) {
+            return _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x + i)), 24);
+        };
+        const __m128i low = _mm_packs_epi32(load(0), load(4));
+        const __m128i high = _mm_packs_epi32(load(8), load(12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; x < count; ++x)
+        out[x] = static_cast<uchar>(in[x] >> 24);
+}
+
+}  // namespace
+
 CoverageMask RenderMask(const QRect& bounds, const std::function<void(QPainter&)>& draw)
 {
     CoverageMask mask = MakeMask(bounds);
@@ -229,7 +269,7 @@ CoverageMask RenderMask(const QRect& bounds, const std::function<void(QPainter&)
     // Painted in 32 bits, then reduced to one byte per pixel: Qt's raster
     // engine fills 32-bit images on its fast paths and 8-bit ones on a
     // generic path several times slower. Without antialiasing a pixel is
-    // either untouched (alpha 0) or painted opaque.
+    // either untouched (alpha 0) or painted opaque (alpha 0xFF, covered).
     QImage canvas(bounds.size(), QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())
         return mask;
@@ -240,13 +280,8 @@ CoverageMask RenderMask(const QRect& bounds, const std::function<void(QPainter&)
         painter.translate(-mask.Origin.x(), -mask.Origin.y());
         draw(painter);
     }
-    const int w = canvas.width();
-    for (int y = 0; y < canvas.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
-        uchar* out = mask.Bits.scanLine(y);
-        for (int x = 0; x < w; ++x)
-            out[x] = qAlpha(in[x]) != 0 ? 0xFF : 0;
-    }
+    for (int y = 0; y < canvas.height(); ++y)
+        AlphaBytes(reinterpret_cast<const QRgb*>(canvas.constScanLine(y)), mask.Bits.scanLine(y), canvas.width());
     return mask;
 }
 
