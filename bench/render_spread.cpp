@@ -120,43 +120,37 @@ QByteArray PictureSpreadScript()
     return script;
 }
 
-void RenderDemoSpread(benchmark::State& state)
+// Renders spread 1 of `book` into its halves again and again, the plan
+// transparent at `planRect` over a window of `windowSize`, as the reader does.
+void RenderRepeatedly(benchmark::State& state, const Book& book, QSize windowSize, QRect planRect)
 {
-    Book book;
     QWidget window;
-    window.resize(1024, 767);
+    window.resize(windowSize);
     TCorvanPlan plan(&window);
-    plan.setGeometry(112, 83, 800, 600);
+    plan.setGeometry(planRect);
     plan.SetTransparent(true);
     const SpreadSource source{[&](const QString& name) { ExpandEntry(book.Working, name); }, plan, book.Working,
                               book.Pages};
     TBitmap scratch;
-    TBitmap left(400, 600);
-    TBitmap right(400, 600);
+    TBitmap left(planRect.width() / 2, planRect.height());
+    TBitmap right(planRect.width() / 2, planRect.height());
     for (auto _ : state) {
         RenderSpread(source, scratch, 1, clGray, left, right);
         benchmark::DoNotOptimize(left.ScanLine(0));
     }
 }
+
+void RenderDemoSpread(benchmark::State& state)
+{
+    const Book book;
+    RenderRepeatedly(state, book, QSize(1024, 767), QRect(112, 83, 800, 600));
+}
 BENCHMARK(RenderDemoSpread)->Unit(benchmark::kMillisecond);
 
 void RenderPictureSpread(benchmark::State& state)
 {
-    Book book(PictureSpreadScript());
-    QWidget window;
-    window.resize(1600, 1000);
-    TCorvanPlan plan(&window);
-    plan.setGeometry(200, 100, 1200, 800);
-    plan.SetTransparent(true);
-    const SpreadSource source{[&](const QString& name) { ExpandEntry(book.Working, name); }, plan, book.Working,
-                              book.Pages};
-    TBitmap scratch;
-    TBitmap left(600, 800);
-    TBitmap right(600, 800);
-    for (auto _ : state) {
-        RenderSpread(source, scratch, 1, clGray, left, right);
-        benchmark::DoNotOptimize(left.ScanLine(0));
-    }
+    const Book book(PictureSpreadScript());
+    RenderRepeatedly(state, book, QSize(1600, 1000), QRect(200, 100, 1200, 800));
 }
 BENCHMARK(RenderPictureSpread)->Unit(benchmark::kMillisecond);
 
