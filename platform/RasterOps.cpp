@@ -116,6 +116,37 @@ void FillRun(QRgb* row, int count, QRgb value)
         row[x] = value;
 }
 
+// A mask over `bounds` whose bytes are yet to be written.
+CoverageMask UnwrittenMask(const QRect& bounds)
+{
+    CoverageMask mask;
+    if (bounds.isEmpty())
+        return mask;
+    mask.Bits = QImage(bounds.size(), QImage::Format_Alpha8);
+    if (mask.Bits.isNull())  // too large to allocate: nothing will be drawn
+        return mask;
+    mask.Origin = bounds.topLeft();
+    return mask;
+}
+
+// The alpha byte of each of `count` pixels.
+void AlphaBytes(const QRgb* in, uchar* out, int count)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= count; x += 16) {
+        const auto load = [&](int i) {
+            return _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x + i)), 24);
+        };
+        const __m128i low = _mm_packs_epi32(load(0), load(4));
+        const __m128i high = _mm_packs_epi32(load(8), load(12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; x < count; ++x)
+        out[x] = static_cast<uchar>(in[x] >> 24);
+}
+
 // The end of the run of covered (non-zero) or uncovered bytes starting at x,
 // eight bytes at a time where it can: shape masks are long runs of either.
 int SkipRun(const uchar* bytes, int x, int width, bool covered)
@@ -228,42 +259,15 @@ void CoverageMask::Subtract(const CoverageMask& other)
 
 CoverageMask MakeMask(const QRect& bounds)
 {
-    CoverageMask mask;
-    if (bounds.isEmpty())
-        return mask;
-    mask.Bits = QImage(bounds.size(), QImage::Format_Alpha8);
-    if (mask.Bits.isNull())  // too large to allocate: nothing will be drawn
-        return mask;
-    mask.Bits.fill(0);
-    mask.Origin = bounds.topLeft();
+    CoverageMask mask = UnwrittenMask(bounds);
+    if (!mask.IsNull())
+        mask.Bits.fill(0);
     return mask;
 }
 
-namespace {
-
-// The alpha byte of each of `count` pixels.
-void AlphaBytes(const QRgb* in, uchar* out, int count)
-{
-    int x = 0;
-#if defined(__SSE2__)
-    for (; x + 16 <= count; x += 16) {
-        const auto load = [&](int i) {
-            return _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x + i)), 24);
-        };
-        const __m128i low = _mm_packs_epi32(load(0), load(4));
-        const __m128i high = _mm_packs_epi32(load(8), load(12));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
-    }
-#endif
-    for (; x < count; ++x)
-        out[x] = static_cast<uchar>(in[x] >> 24);
-}
-
-}  // namespace
-
 CoverageMask RenderMask(const QRect& bounds, const std::function<void(QPainter&)>& draw)
 {
-    CoverageMask mask = MakeMask(bounds);
+    CoverageMask mask = UnwrittenMask(bounds);  // every byte comes from the canvas below
     if (mask.IsNull())
         return mask;
     // Painted in 32 bits, then reduced to one byte per pixel: Qt's raster
@@ -272,7 +276,7 @@ CoverageMask RenderMask(const QRect& bounds, const std::function<void(QPainter&)
     // either untouched (alpha 0) or painted opaque (alpha 0xFF, covered).
     QImage canvas(bounds.size(), QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())
-        return mask;
+        return {};  // too large to allocate: nothing will be drawn
     canvas.fill(Qt::transparent);
     {
         QPainter painter(&canvas);
