@@ -224,9 +224,10 @@ void TFrm_Main::BookDraw(BookDrawMode mode)
 void TFrm_Main::ShowDrawnImage(const QRect& changed)
 {
     const QRect area = changed.isNull() ? rect() : changed;
-    FWindowBitmap.Canvas().Release();
+    TBitmap& image = WindowImage();
+    image.Canvas().Release();
     // The shape first: the paint reaches only pixels inside it.
-    FSeeThrough.UpdateMaskWithin(FWindowBitmap.Image(), area);
+    FSeeThrough.UpdateMaskWithin(image.Image(), area);
     const FlagScope asDrawn(FShowAsDrawn);
     repaint(area);
 }

@@ -426,7 +426,7 @@ void TFrm_Main::MoveOneStep(int X, int Y, bool UseSmoothRotation)
                             NextLeft.get(),    NextRight.get(), BookBuffer.get(), SheetBack.get(),
                             ScratchImage.get(), Stretcher.get(), RotSrc32.get()};
     const TurnSheet sheet{TurnCorner, CurrentPage, PageCount, !TransparentColor()};
-    const TurnStepResult shown = FTurnStep.MoveOneStep(images, Geometry, sheet, FWindowBitmap, X, Y, UseSmoothRotation);
+    const TurnStepResult shown = FTurnStep.MoveOneStep(images, Geometry, sheet, WindowImage(), X, Y, UseSmoothRotation);
     if (shown.Frame == TurnFrame::Presented && !shown.Presented.isEmpty())
         ShowDrawnImage(shown.Presented);
 }
@@ -445,6 +445,10 @@ void TFrm_Main::ReleaseWorkBuffers()
     // A copy of SheetBack's pixels, made again once SheetBack is new.
     if (RotSrc32 && !RotSrc32->Empty())
         *RotSrc32 = Bitmap32();
+    if (!FWindowImageGivenBack && !FWindowBitmap.Empty()) {
+        FWindowBitmap.SetImage(QImage());
+        FWindowImageGivenBack = true;
+    }
     // What the turns and the spread renders freed is kept for reuse until now
     // (KeepFreedMemoryForReuse in main).
     ReturnFreedMemory();

@@ -47,17 +47,22 @@ TFrm_Main::~TFrm_Main()
 
 void TFrm_Main::paintEvent(QPaintEvent* event)
 {
+    // A paint at rest (a link lit under the pointer, say) takes the window's
+    // image again: it goes back once the book rests anew.
+    if (FWindowImageGivenBack && !FRestTimer.isActive())
+        ReleaseWorkBuffersAtRest();
     RunGuarded(this, [&] {
         if (!FShowAsDrawn)
             FormPaint();
-        FWindowBitmap.Canvas().Release();
+        TBitmap& image = WindowImage();
+        image.Canvas().Release();
         QPainter painter(this);
         // A spread render paints the window beneath the plan into a bitmap:
         // plain pixels there, the see-through key stays grey.
         if (FRenderingSpread)
-            painter.drawImage(event->rect(), FWindowBitmap.Image(), event->rect());
+            painter.drawImage(event->rect(), image.Image(), event->rect());
         else
-            FSeeThrough.Present(painter, FWindowBitmap.Image(), event->rect(), FShowAsDrawn);
+            FSeeThrough.Present(painter, image.Image(), event->rect(), FShowAsDrawn);
     });
     if (!FRenderingSpread) {
         NoteFrameEvent("paint");
@@ -69,7 +74,8 @@ void TFrm_Main::paintEvent(QPaintEvent* event)
 
 void TFrm_Main::resizeEvent(QResizeEvent*)
 {
-    FitWindowImage();
+    if (!FWindowImageGivenBack)
+        FitWindowImage();
 }
 
 void TFrm_Main::FitWindowImage()
@@ -81,6 +87,16 @@ void TFrm_Main::FitWindowImage()
     // Set while the image is not shared, or the bitmap's copy would detach.
     SetScreenResolution(grey);
     FWindowBitmap.SetImage(grey);
+}
+
+TBitmap& TFrm_Main::WindowImage()
+{
+    if (FWindowImageGivenBack) {
+        FWindowImageGivenBack = false;
+        FitWindowImage();
+        DrawBook(BookDrawMode::Current);
+    }
+    return FWindowBitmap;
 }
 
 bool TFrm_Main::eventFilter(QObject* watched, QEvent* event)

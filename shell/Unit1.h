@@ -59,7 +59,7 @@ public:
 
     [[nodiscard]] TStartupResult StartupResult() const { return FStartupResult; }
     // The canvas of the window's image: what is drawn here is shown at the next paint.
-    [[nodiscard]] TCanvas& Canvas() { return FWindowBitmap.Canvas(); }
+    [[nodiscard]] TCanvas& Canvas() { return WindowImage().Canvas(); }
 
     // Book state.
     QString WorkingFolder;       // ends with a separator
@@ -170,7 +170,9 @@ public:
     // RestBeforeRelease they go back to the system (BookBuffer is
     // window-sized), and the next step or render sizes them again. Turns in
     // quick succession keep them: pages given back cost page faults to take
-    // again. The same rest hands back what spread renders freed.
+    // again. The same rest hands back what spread renders freed, and the
+    // window's image (window-sized too): at rest it holds only the current
+    // spread in its surround, which WindowImage draws again when needed.
     void ReleaseWorkBuffersAtRest();
     void ReleaseWorkBuffers();
     static constexpr int RestBeforeRelease = 3000;  // milliseconds
@@ -217,6 +219,9 @@ private:
     void CreatePopupMenu();
     // The window's image takes the window's size, grey where nothing is drawn.
     void FitWindowImage();
+    // The window's image; given back at rest, it is made again first, holding
+    // what it held then: the current spread in its surround.
+    TBitmap& WindowImage();
     // Only draws: BookDraw without showing.
     void DrawBook(BookDrawMode mode);
     void WriteSounds();
@@ -247,7 +252,8 @@ private:
     bool FDragging = false;
     bool FShowAsDrawn = false;           // the next paint shows the image unchanged, its shape already set
     bool FRenderingSpread = false;       // a spread render reads the window's image
-    TBitmap FWindowBitmap;               // the window's image, window pixels
+    TBitmap FWindowBitmap;               // the window's image, window pixels; through WindowImage
+    bool FWindowImageGivenBack = false;  // FWindowBitmap went at rest and is made again at first use
     TSeeThroughWindow FSeeThrough;
     TTurnStep FTurnStep;                 // the page curl's fold, kept between frames
     QTimer FRestTimer;                   // runs while the book rests; then the work buffers go

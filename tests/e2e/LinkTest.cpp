@@ -177,6 +177,30 @@ TEST_F(LinkTest, ALinkUnderThePointerClicksAndLightsUpItsCharacterCells)
         << "the link stayed lit after the pointer left it";
 }
 
+// At rest the reader gives its window-sized buffers back and makes them again
+// when the book next changes on the screen: the book must look and turn as
+// before.
+TEST_F(LinkTest, AfterARestTheBookLightsLinksAndTurnsAsBefore)
+{
+    const QImage before = FSession.Screenshot();
+    QThread::msleep(4500);  // longer than the reader's rest before it gives buffers back
+
+    MoveTo(MailLink.center());
+    const auto lit = FSession.WaitForScreen(
+        [](const QImage& shot) { return LightBluePixels(shot, OnScreen(MailLink)) > 100; }, ScreenTimeoutMs);
+    ASSERT_TRUE(lit) << "the link did not light up after a rest";
+    MoveTo(EmptyPaper);
+    const auto unlit = FSession.WaitForScreen(
+        [](const QImage& shot) { return LightBluePixels(shot, OnScreen(MailLink)) == 0; }, ScreenTimeoutMs);
+    ASSERT_TRUE(unlit) << "the link stayed lit";
+    // The pointer is drawn by the server, not into screenshots.
+    EXPECT_EQ(*unlit, before) << "the book changed across the rest";
+
+    QThread::msleep(4500);
+    FSession.Key(*FSession.WaitForWindow(BookWindow, WindowTimeoutMs), QStringLiteral("Left"));
+    EXPECT_EQ(WaitForSpread(1), 1) << "the page did not turn after a rest";
+}
+
 TEST_F(LinkTest, PressesFollowLinksAndPassOtherObjectsToTheTurn)
 {
     Click(MailLink.center());
