@@ -10,6 +10,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/OffscreenQt.h"
+#include "cli/PngFile.h"
 #include "plan/CorvanPlan.h"
 #include "plan/PlanUtils.h"
 #include "platform/Bitmap.h"
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QStringList>
 
 #include <cstdio>
@@ -151,9 +151,8 @@ int main(int argc, char** argv)
             plan.SaveToBitmapFile(out);
         } else {
             const auto bitmap = plan.RenderToBitmap();
-            QImageWriter writer(out, "png");
-            if (!writer.write(bitmap->Image()))
-                throw EGraphicError(QStringLiteral("Cannot write %1: %2").arg(out, writer.errorString()).toStdString());
+            if (const QString reason = WritePngFile(bitmap->Image(), out); !reason.isEmpty())
+                throw EGraphicError(QStringLiteral("Cannot write %1: %2").arg(out, reason).toStdString());
         }
     } catch (const std::exception& error) {
         PrintError(QString::fromUtf8(error.what()));

@@ -12,6 +12,7 @@
 #include "book/CodePage1252.h"
 #include "cli/CommandLine.h"
 #include "cli/OffscreenQt.h"
+#include "cli/PngFile.h"
 #include "lint/IndexCheck.h"
 #include "lint/ScriptCheck.h"
 #include "links/LinkRules.h"
@@ -27,7 +28,6 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -267,9 +267,8 @@ int main(int argc, char** argv)
         std::cerr << "quirn-sheet: " << error.what() << "\n";
         return ExitBadBook;
     }
-    QImageWriter writer(options.Out, "png");
-    if (!writer.write(LayOutSheet(spreads, options))) {
-        std::cerr << "quirn-sheet: cannot write " << files[1] << ": " << writer.errorString().toStdString() << "\n";
+    if (const QString reason = WritePngFile(LayOutSheet(spreads, options), options.Out); !reason.isEmpty()) {
+        std::cerr << "quirn-sheet: cannot write " << files[1] << ": " << reason.toStdString() << "\n";
         return ExitWriteError;
     }
     return 0;

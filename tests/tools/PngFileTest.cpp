@@ -1,0 +1,111 @@
+// The developer programs' PNG writer, read back by Qt's PNG reader: every
+// pixel as written, across row filters, band joins and alpha.
+
+#include "cli/PngFile.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+// Flat fields, a gradient and noise side by side, so that rows pick
+// different filters; alpha steps through 0 and 255 where the format has it.
+QImage Picture(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, format);
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int part = x * 3 / width;
+            const QRgb flat = qRgb(200, 180, (y / 16) * 40 & 255);
+            const QRgb gradient = qRgb(x & 255, y & 255, (x + y) & 255);
+            const QRgb random = noise >> 8;
+            const QRgb colour = part == 0 ? flat : part == 1 ? gradient : random;
+            const int alpha = (x * 7 + y * 3) % 5 == 0 ? 0 : (x + y) % 4 == 0 ? 255 : (x * 13 + y) & 255;
+            row[x] = (colour & 0xFFFFFFu) | (static_cast<QRgb>(alpha) << 24);
+        }
+    }
+    return image;
+}
+
+struct Case {
+    const char* Name;
+    int Width, Height;
+    QImage::Format Format;
+};
+
+TEST(PngFile, QtsReaderGetsBackEveryPixel)
+{
+    const Case cases[] = {
+        {"one pixel", 1, 1, QImage::Format_RGB32},
+        {"odd row length", 5, 3, QImage::Format_RGB32},
+        {"one column, many rows", 1, 300, QImage::Format_RGB32},
+        {"many bands", 517, 700, QImage::Format_RGB32},
+        {"alpha, many bands", 301, 900, QImage::Format_ARGB32},
+        {"24-bit source", 64, 40, QImage::Format_RGB888},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QImage source = Picture(c.Width, c.Height, QImage::Format_ARGB32).convertToFormat(c.Format);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(WritePng(source, buffer));
+        const QImage read = QImage::fromData(bytes, "PNG");
+        ASSERT_FALSE(read.isNull());
+        const QImage::Format compared = source.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+        EXPECT_EQ(read.hasAlphaChannel(), source.hasAlphaChannel());
+        EXPECT_EQ(read.convertToFormat(compared), source.convertToFormat(compared));
+    }
+}
+
+TEST(PngFile, KeepsTheResolution)
+{
+    QImage source = Picture(40, 30, QImage::Format_RGB32);
+    source.setDotsPerMeterX(3780);
+    source.setDotsPerMeterY(7559);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(WritePng(source, buffer));
+    const QImage read = QImage::fromData(bytes, "PNG");
+    EXPECT_EQ(read.dotsPerMeterX(), 3780);
+    EXPECT_EQ(read.dotsPerMeterY(), 7559);
+}
+
+TEST(PngFile, FailuresAreReportedAndLeaveNoFile)
+{
+    QByteArray bytes;
+    QBuffer readOnly(&bytes);
+    ASSERT_TRUE(readOnly.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(WritePng(Picture(8, 8, QImage::Format_RGB32), readOnly));
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    EXPECT_FALSE(WritePng(QImage(), buffer));
+
+    const QTemporaryDir dir;
+    const QString missingFolder = dir.filePath(QStringLiteral("no-such-folder/out.png"));
+    EXPECT_FALSE(WritePngFile(Picture(8, 8, QImage::Format_RGB32), missingFolder).isEmpty());
+    EXPECT_FALSE(QFile::exists(missingFolder));
+    // A file that could not be written keeps what it held.
+    const QString kept = dir.filePath(QStringLiteral("kept.png"));
+    QFile old(kept);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    EXPECT_FALSE(WritePngFile(QImage(), kept).isEmpty());
+    QFile reread(kept);
+    ASSERT_TRUE(reread.open(QIODevice::ReadOnly));
+    EXPECT_EQ(reread.readAll(), QByteArray("old"));
+}
+
+} // namespace
