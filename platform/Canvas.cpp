@@ -160,6 +160,19 @@ void PaintMaskOn(TCanvas& canvas, const CoverageMask& mask, const PaintSource& s
         PaintRegionWithPainter(canvas, RegionFromMask(mask), source);
 }
 
+void PaintEllipseOn(TCanvas& canvas, const QRect& box, std::span<const EllipseRow> rows, const PaintSource& source)
+{
+    if (rows.empty() || source.Mode == TPenMode::Nop || canvas.Width() <= 0 || canvas.Height() <= 0)
+        return;
+    if (QImage* image = canvas.Image(); image && IsPaintableFormat(image->format())) {
+        PaintEllipse(*image, EffectiveClip(canvas), box, rows, source);
+        return;
+    }
+    CoverageMask mask = MakeMask(box.intersected(EffectiveClip(canvas).boundingRect()));
+    FillEllipse(mask, box, rows);
+    PaintMaskOn(canvas, mask, source);
+}
+
 // --- Device and painter ------------------------------------------------------
 
 TCanvas::TCanvas() = default;

@@ -10,6 +10,7 @@
 #include <QRegion>
 
 #include <optional>
+#include <span>
 
 // The pixels a drawing call may touch: the device rectangle within the clip.
 [[nodiscard]] QRegion EffectiveClip(const TCanvas& canvas);
@@ -23,3 +24,5 @@
 // Paint a rectangle or the covered pixels of a mask onto the canvas device.
 void PaintRectOn(TCanvas& canvas, const QRect& r, const PaintSource& source);
 void PaintMaskOn(TCanvas& canvas, const CoverageMask& mask, const PaintSource& source);
+// Paint the filled ellipse whose rows (EllipseRows, not empty) lie in box.
+void PaintEllipseOn(TCanvas& canvas, const QRect& box, std::span<const EllipseRow> rows, const PaintSource& source);

@@ -496,20 +496,28 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
     const QRect drawn = MaskBounds(*this, box.adjusted(-width, -width, width, width));
     if (drawn.isEmpty())
         return;
-    CoverageMask fill = EllipseFillMask(drawn, box);
-    if (FPen.Style() == TPenStyle::Clear) {
-        PaintShape(*this, nullptr, &fill);
-        return;
-    }
+    const bool outlined = FPen.Style() != TPenStyle::Clear;
     Outline outline;
-    if (width == 1) {
+    if (outlined && width == 1) {
         outline = TraceEllipseRim(drawn, box, FPen);
-    } else {
+    } else if (outlined) {
         QPainterPath path;
         const double inset = FPen.Style() == TPenStyle::InsideFrame ? width / 2.0 : 0.5;
         path.addEllipse(QRectF(r.Left + inset, r.Top + inset, r.Width() - 2 * inset, r.Height() - 2 * inset));
         const QRect stroked = StrokeBounds(*this, box.adjusted(-width, -width, width, width));
         outline.Pen = RenderMask(stroked, [&](QPainter& p) { p.strokePath(path, WidePen(width)); });
     }
-    PaintShape(*this, &outline, &fill);
+    const std::vector<EllipseRow> rows = EllipseRows(box);
+    if (rows.empty() || (outlined && ReadsDestination(FPen.Mode()))) {
+        CoverageMask fill = EllipseFillMask(drawn, box, rows);
+        PaintShape(*this, outlined ? &outline : nullptr, &fill);
+        return;
+    }
+    // Nothing to cut out of the interior: it is painted straight from its
+    // rows, and the outline over it.
+    QImage pattern;
+    if (const auto brush = BrushSource(FBrush, FPen.Mode(), pattern))
+        PaintEllipseOn(*this, box, rows, *brush);
+    if (outlined)
+        PaintShape(*this, &outline, nullptr);
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -149,14 +150,19 @@ void AlphaBytes(const QRgb* in, uchar* out, int count)
 
 // The end of the run of covered (non-zero) or uncovered bytes starting at x,
 // eight bytes at a time where it can: shape masks are long runs of either.
+// The first byte of a chunk that differs from the run is found in one step;
+// the byte loop then settles it, as a covered byte need not be 0xFF.
 int SkipRun(const uchar* bytes, int x, int width, bool covered)
 {
     const std::uint64_t word = covered ? ~std::uint64_t(0) : 0;
     while (x + 8 <= width) {
         std::uint64_t chunk;
         std::memcpy(&chunk, bytes + x, sizeof chunk);
-        if (chunk != word)
+        if (const std::uint64_t differs = chunk ^ word) {
+            if constexpr (std::endian::native == std::endian::little)
+                x += std::countr_zero(differs) / 8;
             break;
+        }
         x += 8;
     }
     while (x < width && (bytes[x] != 0) == covered)
@@ -164,19 +170,57 @@ int SkipRun(const uchar* bytes, int x, int width, bool covered)
     return x;
 }
 
-// Solid copy through a mask onto 32-bit pixels: fill each covered run at once.
-bool TryFastMaskFill(QImage& image, const QRegion& clip, const CoverageMask& mask, const PaintSource& s)
+// The rows of a paintable image's pixels, found without QImage's checks on
+// every row: its scanLine() tests on each call whether to detach.
+class ImageRows {
+public:
+    explicit ImageRows(QImage& image) : FBits(image.bits()), FStride(image.bytesPerLine()) {}
+    [[nodiscard]] uchar* operator[](int y) const { return FBits + y * FStride; }
+
+private:
+    uchar* FBits;
+    qsizetype FStride;
+};
+
+// The common case of page backgrounds, gradient bands and shape interiors:
+// solid colour, copy, 32-bit pixels.
+bool IsSolidCopy(const QImage& image, const PaintSource& s)
 {
-    if (s.Mode != TPenMode::Copy || s.Hatch != TBrushStyle::Solid || s.Pattern || image.depth() != 32)
-        return false;
-    const QRgb value = s.Color | Opaque;
+    return s.Mode == TPenMode::Copy && s.Hatch == TBrushStyle::Solid && !s.Pattern && image.depth() == 32;
+}
+
+// Paints whole runs of pixels: forEachRun(paint) calls paint(y, x0, x1) for
+// the pixels x0..x1-1 of device row y, already clipped.
+template <typename ForEachRun>
+void PaintRuns(QImage& image, const PaintSource& s, ForEachRun&& forEachRun)
+{
+    const ImageRows rows(image);
+    if (IsSolidCopy(image, s)) {
+        const QRgb value = s.Color | Opaque;
+        forEachRun([&](int y, int x0, int x1) { FillRun(reinterpret_cast<QRgb*>(rows[y]) + x0, x1 - x0, value); });
+        return;
+    }
+    const auto paintAs = [&]<typename Px>() {
+        WithMode(s.Mode, [&](auto op) {
+            forEachRun([&](int y, int x0, int x1) { PaintRow<Px>(rows[y], x0, x1, y, nullptr, s, op); });
+        });
+    };
+    if (image.depth() == 32)
+        paintAs.template operator()<Pixel32>();
+    else
+        paintAs.template operator()<Pixel24>();
+}
+
+// Solid copy through a mask onto 32-bit pixels: fill each covered run at once.
+void FastMaskFill(QImage& image, const QRegion& clip, const CoverageMask& mask, QRgb colour)
+{
+    const ImageRows rows(image);
+    const QRgb value = colour | Opaque;
     for (const QRect& clipRect : clip) {
         const QRect r = clipRect.intersected(mask.Bounds());
-        if (r.isEmpty())
-            continue;
         for (int y = r.top(); y <= r.bottom(); ++y) {
             const uchar* covered = mask.Bits.constScanLine(y - mask.Origin.y()) + (r.left() - mask.Origin.x());
-            QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y)) + r.left();
+            QRgb* row = reinterpret_cast<QRgb*>(rows[y]) + r.left();
             for (int x = 0; x < r.width();) {
                 const int start = SkipRun(covered, x, r.width(), false);
                 x = SkipRun(covered, start, r.width(), true);
@@ -184,43 +228,36 @@ bool TryFastMaskFill(QImage& image, const QRegion& clip, const CoverageMask& mas
             }
         }
     }
-    return true;
 }
 
 template <typename Px>
-void PaintArea(QImage& image, const QRegion& clip, const QRect& area, const CoverageMask* mask, const PaintSource& s)
+void PaintMaskArea(QImage& image, const QRegion& clip, const CoverageMask& mask, const PaintSource& s)
 {
+    const ImageRows rows(image);
     WithMode(s.Mode, [&](auto op) {
         for (const QRect& clipRect : clip) {
-            const QRect r = clipRect.intersected(area);
-            if (r.isEmpty())
-                continue;
+            const QRect r = clipRect.intersected(mask.Bounds());
             for (int y = r.top(); y <= r.bottom(); ++y) {
-                const uchar* covered = nullptr;
-                if (mask)
-                    covered = mask->Bits.constScanLine(y - mask->Origin.y()) + (r.left() - mask->Origin.x());
-                PaintRow<Px>(image.scanLine(y), r.left(), r.right() + 1, y, covered, s, op);
+                const uchar* covered = mask.Bits.constScanLine(y - mask.Origin.y()) + (r.left() - mask.Origin.x());
+                PaintRow<Px>(rows[y], r.left(), r.right() + 1, y, covered, s, op);
             }
         }
     });
 }
 
-// The common case of page backgrounds and gradient bands: solid colour, copy.
-bool TryFastFill(QImage& image, const QRegion& clip, const QRect& area, const PaintSource& s)
+// Calls run(y, from, to) for the pixels from..to of each row of the filled
+// ellipse (rows as EllipseRows gives them for box) that lie within `area`.
+template <typename Run>
+void ForEachEllipseRun(const QRect& box, std::span<const EllipseRow> rows, const QRect& area, Run&& run)
 {
-    if (s.Mode != TPenMode::Copy || s.Hatch != TBrushStyle::Solid || s.Pattern || image.depth() != 32)
-        return false;
-    const QRgb value = s.Color | Opaque;
-    for (const QRect& clipRect : clip) {
-        const QRect r = clipRect.intersected(area);
-        if (r.isEmpty())
-            continue;
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y)) + r.left();
-            FillRun(row, r.width(), value);
-        }
+    const QRect r = area.intersected(box);
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const EllipseRow row = rows[static_cast<std::size_t>(y - box.top())];
+        const int from = std::max(box.left() + row.Left, r.left());
+        const int to = std::min(box.left() + row.Right, r.right());
+        if (from <= to)
+            run(y, from, to);
     }
-    return true;
 }
 
 }  // namespace
@@ -339,44 +376,57 @@ void PaintRect(QImage& image, const QRegion& clip, const QRect& r, const PaintSo
 {
     if (r.isEmpty() || source.Mode == TPenMode::Nop || !IsPaintableFormat(image.format()))
         return;
-    if (TryFastFill(image, clip, r, source))
-        return;
-    if (image.depth() == 32)
-        PaintArea<Pixel32>(image, clip, r, nullptr, source);
-    else
-        PaintArea<Pixel24>(image, clip, r, nullptr, source);
+    PaintRuns(image, source, [&](auto paint) {
+        for (const QRect& clipRect : clip) {
+            const QRect area = clipRect.intersected(r);
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                paint(y, area.left(), area.right() + 1);
+        }
+    });
 }
 
 void PaintMask(QImage& image, const QRegion& clip, const CoverageMask& mask, const PaintSource& source)
 {
     if (mask.IsNull() || source.Mode == TPenMode::Nop || !IsPaintableFormat(image.format()))
         return;
-    if (TryFastMaskFill(image, clip, mask, source))
-        return;
-    if (image.depth() == 32)
-        PaintArea<Pixel32>(image, clip, mask.Bounds(), &mask, source);
+    if (IsSolidCopy(image, source))
+        FastMaskFill(image, clip, mask, source.Color);
+    else if (image.depth() == 32)
+        PaintMaskArea<Pixel32>(image, clip, mask, source);
     else
-        PaintArea<Pixel24>(image, clip, mask.Bounds(), &mask, source);
+        PaintMaskArea<Pixel24>(image, clip, mask, source);
+}
+
+void PaintEllipse(QImage& image, const QRegion& clip, const QRect& box, std::span<const EllipseRow> rows,
+                  const PaintSource& source)
+{
+    if (rows.empty() || source.Mode == TPenMode::Nop || !IsPaintableFormat(image.format()))
+        return;
+    PaintRuns(image, source, [&](auto paint) {
+        for (const QRect& clipRect : clip)
+            ForEachEllipseRun(box, rows, clipRect, [&](int y, int from, int to) { paint(y, from, to + 1); });
+    });
 }
 
 void FillEllipse(CoverageMask& mask, const QRect& box, std::span<const EllipseRow> rows)
 {
     if (mask.IsNull())
         return;
-    const QRect area = mask.Bounds().intersected(box);
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const EllipseRow row = rows[static_cast<std::size_t>(y - box.top())];
-        const int from = std::max(box.left() + row.Left, area.left());
-        const int to = std::min(box.left() + row.Right, area.right());
-        if (from <= to)
-            std::memset(mask.Bits.scanLine(y - mask.Origin.y()) + (from - mask.Origin.x()), 0xFF,
-                        static_cast<std::size_t>(to - from + 1));
-    }
+    uchar* const bits = mask.Bits.bits();
+    const qsizetype stride = mask.Bits.bytesPerLine();
+    ForEachEllipseRun(box, rows, mask.Bounds(), [&](int y, int from, int to) {
+        std::memset(bits + (y - mask.Origin.y()) * stride + (from - mask.Origin.x()), 0xFF,
+                    static_cast<std::size_t>(to - from + 1));
+    });
 }
 
 CoverageMask EllipseFillMask(const QRect& bounds, const QRect& box)
 {
-    const std::vector<EllipseRow> rows = EllipseRows(box);
+    return EllipseFillMask(bounds, box, EllipseRows(box));
+}
+
+CoverageMask EllipseFillMask(const QRect& bounds, const QRect& box, std::span<const EllipseRow> rows)
+{
     if (rows.empty() && !box.isEmpty()) {  // too large to scan: pixel centres inside the ellipse
         QPainterPath path;
         path.addEllipse(QRectF(box.x(), box.y(), box.width(), box.height()));

@@ -1,5 +1,5 @@
 // Every pen mode on one background, for a pen line and for a filled interior;
-// coverage masks painted by Qt.
+// coverage masks painted by Qt; the direct paths against the masks they save.
 
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -188,6 +191,95 @@ TEST(RenderMask, CoversWhatPaintingIntoTheMaskItselfCovers)
         EXPECT_GT(covered, 0) << c.name;
         EXPECT_EQ(differing, 0) << c.name;
     }
+}
+
+// Random pixels, so that every pen mode's result shows.
+QImage Noise(QSize size, QImage::Format format, std::mt19937& random)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, 0xFF000000 | (random() & 0xFFFFFF));
+    return image.convertToFormat(format);
+}
+
+std::string Describe(const QRect& box, int clip, int source, QImage::Format format)
+{
+    return "box " + std::to_string(box.x()) + "," + std::to_string(box.y()) + " " + std::to_string(box.width()) +
+           "x" + std::to_string(box.height()) + ", clip " + std::to_string(clip) + ", source " +
+           std::to_string(source) + ", format " + std::to_string(format);
+}
+
+// An interior painted straight from the ellipse's rows is exactly the
+// interior painted through its fill mask: ellipses of every size, cut by the
+// image's edges and by clip regions, in solid, hatched and pattern brushes
+// and in modes that copy and that read the destination.
+TEST(PaintEllipse, PaintsWhatItsFillMaskPaints)
+{
+    std::mt19937 random(20261214);
+    const QSize device(80, 60);
+    const QRect boxes[] = {
+        {10, 10, 1, 1}, {5, 7, 2, 9},     {20, 12, 3, 3},      {30, 20, 17, 11},
+        {4, 40, 33, 4}, {-15, -9, 60, 40}, {50, 35, 45, 31},   {-100, -100, 300, 260},
+    };
+    const QRegion clips[] = {
+        QRegion(0, 0, device.width(), device.height()),
+        QRegion(12, 8, 50, 37),
+        QRegion(0, 0, device.width(), device.height()).subtracted(QRegion(25, 15, 30, 20, QRegion::Ellipse)),
+    };
+    const QImage pattern = Noise(QSize(8, 8), QImage::Format_RGB32, random);
+    const PaintSource sources[] = {
+        {TPenMode::Copy, 0xFF20C040},
+        {TPenMode::Xor, 0xFF20C040},
+        {TPenMode::Copy, 0xFF20C040, TBrushStyle::DiagCross},
+        {TPenMode::NotXor, 0xFF8010F0, TBrushStyle::Horizontal},
+        {TPenMode::Copy, 0xFF000000, TBrushStyle::Solid, &pattern},
+        {TPenMode::MaskPenNot, 0xFF000000, TBrushStyle::Solid, &pattern},
+    };
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888})
+        for (const QRect& box : boxes) {
+            const std::vector<EllipseRow> rows = EllipseRows(box);
+            ASSERT_EQ(rows.size(), static_cast<std::size_t>(box.height()));
+            const CoverageMask fill = EllipseFillMask(box.intersected(QRect(QPoint(0, 0), device)), box);
+            for (std::size_t c = 0; c < std::size(clips); ++c)
+                for (std::size_t s = 0; s < std::size(sources); ++s) {
+                    QImage throughMask = Noise(device, format, random);
+                    QImage direct = throughMask.copy();
+                    PaintMask(throughMask, clips[c], fill, sources[s]);
+                    PaintEllipse(direct, clips[c], box, rows, sources[s]);
+                    ASSERT_EQ(direct, throughMask) << Describe(box, int(c), int(s), format);
+                }
+        }
+}
+
+// Solid copies through a mask skip runs eight bytes at a time: runs of every
+// length at every alignment, covered bytes of any non-zero value.
+TEST(PaintMask, SolidCopyPaintsExactlyTheCoveredPixels)
+{
+    std::mt19937 random(20261215);
+    const QRect bounds(3, 2, 70, 40);
+    CoverageMask mask = MakeMask(bounds);
+    for (int y = 0; y < mask.Bits.height(); ++y) {
+        uchar* row = mask.Bits.scanLine(y);
+        bool covered = random() % 2;
+        for (int x = 0; x < mask.Bits.width();) {
+            const int end = std::min(x + static_cast<int>(random() % 20), mask.Bits.width());
+            for (; x < end; ++x)
+                row[x] = covered ? static_cast<uchar>(1 + random() % 255) : 0;
+            covered = !covered;
+        }
+    }
+    const QRegion clip = QRegion(0, 0, 80, 50).subtracted(QRegion(30, 0, 3, 50));
+    constexpr QRgb Background = 0xFF102030;
+    constexpr QRgb Colour = 0xFFE0C0A0;
+    QImage image(80, 50, QImage::Format_RGB32);
+    image.fill(Background);
+    PaintMask(image, clip, mask, PaintSource{TPenMode::Copy, Colour});
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const bool painted = mask.Covers(x, y) && clip.contains(QPoint(x, y));
+            ASSERT_EQ(image.pixel(x, y), painted ? Colour : Background) << x << "," << y;
+        }
 }
 
 }  // namespace
