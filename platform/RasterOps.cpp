@@ -321,8 +321,13 @@ CoverageMask RenderMask(const QRect& bounds, const std::function<void(QPainter&)
         painter.translate(-mask.Origin.x(), -mask.Origin.y());
         draw(painter);
     }
-    for (int y = 0; y < canvas.height(); ++y)
-        AlphaBytes(reinterpret_cast<const QRgb*>(canvas.constScanLine(y)), mask.Bits.scanLine(y), canvas.width());
+    const uchar* in = canvas.constBits();
+    uchar* out = mask.Bits.bits();
+    const qsizetype inStride = canvas.bytesPerLine();
+    const qsizetype outStride = mask.Bits.bytesPerLine();
+    const int width = canvas.width();
+    for (int y = canvas.height(); y > 0; --y, in += inStride, out += outStride)
+        AlphaBytes(reinterpret_cast<const QRgb*>(in), out, width);
     return mask;
 }
 
