@@ -15,6 +15,20 @@
 // The pixels a drawing call may touch: the device rectangle within the clip.
 [[nodiscard]] QRegion EffectiveClip(const TCanvas& canvas);
 
+// The same as rectangles, for the pixel loops: an unclipped canvas, the
+// common case, builds no region (building one costs more than painting a
+// small shape).
+class DeviceClip {
+public:
+    explicit DeviceClip(const TCanvas& canvas);
+    [[nodiscard]] ClipRects Rects() const;
+    [[nodiscard]] QRect Bounds() const { return FRegion ? FRegion->boundingRect() : FDevice; }
+
+private:
+    QRect FDevice;
+    std::optional<QRegion> FRegion;  // the device within the clip, when there is a clip
+};
+
 // The brush as a paint source in `mode`; nullopt for a clear brush. A pattern
 // bitmap is converted into `patternStore`, which must outlive the source.
 [[nodiscard]] std::optional<PaintSource> BrushSource(const TBrush& brush, TPenMode mode, QImage& patternStore);

@@ -180,7 +180,7 @@ bool IsStyled(const TPen& pen)
 // Where masks are worth building: the shape's bounds within the drawable area.
 QRect MaskBounds(const TCanvas& canvas, const QRect& shapeBounds)
 {
-    return shapeBounds.intersected(EffectiveClip(canvas).boundingRect());
+    return shapeBounds.intersected(DeviceClip(canvas).Bounds());
 }
 
 // Where Qt strokes a wide outline: the shape's bounds within the device, the
@@ -480,7 +480,7 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
         PaintRectOn(*this, inner, *brush);
     QRegion ring = inner.isValid() ? QRegion(outer).subtracted(QRegion(inner)) : QRegion(outer);
     if (width > 1)
-        ring -= RoundJoinCuts(outer, width, EffectiveClip(*this).boundingRect());
+        ring -= RoundJoinCuts(outer, width, DeviceClip(*this).Bounds());
     const PaintSource pen = PenSource(FPen);
     for (const QRect& part : ring)
         PaintRectOn(*this, part, pen);

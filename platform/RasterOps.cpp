@@ -212,7 +212,7 @@ void PaintRuns(QImage& image, const PaintSource& s, ForEachRun&& forEachRun)
 }
 
 // Solid copy through a mask onto 32-bit pixels: fill each covered run at once.
-void FastMaskFill(QImage& image, const QRegion& clip, const CoverageMask& mask, QRgb colour)
+void FastMaskFill(QImage& image, ClipRects clip, const CoverageMask& mask, QRgb colour)
 {
     const ImageRows rows(image);
     const QRgb value = colour | Opaque;
@@ -231,7 +231,7 @@ void FastMaskFill(QImage& image, const QRegion& clip, const CoverageMask& mask, 
 }
 
 template <typename Px>
-void PaintMaskArea(QImage& image, const QRegion& clip, const CoverageMask& mask, const PaintSource& s)
+void PaintMaskArea(QImage& image, ClipRects clip, const CoverageMask& mask, const PaintSource& s)
 {
     const ImageRows rows(image);
     WithMode(s.Mode, [&](auto op) {
@@ -377,7 +377,7 @@ bool IsPaintableFormat(QImage::Format format)
            format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB888;
 }
 
-void PaintRect(QImage& image, const QRegion& clip, const QRect& r, const PaintSource& source)
+void PaintRect(QImage& image, ClipRects clip, const QRect& r, const PaintSource& source)
 {
     if (r.isEmpty() || source.Mode == TPenMode::Nop || !IsPaintableFormat(image.format()))
         return;
@@ -390,7 +390,7 @@ void PaintRect(QImage& image, const QRegion& clip, const QRect& r, const PaintSo
     });
 }
 
-void PaintMask(QImage& image, const QRegion& clip, const CoverageMask& mask, const PaintSource& source)
+void PaintMask(QImage& image, ClipRects clip, const CoverageMask& mask, const PaintSource& source)
 {
     if (mask.IsNull() || source.Mode == TPenMode::Nop || !IsPaintableFormat(image.format()))
         return;
@@ -402,7 +402,7 @@ void PaintMask(QImage& image, const QRegion& clip, const CoverageMask& mask, con
         PaintMaskArea<Pixel24>(image, clip, mask, source);
 }
 
-void PaintEllipse(QImage& image, const QRegion& clip, const QRect& box, std::span<const EllipseRow> rows,
+void PaintEllipse(QImage& image, ClipRects clip, const QRect& box, std::span<const EllipseRow> rows,
                   const PaintSource& source)
 {
     if (rows.empty() || source.Mode == TPenMode::Nop || !IsPaintableFormat(image.format()))

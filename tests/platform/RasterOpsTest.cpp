@@ -245,8 +245,8 @@ TEST(PaintEllipse, PaintsWhatItsFillMaskPaints)
                 for (std::size_t s = 0; s < std::size(sources); ++s) {
                     QImage throughMask = Noise(device, format, random);
                     QImage direct = throughMask.copy();
-                    PaintMask(throughMask, clips[c], fill, sources[s]);
-                    PaintEllipse(direct, clips[c], box, rows, sources[s]);
+                    PaintMask(throughMask, RectsOf(clips[c]), fill, sources[s]);
+                    PaintEllipse(direct, RectsOf(clips[c]), box, rows, sources[s]);
                     ASSERT_EQ(direct, throughMask) << Describe(box, int(c), int(s), format);
                 }
         }
@@ -274,7 +274,7 @@ TEST(PaintMask, SolidCopyPaintsExactlyTheCoveredPixels)
     constexpr QRgb Colour = 0xFFE0C0A0;
     QImage image(80, 50, QImage::Format_RGB32);
     image.fill(Background);
-    PaintMask(image, clip, mask, PaintSource{TPenMode::Copy, Colour});
+    PaintMask(image, RectsOf(clip), mask, PaintSource{TPenMode::Copy, Colour});
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const bool painted = mask.Covers(x, y) && clip.contains(QPoint(x, y));
