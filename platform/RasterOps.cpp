@@ -148,26 +148,28 @@ void AlphaBytes(const QRgb* in, uchar* out, int count)
         out[x] = static_cast<uchar>(in[x] >> 24);
 }
 
-// The end of the run of covered (non-zero) or uncovered bytes starting at x,
-// eight bytes at a time where it can: shape masks are long runs of either.
-// The first byte of a chunk that differs from the run is found in one step;
-// the byte loop then settles it, as a covered byte need not be 0xFF.
-int SkipRun(const uchar* bytes, int x, int width, bool covered)
+// Fills the covered (non-zero) pixels of one row of `width` pixels. Shape
+// masks are long runs of covered or uncovered bytes: sixteen bytes are
+// tested at once, and the covered runs among them found from their bits.
+void FillCovered(QRgb* row, const uchar* covered, int width, QRgb value)
 {
-    const std::uint64_t word = covered ? ~std::uint64_t(0) : 0;
-    while (x + 8 <= width) {
-        std::uint64_t chunk;
-        std::memcpy(&chunk, bytes + x, sizeof chunk);
-        if (const std::uint64_t differs = chunk ^ word) {
-            if constexpr (std::endian::native == std::endian::little)
-                x += std::countr_zero(differs) / 8;
-            break;
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 16 <= width; x += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(covered + x));
+        auto bits = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, zero))) & 0xFFFFu;
+        while (bits != 0) {
+            const int start = std::countr_zero(bits);
+            const int length = std::countr_one(bits >> start);
+            FillRun(row + x + start, length, value);
+            bits &= ~(((1u << length) - 1) << start);
         }
-        x += 8;
     }
-    while (x < width && (bytes[x] != 0) == covered)
-        ++x;
-    return x;
+#endif
+    for (; x < width; ++x)
+        if (covered[x])
+            row[x] = value;
 }
 
 // The rows of a paintable image's pixels, found without QImage's checks on
@@ -180,6 +182,24 @@ public:
 private:
     uchar* FBits;
     qsizetype FStride;
+};
+
+// The coverage bytes of a mask, found by device coordinates.
+class MaskRows {
+public:
+    explicit MaskRows(const CoverageMask& mask)
+        : FBits(mask.Bits.constBits()), FStride(mask.Bits.bytesPerLine()), FOrigin(mask.Origin)
+    {
+    }
+    [[nodiscard]] const uchar* At(int x, int y) const
+    {
+        return FBits + (y - FOrigin.y()) * FStride + (x - FOrigin.x());
+    }
+
+private:
+    const uchar* FBits;
+    qsizetype FStride;
+    QPoint FOrigin;
 };
 
 // The common case of page backgrounds, gradient bands and shape interiors:
@@ -216,16 +236,13 @@ void FastMaskFill(QImage& image, ClipRects clip, const CoverageMask& mask, QRgb 
 {
     const ImageRows rows(image);
     const QRgb value = colour | Opaque;
+    const MaskRows coverage(mask);
     for (const QRect& clipRect : clip) {
         const QRect r = clipRect.intersected(mask.Bounds());
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            const uchar* covered = mask.Bits.constScanLine(y - mask.Origin.y()) + (r.left() - mask.Origin.x());
+            const uchar* covered = coverage.At(r.left(), y);
             QRgb* row = reinterpret_cast<QRgb*>(rows[y]) + r.left();
-            for (int x = 0; x < r.width();) {
-                const int start = SkipRun(covered, x, r.width(), false);
-                x = SkipRun(covered, start, r.width(), true);
-                FillRun(row + start, x - start, value);
-            }
+            FillCovered(row, covered, r.width(), value);
         }
     }
 }
@@ -234,12 +251,12 @@ template <typename Px>
 void PaintMaskArea(QImage& image, ClipRects clip, const CoverageMask& mask, const PaintSource& s)
 {
     const ImageRows rows(image);
+    const MaskRows coverage(mask);
     WithMode(s.Mode, [&](auto op) {
         for (const QRect& clipRect : clip) {
             const QRect r = clipRect.intersected(mask.Bounds());
             for (int y = r.top(); y <= r.bottom(); ++y) {
-                const uchar* covered = mask.Bits.constScanLine(y - mask.Origin.y()) + (r.left() - mask.Origin.x());
-                PaintRow<Px>(rows[y], r.left(), r.right() + 1, y, covered, s, op);
+                PaintRow<Px>(rows[y], r.left(), r.right() + 1, y, coverage.At(r.left(), y), s, op);
             }
         }
     });

@@ -252,7 +252,7 @@ TEST(PaintEllipse, PaintsWhatItsFillMaskPaints)
         }
 }
 
-// Solid copies through a mask skip runs eight bytes at a time: runs of every
+// Solid copies through a mask test sixteen bytes at a time: runs of every
 // length at every alignment, covered bytes of any non-zero value.
 TEST(PaintMask, SolidCopyPaintsExactlyTheCoveredPixels)
 {
