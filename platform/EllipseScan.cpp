@@ -79,6 +79,10 @@ std::vector<QPoint> EllipseRim(const QRect& box)
         return BoxRim(box);
     // A pixel on the middle column is kept by the right-hand arcs only.
     std::vector<QPoint> upperRight, upperLeft, lowerLeft, lowerRight;
+    // A quarter arc steps at least one row or column at a time.
+    const auto quarter = static_cast<std::size_t>(box.width() / 2 + box.height() / 2 + 2);
+    for (auto* arc : {&upperRight, &upperLeft, &lowerLeft, &lowerRight})
+        arc->reserve(quarter);
     WalkEllipse(box, [&](int left, int right, int lower, int upper) {
         upperRight.emplace_back(right, upper);
         lowerRight.emplace_back(right, lower);
