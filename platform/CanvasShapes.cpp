@@ -2,6 +2,8 @@
 // masks first: the outline (pen) and the interior (brush, outline pixels
 // removed), then both are painted in the pen mode. Keeping them disjoint makes
 // xor-like modes come out as on Windows, where no pixel is combined twice.
+// Where the pen mode ignores the destination the outline simply paints over
+// the interior, and an ellipse's interior needs no mask at all.
 
 #include "platform/Canvas.h"
 #include "platform/CanvasPaint.h"
