@@ -150,21 +150,28 @@ void AlphaBytes(const QRgb* in, uchar* out, int count)
 
 // Fills the covered (non-zero) pixels of one row of `width` pixels. Shape
 // masks are long runs of covered or uncovered bytes: sixteen bytes are
-// tested at once, and the covered runs among them found from their bits.
+// tested at once, and the covered runs among them found from their bits. A
+// row's last bytes are the sixteen ending it, those already done left out.
 void FillCovered(QRgb* row, const uchar* covered, int width, QRgb value)
 {
     int x = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    for (; x + 16 <= width; x += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(covered + x));
-        auto bits = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, zero))) & 0xFFFFu;
+    const auto fillBlock = [&](int from, unsigned keep) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(covered + from));
+        auto bits = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, zero))) & keep;
         while (bits != 0) {
             const int start = std::countr_zero(bits);
             const int length = std::countr_one(bits >> start);
-            FillRun(row + x + start, length, value);
+            FillRun(row + from + start, length, value);
             bits &= ~(((1u << length) - 1) << start);
         }
+    };
+    for (; x + 16 <= width; x += 16)
+        fillBlock(x, 0xFFFFu);
+    if (x < width && width >= 16) {
+        fillBlock(width - 16, (0xFFFFu << (16 - (width - x))) & 0xFFFFu);
+        return;
     }
 #endif
     for (; x < width; ++x)
