@@ -130,6 +130,29 @@ CoverageMask UnwrittenMask(const QRect& bounds)
     return mask;
 }
 
+// The 32-bit canvas a mask of `size` is painted on, in its top-left corner.
+// Qt creates a raster engine for every new image, which costs more than
+// stroking a small shape, so the small masks of a thread share one canvas
+// (at most 256 KB), grown when needed. The painter is clipped to the mask's
+// size: Qt's rasteriser then works within the same rectangle as on an image
+// of that size, and gives the same pixels. A larger mask, where the engine
+// costs little beside the painting, has a canvas of its own, in `own`.
+QImage& MaskCanvas(QSize size, QImage& own)
+{
+    constexpr qsizetype SharedPixels = 1 << 16;
+    const auto area = [](QSize s) { return qsizetype(s.width()) * s.height(); };
+    if (area(size) > SharedPixels) {
+        own = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        return own;
+    }
+    thread_local QImage shared;
+    if (shared.width() < size.width() || shared.height() < size.height()) {
+        const QSize grown = shared.size().expandedTo(size);
+        shared = QImage(area(grown) <= SharedPixels ? grown : size, QImage::Format_ARGB32_Premultiplied);
+    }
+    return shared;
+}
+
 // The alpha byte of each of `count` pixels.
 void AlphaBytes(const QRgb* in, uchar* out, int count)
 {
@@ -335,22 +358,26 @@ CoverageMask RenderMask(const QRect& bounds, const std::function<void(QPainter&)
     // engine fills 32-bit images on its fast paths and 8-bit ones on a
     // generic path several times slower. Without antialiasing a pixel is
     // either untouched (alpha 0) or painted opaque (alpha 0xFF, covered).
-    QImage canvas(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage ownCanvas;
+    QImage& canvas = MaskCanvas(bounds.size(), ownCanvas);
     if (canvas.isNull())
         return {};  // too large to allocate: nothing will be drawn
-    canvas.fill(Qt::transparent);
+    const int width = bounds.width();
+    const qsizetype inStride = canvas.bytesPerLine();
+    uchar* const pixels = canvas.bits();
+    for (int y = 0; y < bounds.height(); ++y)  // transparent
+        std::memset(pixels + y * inStride, 0, static_cast<std::size_t>(width) * sizeof(QRgb));
     {
         QPainter painter(&canvas);
+        painter.setClipRect(QRect(QPoint(0, 0), bounds.size()));
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.translate(-mask.Origin.x(), -mask.Origin.y());
         draw(painter);
     }
     const uchar* in = canvas.constBits();
     uchar* out = mask.Bits.bits();
-    const qsizetype inStride = canvas.bytesPerLine();
     const qsizetype outStride = mask.Bits.bytesPerLine();
-    const int width = canvas.width();
-    for (int y = canvas.height(); y > 0; --y, in += inStride, out += outStride)
+    for (int y = bounds.height(); y > 0; --y, in += inStride, out += outStride)
         AlphaBytes(reinterpret_cast<const QRgb*>(in), out, width);
     return mask;
 }

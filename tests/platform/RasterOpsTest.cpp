@@ -132,12 +132,15 @@ TEST(PenModesOverlap, XorOutlineAndInteriorNeverCombineTwice)
     EXPECT_EQ(canvas.Pixel(1, 1), clWhite ^ clRed);
 }
 
-// RenderMask paints in 32 bits for speed; the mask must be exactly what
-// painting the same calls straight into the 8-bit mask gives.
+// RenderMask paints in 32 bits for speed, small masks on a canvas shared with
+// larger ones; the mask must be exactly what painting the same calls
+// straight into an 8-bit mask of its own size gives. The cases run in both
+// orders, so that each small one is painted on a canvas that just fits it
+// and on one left larger by the others.
 TEST(RenderMask, CoversWhatPaintingIntoTheMaskItselfCovers)
 {
     struct Case {
-        const char* name;
+        std::string name;
         QRect bounds;
         std::function<void(QPainter&)> draw;
     };
@@ -155,11 +158,12 @@ TEST(RenderMask, CoversWhatPaintingIntoTheMaskItselfCovers)
             p.strokePath(path, QPen(QBrush(Qt::black), width, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
         };
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"small ellipse, pen 2", QRect(10, 20, 12, 9), ellipse(QRectF(11.5, 21.5, 8, 5), 2)},
         {"ellipse, pen 3", QRect(40, 30, 130, 90), ellipse(QRectF(42.5, 32.5, 124, 84), 3)},
         {"large circle, pen 7", QRect(-5, -5, 420, 420), ellipse(QRectF(3.5, 3.5, 400, 400), 7)},
         {"ellipse cut by its bounds", QRect(0, 0, 60, 40), ellipse(QRectF(-20.5, 10.5, 100, 70), 4)},
+        {"ellipse cut right and below", QRect(300, 200, 256, 256), ellipse(QRectF(400.5, 320.5, 300, 200), 4)},
         {"zigzag band, pen 5", QRect(0, 0, 200, 120),
          band(QPolygonF({{5, 5}, {60, 110}, {100, 8.5}, {190, 100}}), 5)},
         {"filled ellipse", QRect(3, 3, 700, 500),
@@ -169,7 +173,29 @@ TEST(RenderMask, CoversWhatPaintingIntoTheMaskItselfCovers)
              p.fillPath(path, Qt::black);
          }},
     };
-    for (const Case& c : cases) {
+    // Outlines and bands running out of their masks on the right and below,
+    // as shapes do at the edges of a canvas: Qt's rasteriser settles the
+    // pixels along those edges by where its clip lies.
+    std::mt19937 random(20261216);
+    const auto between = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int i = 0; i < 40; ++i) {
+        const QRect bounds(between(0, 50), between(0, 50), between(20, 160), between(20, 160));
+        const QPointF from(bounds.left() + between(0, bounds.width() / 2) + 0.5,
+                           bounds.top() + between(0, bounds.height() / 2) + 0.5);
+        const QPointF to(bounds.right() + between(1, 60), bounds.bottom() + between(1, 60));
+        const int width = between(2, 7);
+        if (i % 2 == 0)
+            cases.push_back({"cut ellipse " + std::to_string(i), bounds, ellipse(QRectF(from, to), width)});
+        else
+            cases.push_back({"cut band " + std::to_string(i), bounds, band(QPolygonF({from, to}), width)});
+    }
+    std::vector<const Case*> order;  // in order, then in reverse
+    for (const Case& c : cases)
+        order.push_back(&c);
+    for (auto c = cases.rbegin(); c != cases.rend(); ++c)
+        order.push_back(&*c);
+    for (const Case* next : order) {
+        const Case& c = *next;
         const CoverageMask mask = RenderMask(c.bounds, c.draw);
         QImage direct(c.bounds.size(), QImage::Format_Alpha8);
         direct.fill(0);
