@@ -112,6 +112,19 @@ QRegion EffectiveClip(const TCanvas& canvas)
     return region;
 }
 
+DeviceClip::DeviceClip(const TCanvas& canvas) : FDevice(0, 0, std::max(canvas.Width(), 0), std::max(canvas.Height(), 0))
+{
+    if (const auto clip = canvas.ClipRegion())
+        FRegion = QRegion(FDevice).intersected(clip->ToQRegion());
+}
+
+ClipRects DeviceClip::Rects() const
+{
+    if (FRegion)
+        return RectsOf(*FRegion);
+    return FDevice.isEmpty() ? ClipRects() : ClipRects(&FDevice, 1);
+}
+
 std::optional<PaintSource> BrushSource(const TBrush& brush, TPenMode mode, QImage& patternStore)
 {
     PaintSource source;
@@ -141,7 +154,7 @@ void PaintRectOn(TCanvas& canvas, const QRect& r, const PaintSource& source)
     if (r.isEmpty() || source.Mode == TPenMode::Nop || canvas.Width() <= 0 || canvas.Height() <= 0)
         return;
     if (QImage* image = canvas.Image(); image && IsPaintableFormat(image->format())) {
-        PaintRect(*image, EffectiveClip(canvas), r, source);
+        PaintRect(*image, DeviceClip(canvas).Rects(), r, source);
         return;
     }
     if (canvas.Device())
@@ -153,11 +166,25 @@ void PaintMaskOn(TCanvas& canvas, const CoverageMask& mask, const PaintSource& s
     if (mask.IsNull() || source.Mode == TPenMode::Nop || canvas.Width() <= 0 || canvas.Height() <= 0)
         return;
     if (QImage* image = canvas.Image(); image && IsPaintableFormat(image->format())) {
-        PaintMask(*image, EffectiveClip(canvas), mask, source);
+        PaintMask(*image, DeviceClip(canvas).Rects(), mask, source);
         return;
     }
     if (canvas.Device())
         PaintRegionWithPainter(canvas, RegionFromMask(mask), source);
+}
+
+void PaintEllipseOn(TCanvas& canvas, const QRect& box, std::span<const EllipseRow> rows, const PaintSource& source)
+{
+    if (rows.empty() || source.Mode == TPenMode::Nop || canvas.Width() <= 0 || canvas.Height() <= 0)
+        return;
+    const DeviceClip clip(canvas);
+    if (QImage* image = canvas.Image(); image && IsPaintableFormat(image->format())) {
+        PaintEllipse(*image, clip.Rects(), box, rows, source);
+        return;
+    }
+    CoverageMask mask = MakeMask(box.intersected(clip.Bounds()));
+    FillEllipse(mask, box, rows);
+    PaintMaskOn(canvas, mask, source);
 }
 
 // --- Device and painter ------------------------------------------------------

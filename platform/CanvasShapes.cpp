@@ -2,6 +2,8 @@
 // masks first: the outline (pen) and the interior (brush, outline pixels
 // removed), then both are painted in the pen mode. Keeping them disjoint makes
 // xor-like modes come out as on Windows, where no pixel is combined twice.
+// Where the pen mode ignores the destination the outline simply paints over
+// the interior, and an ellipse's interior needs no mask at all.
 
 #include "platform/Canvas.h"
 #include "platform/CanvasPaint.h"
@@ -180,7 +182,7 @@ bool IsStyled(const TPen& pen)
 // Where masks are worth building: the shape's bounds within the drawable area.
 QRect MaskBounds(const TCanvas& canvas, const QRect& shapeBounds)
 {
-    return shapeBounds.intersected(EffectiveClip(canvas).boundingRect());
+    return shapeBounds.intersected(DeviceClip(canvas).Bounds());
 }
 
 // Where Qt strokes a wide outline: the shape's bounds within the device, the
@@ -480,7 +482,7 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
         PaintRectOn(*this, inner, *brush);
     QRegion ring = inner.isValid() ? QRegion(outer).subtracted(QRegion(inner)) : QRegion(outer);
     if (width > 1)
-        ring -= RoundJoinCuts(outer, width, EffectiveClip(*this).boundingRect());
+        ring -= RoundJoinCuts(outer, width, DeviceClip(*this).Bounds());
     const PaintSource pen = PenSource(FPen);
     for (const QRect& part : ring)
         PaintRectOn(*this, part, pen);
@@ -496,20 +498,28 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
     const QRect drawn = MaskBounds(*this, box.adjusted(-width, -width, width, width));
     if (drawn.isEmpty())
         return;
-    CoverageMask fill = EllipseFillMask(drawn, box);
-    if (FPen.Style() == TPenStyle::Clear) {
-        PaintShape(*this, nullptr, &fill);
-        return;
-    }
+    const bool outlined = FPen.Style() != TPenStyle::Clear;
     Outline outline;
-    if (width == 1) {
+    if (outlined && width == 1) {
         outline = TraceEllipseRim(drawn, box, FPen);
-    } else {
+    } else if (outlined) {
         QPainterPath path;
         const double inset = FPen.Style() == TPenStyle::InsideFrame ? width / 2.0 : 0.5;
         path.addEllipse(QRectF(r.Left + inset, r.Top + inset, r.Width() - 2 * inset, r.Height() - 2 * inset));
         const QRect stroked = StrokeBounds(*this, box.adjusted(-width, -width, width, width));
         outline.Pen = RenderMask(stroked, [&](QPainter& p) { p.strokePath(path, WidePen(width)); });
     }
-    PaintShape(*this, &outline, &fill);
+    const std::vector<EllipseRow> rows = EllipseRows(box);
+    if (rows.empty() || (outlined && ReadsDestination(FPen.Mode()))) {
+        CoverageMask fill = EllipseFillMask(drawn, box, rows);
+        PaintShape(*this, outlined ? &outline : nullptr, &fill);
+        return;
+    }
+    // Nothing to cut out of the interior: it is painted straight from its
+    // rows, and the outline over it.
+    QImage pattern;
+    if (const auto brush = BrushSource(FBrush, FPen.Mode(), pattern))
+        PaintEllipseOn(*this, box, rows, *brush);
+    if (outlined)
+        PaintShape(*this, &outline, nullptr);
 }

@@ -185,10 +185,13 @@ int TCanvas::DrawText(TRect& r, const QString& text, TTextFlags flags)
     const QColor textColor = ToQColor(FFont.Color());
     const bool opaque = OpaqueCells(FBrush);
     const QColor background = ToQColor(FBrush.Color());
+    // Measuring a line shapes it a second time: left-aligned lines over a
+    // clear brush need no width.
+    const bool measured = opaque || flags.testFlag(TTextFlag::Right) || flags.testFlag(TTextFlag::Center);
     int y = top;
     for (const QString& line : lines) {
         const QString shown = WithoutTrailingSpaces(line);
-        const int width = fm.horizontalAdvance(shown);
+        const int width = measured ? fm.horizontalAdvance(shown) : 0;
         int x = r.Left;
         if (flags.testFlag(TTextFlag::Right))
             x = r.Right - width;

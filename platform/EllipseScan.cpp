@@ -24,18 +24,14 @@ std::vector<QPoint> BoxRim(const QRect& box)
     return rim;
 }
 
-}  // namespace
-
-std::vector<QPoint> EllipseRim(const QRect& box)
+// Walks the four quarter arcs of the ellipse inscribed in `box` (more than
+// two pixels each way, within the scanned size), each from the horizontal axis
+// towards the vertical one, calling plot(left, right, lower, upper) for the
+// outline pixels (left or right, lower or upper) of each step. Screen y grows
+// downwards: lower walks the lower half, upper the upper one.
+template <typename Plot>
+void WalkEllipse(const QRect& box, Plot&& plot)
 {
-    if (box.isEmpty() || box.width() > MaxScannedEllipseSide || box.height() > MaxScannedEllipseSide)
-        return {};
-    if (box.width() <= 2 || box.height() <= 2)
-        return BoxRim(box);
-    // The four quarter arcs, each from the horizontal axis towards the
-    // vertical one. Screen y grows downwards: y0 walks the lower half, y1 the
-    // upper. A pixel on the middle column is kept by the right-hand arcs only.
-    std::vector<QPoint> upperRight, upperLeft, lowerLeft, lowerRight;
     std::int64_t a = box.width() - 1;
     const std::int64_t b = box.height() - 1;
     std::int64_t odd = b & 1;
@@ -48,14 +44,6 @@ std::vector<QPoint> EllipseRim(const QRect& box)
     int y1 = y0 - static_cast<int>(odd);
     a *= 8 * a;
     odd = 8 * b * b;  // from here the step of dx
-    const auto plot = [&](int left, int right, int lower, int upper) {
-        upperRight.emplace_back(right, upper);
-        lowerRight.emplace_back(right, lower);
-        if (left != right) {
-            upperLeft.emplace_back(left, upper);
-            lowerLeft.emplace_back(left, lower);
-        }
-    };
     do {
         plot(x0, x1, y0, y1);
         const std::int64_t e2 = 2 * err;
@@ -74,6 +62,35 @@ std::vector<QPoint> EllipseRim(const QRect& box)
     // the box's top and bottom rows.
     while (y0 - y1 <= b)
         plot(x0 - 1, x1 + 1, y0++, y1--);
+}
+
+bool IsScanned(const QRect& box)
+{
+    return !box.isEmpty() && box.width() <= MaxScannedEllipseSide && box.height() <= MaxScannedEllipseSide;
+}
+
+}  // namespace
+
+std::vector<QPoint> EllipseRim(const QRect& box)
+{
+    if (!IsScanned(box))
+        return {};
+    if (box.width() <= 2 || box.height() <= 2)
+        return BoxRim(box);
+    // A pixel on the middle column is kept by the right-hand arcs only.
+    std::vector<QPoint> upperRight, upperLeft, lowerLeft, lowerRight;
+    // A quarter arc steps at least one row or column at a time.
+    const auto quarter = static_cast<std::size_t>(box.width() / 2 + box.height() / 2 + 2);
+    for (auto* arc : {&upperRight, &upperLeft, &lowerLeft, &lowerRight})
+        arc->reserve(quarter);
+    WalkEllipse(box, [&](int left, int right, int lower, int upper) {
+        upperRight.emplace_back(right, upper);
+        lowerRight.emplace_back(right, lower);
+        if (left != right) {
+            upperLeft.emplace_back(left, upper);
+            lowerLeft.emplace_back(left, lower);
+        }
+    });
 
     std::vector<QPoint> rim;
     rim.reserve(upperRight.size() + upperLeft.size() + lowerLeft.size() + lowerRight.size());
@@ -93,14 +110,21 @@ std::vector<QPoint> EllipseRim(const QRect& box)
 
 std::vector<EllipseRow> EllipseRows(const QRect& box)
 {
-    const std::vector<QPoint> rim = EllipseRim(box);
-    if (rim.empty())
+    if (!IsScanned(box))
         return {};
+    // The outermost outline pixels of each row, taken as the arcs are walked
+    // rather than from the rim in drawing order.
+    if (box.width() <= 2 || box.height() <= 2)
+        return std::vector<EllipseRow>(static_cast<std::size_t>(box.height()), {0, box.width() - 1});
     std::vector<EllipseRow> rows(static_cast<std::size_t>(box.height()), {box.width(), -1});
-    for (const QPoint& p : rim) {
-        EllipseRow& row = rows[static_cast<std::size_t>(p.y() - box.top())];
-        row.Left = std::min(row.Left, p.x() - box.left());
-        row.Right = std::max(row.Right, p.x() - box.left());
-    }
+    const auto widen = [&](int y, int left, int right) {
+        EllipseRow& row = rows[static_cast<std::size_t>(y - box.top())];
+        row.Left = std::min(row.Left, left - box.left());
+        row.Right = std::max(row.Right, right - box.left());
+    };
+    WalkEllipse(box, [&](int left, int right, int lower, int upper) {
+        widen(lower, left, right);
+        widen(upper, left, right);
+    });
     return rows;
 }

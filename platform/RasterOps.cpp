@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -129,6 +130,29 @@ CoverageMask UnwrittenMask(const QRect& bounds)
     return mask;
 }
 
+// The 32-bit canvas a mask of `size` is painted on, in its top-left corner.
+// Qt creates a raster engine for every new image, which costs more than
+// stroking a small shape, so the small masks of a thread share one canvas
+// (at most 256 KB), grown when needed. The painter is clipped to the mask's
+// size: Qt's rasteriser then works within the same rectangle as on an image
+// of that size, and gives the same pixels. A larger mask, where the engine
+// costs little beside the painting, has a canvas of its own, in `own`.
+QImage& MaskCanvas(QSize size, QImage& own)
+{
+    constexpr qsizetype SharedPixels = 1 << 16;
+    const auto area = [](QSize s) { return qsizetype(s.width()) * s.height(); };
+    if (area(size) > SharedPixels) {
+        own = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        return own;
+    }
+    thread_local QImage shared;
+    if (shared.width() < size.width() || shared.height() < size.height()) {
+        const QSize grown = shared.size().expandedTo(size);
+        shared = QImage(area(grown) <= SharedPixels ? grown : size, QImage::Format_ARGB32_Premultiplied);
+    }
+    return shared;
+}
+
 // The alpha byte of each of `count` pixels.
 void AlphaBytes(const QRgb* in, uchar* out, int count)
 {
@@ -147,80 +171,140 @@ void AlphaBytes(const QRgb* in, uchar* out, int count)
         out[x] = static_cast<uchar>(in[x] >> 24);
 }
 
-// The end of the run of covered (non-zero) or uncovered bytes starting at x,
-// eight bytes at a time where it can: shape masks are long runs of either.
-int SkipRun(const uchar* bytes, int x, int width, bool covered)
+// Fills the covered (non-zero) pixels of one row of `width` pixels. Shape
+// masks are long runs of covered or uncovered bytes: sixteen bytes are
+// tested at once, and the covered runs among them found from their bits. A
+// row's last bytes are the sixteen ending it, those already done left out.
+void FillCovered(QRgb* row, const uchar* covered, int width, QRgb value)
 {
-    const std::uint64_t word = covered ? ~std::uint64_t(0) : 0;
-    while (x + 8 <= width) {
-        std::uint64_t chunk;
-        std::memcpy(&chunk, bytes + x, sizeof chunk);
-        if (chunk != word)
-            break;
-        x += 8;
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const auto fillBlock = [&](int from, unsigned keep) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(covered + from));
+        auto bits = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, zero))) & keep;
+        while (bits != 0) {
+            const int start = std::countr_zero(bits);
+            const int length = std::countr_one(bits >> start);
+            FillRun(row + from + start, length, value);
+            bits &= ~(((1u << length) - 1) << start);
+        }
+    };
+    for (; x + 16 <= width; x += 16)
+        fillBlock(x, 0xFFFFu);
+    if (x < width && width >= 16) {
+        fillBlock(width - 16, (0xFFFFu << (16 - (width - x))) & 0xFFFFu);
+        return;
     }
-    while (x < width && (bytes[x] != 0) == covered)
-        ++x;
-    return x;
+#endif
+    for (; x < width; ++x)
+        if (covered[x])
+            row[x] = value;
+}
+
+// The rows of a paintable image's pixels, found without QImage's checks on
+// every row: its scanLine() tests on each call whether to detach.
+class ImageRows {
+public:
+    explicit ImageRows(QImage& image) : FBits(image.bits()), FStride(image.bytesPerLine()) {}
+    [[nodiscard]] uchar* operator[](int y) const { return FBits + y * FStride; }
+
+private:
+    uchar* FBits;
+    qsizetype FStride;
+};
+
+// The coverage bytes of a mask, found by device coordinates.
+class MaskRows {
+public:
+    explicit MaskRows(const CoverageMask& mask)
+        : FBits(mask.Bits.constBits()), FStride(mask.Bits.bytesPerLine()), FOrigin(mask.Origin)
+    {
+    }
+    [[nodiscard]] const uchar* At(int x, int y) const
+    {
+        return FBits + (y - FOrigin.y()) * FStride + (x - FOrigin.x());
+    }
+
+private:
+    const uchar* FBits;
+    qsizetype FStride;
+    QPoint FOrigin;
+};
+
+// The common case of page backgrounds, gradient bands and shape interiors:
+// solid colour, copy, 32-bit pixels.
+bool IsSolidCopy(const QImage& image, const PaintSource& s)
+{
+    return s.Mode == TPenMode::Copy && s.Hatch == TBrushStyle::Solid && !s.Pattern && image.depth() == 32;
+}
+
+// Paints whole runs of pixels: forEachRun(paint) calls paint(y, x0, x1) for
+// the pixels x0..x1-1 of device row y, already clipped.
+template <typename ForEachRun>
+void PaintRuns(QImage& image, const PaintSource& s, ForEachRun&& forEachRun)
+{
+    const ImageRows rows(image);
+    if (IsSolidCopy(image, s)) {
+        const QRgb value = s.Color | Opaque;
+        forEachRun([&](int y, int x0, int x1) { FillRun(reinterpret_cast<QRgb*>(rows[y]) + x0, x1 - x0, value); });
+        return;
+    }
+    const auto paintAs = [&]<typename Px>() {
+        WithMode(s.Mode, [&](auto op) {
+            forEachRun([&](int y, int x0, int x1) { PaintRow<Px>(rows[y], x0, x1, y, nullptr, s, op); });
+        });
+    };
+    if (image.depth() == 32)
+        paintAs.template operator()<Pixel32>();
+    else
+        paintAs.template operator()<Pixel24>();
 }
 
 // Solid copy through a mask onto 32-bit pixels: fill each covered run at once.
-bool TryFastMaskFill(QImage& image, const QRegion& clip, const CoverageMask& mask, const PaintSource& s)
+void FastMaskFill(QImage& image, ClipRects clip, const CoverageMask& mask, QRgb colour)
 {
-    if (s.Mode != TPenMode::Copy || s.Hatch != TBrushStyle::Solid || s.Pattern || image.depth() != 32)
-        return false;
-    const QRgb value = s.Color | Opaque;
+    const ImageRows rows(image);
+    const QRgb value = colour | Opaque;
+    const MaskRows coverage(mask);
     for (const QRect& clipRect : clip) {
         const QRect r = clipRect.intersected(mask.Bounds());
-        if (r.isEmpty())
-            continue;
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            const uchar* covered = mask.Bits.constScanLine(y - mask.Origin.y()) + (r.left() - mask.Origin.x());
-            QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y)) + r.left();
-            for (int x = 0; x < r.width();) {
-                const int start = SkipRun(covered, x, r.width(), false);
-                x = SkipRun(covered, start, r.width(), true);
-                FillRun(row + start, x - start, value);
-            }
+            const uchar* covered = coverage.At(r.left(), y);
+            QRgb* row = reinterpret_cast<QRgb*>(rows[y]) + r.left();
+            FillCovered(row, covered, r.width(), value);
         }
     }
-    return true;
 }
 
 template <typename Px>
-void PaintArea(QImage& image, const QRegion& clip, const QRect& area, const CoverageMask* mask, const PaintSource& s)
+void PaintMaskArea(QImage& image, ClipRects clip, const CoverageMask& mask, const PaintSource& s)
 {
+    const ImageRows rows(image);
+    const MaskRows coverage(mask);
     WithMode(s.Mode, [&](auto op) {
         for (const QRect& clipRect : clip) {
-            const QRect r = clipRect.intersected(area);
-            if (r.isEmpty())
-                continue;
+            const QRect r = clipRect.intersected(mask.Bounds());
             for (int y = r.top(); y <= r.bottom(); ++y) {
-                const uchar* covered = nullptr;
-                if (mask)
-                    covered = mask->Bits.constScanLine(y - mask->Origin.y()) + (r.left() - mask->Origin.x());
-                PaintRow<Px>(image.scanLine(y), r.left(), r.right() + 1, y, covered, s, op);
+                PaintRow<Px>(rows[y], r.left(), r.right() + 1, y, coverage.At(r.left(), y), s, op);
             }
         }
     });
 }
 
-// The common case of page backgrounds and gradient bands: solid colour, copy.
-bool TryFastFill(QImage& image, const QRegion& clip, const QRect& area, const PaintSource& s)
+// Calls run(y, from, to) for the pixels from..to of each row of the filled
+// ellipse (rows as EllipseRows gives them for box) that lie within `area`.
+template <typename Run>
+void ForEachEllipseRun(const QRect& box, std::span<const EllipseRow> rows, const QRect& area, Run&& run)
 {
-    if (s.Mode != TPenMode::Copy || s.Hatch != TBrushStyle::Solid || s.Pattern || image.depth() != 32)
-        return false;
-    const QRgb value = s.Color | Opaque;
-    for (const QRect& clipRect : clip) {
-        const QRect r = clipRect.intersected(area);
-        if (r.isEmpty())
-            continue;
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y)) + r.left();
-            FillRun(row, r.width(), value);
-        }
+    const QRect r = area.intersected(box);
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const EllipseRow row = rows[static_cast<std::size_t>(y - box.top())];
+        const int from = std::max(box.left() + row.Left, r.left());
+        const int to = std::min(box.left() + row.Right, r.right());
+        if (from <= to)
+            run(y, from, to);
     }
-    return true;
 }
 
 }  // namespace
@@ -274,18 +358,27 @@ CoverageMask RenderMask(const QRect& bounds, const std::function<void(QPainter&)
     // engine fills 32-bit images on its fast paths and 8-bit ones on a
     // generic path several times slower. Without antialiasing a pixel is
     // either untouched (alpha 0) or painted opaque (alpha 0xFF, covered).
-    QImage canvas(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage ownCanvas;
+    QImage& canvas = MaskCanvas(bounds.size(), ownCanvas);
     if (canvas.isNull())
         return {};  // too large to allocate: nothing will be drawn
-    canvas.fill(Qt::transparent);
+    const int width = bounds.width();
+    const qsizetype inStride = canvas.bytesPerLine();
+    uchar* const pixels = canvas.bits();
+    for (int y = 0; y < bounds.height(); ++y)  // transparent
+        std::memset(pixels + y * inStride, 0, static_cast<std::size_t>(width) * sizeof(QRgb));
     {
         QPainter painter(&canvas);
+        painter.setClipRect(QRect(QPoint(0, 0), bounds.size()));
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.translate(-mask.Origin.x(), -mask.Origin.y());
         draw(painter);
     }
-    for (int y = 0; y < canvas.height(); ++y)
-        AlphaBytes(reinterpret_cast<const QRgb*>(canvas.constScanLine(y)), mask.Bits.scanLine(y), canvas.width());
+    const uchar* in = canvas.constBits();
+    uchar* out = mask.Bits.bits();
+    const qsizetype outStride = mask.Bits.bytesPerLine();
+    for (int y = bounds.height(); y > 0; --y, in += inStride, out += outStride)
+        AlphaBytes(reinterpret_cast<const QRgb*>(in), out, width);
     return mask;
 }
 
@@ -335,48 +428,61 @@ bool IsPaintableFormat(QImage::Format format)
            format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB888;
 }
 
-void PaintRect(QImage& image, const QRegion& clip, const QRect& r, const PaintSource& source)
+void PaintRect(QImage& image, ClipRects clip, const QRect& r, const PaintSource& source)
 {
     if (r.isEmpty() || source.Mode == TPenMode::Nop || !IsPaintableFormat(image.format()))
         return;
-    if (TryFastFill(image, clip, r, source))
-        return;
-    if (image.depth() == 32)
-        PaintArea<Pixel32>(image, clip, r, nullptr, source);
-    else
-        PaintArea<Pixel24>(image, clip, r, nullptr, source);
+    PaintRuns(image, source, [&](auto paint) {
+        for (const QRect& clipRect : clip) {
+            const QRect area = clipRect.intersected(r);
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                paint(y, area.left(), area.right() + 1);
+        }
+    });
 }
 
-void PaintMask(QImage& image, const QRegion& clip, const CoverageMask& mask, const PaintSource& source)
+void PaintMask(QImage& image, ClipRects clip, const CoverageMask& mask, const PaintSource& source)
 {
     if (mask.IsNull() || source.Mode == TPenMode::Nop || !IsPaintableFormat(image.format()))
         return;
-    if (TryFastMaskFill(image, clip, mask, source))
-        return;
-    if (image.depth() == 32)
-        PaintArea<Pixel32>(image, clip, mask.Bounds(), &mask, source);
+    if (IsSolidCopy(image, source))
+        FastMaskFill(image, clip, mask, source.Color);
+    else if (image.depth() == 32)
+        PaintMaskArea<Pixel32>(image, clip, mask, source);
     else
-        PaintArea<Pixel24>(image, clip, mask.Bounds(), &mask, source);
+        PaintMaskArea<Pixel24>(image, clip, mask, source);
+}
+
+void PaintEllipse(QImage& image, ClipRects clip, const QRect& box, std::span<const EllipseRow> rows,
+                  const PaintSource& source)
+{
+    if (rows.empty() || source.Mode == TPenMode::Nop || !IsPaintableFormat(image.format()))
+        return;
+    PaintRuns(image, source, [&](auto paint) {
+        for (const QRect& clipRect : clip)
+            ForEachEllipseRun(box, rows, clipRect, [&](int y, int from, int to) { paint(y, from, to + 1); });
+    });
 }
 
 void FillEllipse(CoverageMask& mask, const QRect& box, std::span<const EllipseRow> rows)
 {
     if (mask.IsNull())
         return;
-    const QRect area = mask.Bounds().intersected(box);
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const EllipseRow row = rows[static_cast<std::size_t>(y - box.top())];
-        const int from = std::max(box.left() + row.Left, area.left());
-        const int to = std::min(box.left() + row.Right, area.right());
-        if (from <= to)
-            std::memset(mask.Bits.scanLine(y - mask.Origin.y()) + (from - mask.Origin.x()), 0xFF,
-                        static_cast<std::size_t>(to - from + 1));
-    }
+    uchar* const bits = mask.Bits.bits();
+    const qsizetype stride = mask.Bits.bytesPerLine();
+    ForEachEllipseRun(box, rows, mask.Bounds(), [&](int y, int from, int to) {
+        std::memset(bits + (y - mask.Origin.y()) * stride + (from - mask.Origin.x()), 0xFF,
+                    static_cast<std::size_t>(to - from + 1));
+    });
 }
 
 CoverageMask EllipseFillMask(const QRect& bounds, const QRect& box)
 {
-    const std::vector<EllipseRow> rows = EllipseRows(box);
+    return EllipseFillMask(bounds, box, EllipseRows(box));
+}
+
+CoverageMask EllipseFillMask(const QRect& bounds, const QRect& box, std::span<const EllipseRow> rows)
+{
     if (rows.empty() && !box.isEmpty()) {  // too large to scan: pixel centres inside the ellipse
         QPainterPath path;
         path.addEllipse(QRectF(box.x(), box.y(), box.width(), box.height()));

@@ -48,6 +48,8 @@ void FillEllipse(CoverageMask& mask, const QRect& box, std::span<const EllipseRo
 // The filled ellipse inscribed in the pixels of `box`, as Windows fills it;
 // beyond the scanned size, the pixels whose centres lie inside the ellipse.
 [[nodiscard]] CoverageMask EllipseFillMask(const QRect& bounds, const QRect& box);
+// The same with the ellipse's rows already scanned (EllipseRows(box)).
+[[nodiscard]] CoverageMask EllipseFillMask(const QRect& bounds, const QRect& box, std::span<const EllipseRow> rows);
 // The pixels whose centres lie inside the polygon (vertices at pixel corners).
 [[nodiscard]] CoverageMask PolygonFillMask(const QRect& bounds, std::span<const QPoint> points, TFillMode mode);
 
@@ -64,11 +66,20 @@ struct PaintSource {
 // Whether pixel (x, y) belongs to the 8 x 8 pattern of a hatch style.
 [[nodiscard]] bool HatchCovers(TBrushStyle hatch, int x, int y);
 
+// Where painting may go: disjoint rectangles within the image.
+using ClipRects = std::span<const QRect>;
+[[nodiscard]] inline ClipRects RectsOf(const QRegion& region) { return {region.begin(), region.end()}; }
+
 // Paints rectangle r (or, with a mask, its covered pixels inside r) of `image`
 // within `clip`. The image must be RGB32, ARGB32, ARGB32_Premultiplied or RGB888;
 // written pixels are opaque.
-void PaintRect(QImage& image, const QRegion& clip, const QRect& r, const PaintSource& source);
-void PaintMask(QImage& image, const QRegion& clip, const CoverageMask& mask, const PaintSource& source);
+void PaintRect(QImage& image, ClipRects clip, const QRect& r, const PaintSource& source);
+void PaintMask(QImage& image, ClipRects clip, const CoverageMask& mask, const PaintSource& source);
+// Paints the filled ellipse whose rows (EllipseRows, not empty) lie in box
+// within `clip`: the pixels PaintMask paints for its FillEllipse mask, with
+// no mask built.
+void PaintEllipse(QImage& image, ClipRects clip, const QRect& box, std::span<const EllipseRow> rows,
+                  const PaintSource& source);
 
 // True for the image formats PaintRect and PaintMask handle.
 [[nodiscard]] bool IsPaintableFormat(QImage::Format format);
