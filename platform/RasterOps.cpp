@@ -1,6 +1,7 @@
 #include "platform/RasterOps.h"
 
 #include "platform/EllipseScan.h"
+#include "platform/PixelFill.h"
 #include "platform/PolygonScan.h"
 
 #include <QPainter>
@@ -102,20 +103,6 @@ void PaintRow(uchar* row, int x0, int x1, int y, const uchar* covered, const Pai
     }
 }
 
-// `count` pixels of `value` from `row` on, four at a time where it can: the
-// C++ library's fill stores one pixel per step here.
-void FillRun(QRgb* row, int count, QRgb value)
-{
-    int x = 0;
-#if defined(__SSE2__)
-    const __m128i four = _mm_set1_epi32(static_cast<int>(value));
-    for (; x + 4 <= count; x += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), four);
-#endif
-    for (; x < count; ++x)
-        row[x] = value;
-}
-
 // A mask over `bounds` whose bytes are yet to be written.
 CoverageMask UnwrittenMask(const QRect& bounds)
 {
@@ -180,7 +167,7 @@ bool TryFastMaskFill(QImage& image, const QRegion& clip, const CoverageMask& mas
             for (int x = 0; x < r.width();) {
                 const int start = SkipRun(covered, x, r.width(), false);
                 x = SkipRun(covered, start, r.width(), true);
-                FillRun(row + start, x - start, value);
+                FillPixelRun(row + start, x - start, value);
             }
         }
     }
@@ -217,7 +204,7 @@ bool TryFastFill(QImage& image, const QRegion& clip, const QRect& area, const Pa
             continue;
         for (int y = r.top(); y <= r.bottom(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(image.scanLine(y)) + r.left();
-            FillRun(row, r.width(), value);
+            FillPixelRun(row, r.width(), value);
         }
     }
     return true;

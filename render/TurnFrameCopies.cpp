@@ -2,6 +2,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Colors.h"
+#include "platform/PixelFill.h"
 #include "render/PolygonSpans.h"
 #include "render/RowRuns.h"
 #include "render/TurnPrimitives.h"
@@ -30,8 +31,7 @@ void FillPixels(TBitmap& bitmap, int x1, int y1, int x2, int y2, TColor color)
     for (int y = y1; y < y2; ++y) {
         uchar* row = bitmap.ScanLine(y);
         if (bytes == 4) {
-            auto* out = reinterpret_cast<QRgb*>(row);
-            std::fill(out + x1, out + x2, rgb);
+            FillPixelRun(reinterpret_cast<QRgb*>(row) + x1, x2 - x1, rgb);
         } else {
             for (int x = x1; x < x2; ++x) {
                 row[3 * x] = static_cast<uchar>(qRed(rgb));

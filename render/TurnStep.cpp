@@ -136,22 +136,6 @@ FlapBlit PlaceFlap(const BookGeometry& book, PageCorner corner, const FoldPointT
     return flap;
 }
 
-// The pixels of the rotated picture that the flap blit may read: a pixel
-// whose centre lies inside the polygon lies left of and above its furthest
-// vertices.
-QRect SourceBounds(const FlapBlit& flap)
-{
-    int x1 = flap.Polygon[0].x(), x2 = x1, y1 = flap.Polygon[0].y(), y2 = y1;
-    for (const QPoint& p : flap.Polygon) {
-        x1 = std::min(x1, p.x());
-        x2 = std::max(x2, p.x());
-        y1 = std::min(y1, p.y());
-        y2 = std::max(y2, p.y());
-    }
-    const QPoint shift(flap.SX - flap.DX, flap.SY - flap.DY);
-    return QRect(QPoint(x1, y1) + shift, QPoint(x2 - 1, y2 - 1) + shift);
-}
-
 // Records in `covered` the runs a polygon blit will write.
 void AddBlitCover(RowRuns& covered, const TBitmap& dest, QSize src, std::span<const QPoint> polygon, int DX, int DY,
                   int SX, int SY)
@@ -235,13 +219,8 @@ bool TTurnStep::PrepareSheet(const TurnImages& Images, const TurnSheet& Sheet, b
         FCache.KeepSheet(face, sheet, Inset, Forward);
     }
 
-    TBitmap& scratch = *Images.ScratchImage;
-    if (scratch.PixelFormat() != TPixelFormat::Bit24)
-        scratch.SetPixelFormat(TPixelFormat::Bit24);
     TStretchBitmap& stretcher = *Images.Stretcher;
     stretcher.Source = &sheet;
-    stretcher.Target = &scratch;
-    stretcher.AutoSize = true;
     stretcher.FillColor = Sheet.Background ? clBlack : clGray;
     return true;
 }
@@ -298,11 +277,8 @@ TTurnStep::Flap TTurnStep::TurnFlap(const TurnImages& Images, const BookGeometry
         FRotation.Prepare(*Images.RotSrc32, static_cast<float>(A));
         flap.Rotated = {FRotation.Width(), FRotation.Height()};
     } else {
-        TStretchBitmap& stretcher = *Images.Stretcher;
-        stretcher.TargetClip = SourceBounds(blit);
-        stretcher.Rotate(static_cast<float>(-A));
-        stretcher.TargetClip = QRect();
-        flap.Rotated = {Images.ScratchImage->Width(), Images.ScratchImage->Height()};
+        // Mapped straight into the buffer once the base is composed.
+        flap.Rotated = Images.Stretcher->RotatedSize(static_cast<float>(-A));
     }
     FTrace.RotatedWidth = flap.Rotated.width();
     FTrace.RotatedHeight = flap.Rotated.height();
@@ -344,7 +320,8 @@ void TTurnStep::ComposeFlap(const TurnImages& Images, const BookGeometry& Book, 
         if (UseSmoothRotation)
             BlitRotatedThroughPolygon(buffer, FRotation, blit.Polygon, blit.DX, blit.DY, blit.SX, blit.SY);
         else
-            BlitThroughPolygon(buffer, *Images.ScratchImage, blit.Polygon, blit.DX, blit.DY, blit.SX, blit.SY);
+            Images.Stretcher->RotateThroughPolygon(static_cast<float>(-FTrace.Angle), buffer, blit.Polygon, blit.DX,
+                                                   blit.DY, blit.SX, blit.SY);
     }
     if (!UseSmoothRotation)
         return;

@@ -31,7 +31,6 @@ struct TurnImages {
     const TBitmap* NextRight = nullptr;
     TBitmap* BookBuffer = nullptr;    // window-sized composition buffer
     TBitmap* SheetBack = nullptr;     // back face of the turning sheet, cropped to the paper
-    TBitmap* ScratchImage = nullptr;  // the back face as the plane mapping turned it
     TStretchBitmap* Stretcher = nullptr;
     Bitmap32* RotSrc32 = nullptr;     // the back face for the blended rotation
 };

@@ -16,10 +16,14 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
+#include <span>
 #include <vector>
+
+struct PixelBox;
 
 // A parallelogram: Origin is the image of the source's top-left pixel, XEnd
 // that of the last pixel of its top row, YEnd that of the last pixel of its
@@ -74,6 +78,17 @@ public:
     // Angle turns the picture clockwise: the source's x-axis goes to
     // (cos Angle, sin Angle).
     bool Rotate(float Angle);
+    // The size of the target Rotate(Angle) makes with AutoSize; empty
+    // without a Source.
+    [[nodiscard]] QSize RotatedSize(float Angle);
+    // Draws into Dest (24- or 32-bit) what BlitThroughPolygon(Dest, T, Points,
+    // DX, DY, SX, SY) would, T being the target Rotate(Angle) makes with
+    // AutoSize, without making T: only the pixels inside the polygon are
+    // filled and mapped. Target, AutoSize and TargetClip play no part. Checks
+    // Source as Execute does (reporting a failure and answering false, Dest
+    // untouched).
+    bool RotateThroughPolygon(float Angle, TBitmap& Dest, std::span<const QPoint> Points, int DX, int DY, int SX,
+                              int SY);
     // Validates bitmaps and planes (reporting the first failure and answering
     // false, the target untouched), sizes the target when AutoSize, fills it
     // with FillColor and maps SourcePlane onto TargetPlane.
@@ -83,6 +98,8 @@ public:
     // Moves TargetPlane so that its bounding box starts at (0, 0); with
     // AutoSize the target takes the size of that box.
     void FitTarget();
+    // FitTarget without touching the target: answers the size of the box.
+    QSize FitTargetPlane();
     bool MapPlanes(const TBitmap& Source, TBitmap& Target, StretchWork& Work);
     // The digital line from (X0, Y0) to (X1, Y1), both ends included, with
     // source coordinates 0..Span spread evenly over its points.
@@ -106,6 +123,17 @@ public:
 
 private:
     bool Fail(const QString& text);
+    void SetRotationPlanes(float Angle);
+    bool CheckSource();
+    void LoadWork();
+    static void BuildTables(StretchWork& Work);
+    bool SourceReadsInside(const TBitmap& Source, const StretchWork& Work);
+    void BuildWalks(const StretchWork& Work, qsizetype TargetStride, int TargetBytes);
+    QRect FillPolygonRuns(TBitmap& Dest, std::span<const QPoint> Points, const PixelBox& Box, QPoint Shift, int Rows,
+                          bool& OneRunPerRow);
+    template <typename Put>
+    void WalkTarget(const TBitmap& Source, const StretchWork& Work, const QRect& Written, qsizetype TargetStride,
+                    int TargetBytes, Put put) const;
 
     ErrorReport FReport;
     // A point of a column-table walk relative to the walk's start, with its
@@ -119,4 +147,15 @@ private:
     };
     std::vector<WalkPoint> FMainWalk;
     std::vector<WalkPoint> FHoleWalk;
+    // The runs a polygon covers in each row of the turned picture, for
+    // RotateThroughPolygon: the hull of a row's runs and where they lie in
+    // FPolygonRuns. Memory kept.
+    struct RowHull {
+        int Left = 0;
+        int Right = 0;  // one past the last column
+        int FirstRun = 0;
+        int RunCount = 0;
+    };
+    std::vector<RowHull> FRowHulls;
+    std::vector<std::pair<int, int>> FPolygonRuns;
 };

@@ -51,7 +51,7 @@ protected:
         FSheet.CurrentPage = 2;
         FSheet.PageCount = 5;
         FImages = {&FPrevLeft, &FPrevRight, &FCurLeft,    &FCurRight,    &FNextLeft,  &FNextRight,
-                   &FBookBuffer, &FSheetBack, &FScratch, &FStretcher, &FRotSrc32};
+                   &FBookBuffer, &FSheetBack, &FStretcher, &FRotSrc32};
     }
 
     static void Fill(TBitmap& bitmap, int w, int h, TColor color)
@@ -86,7 +86,7 @@ protected:
     }
 
     TBitmap FPrevLeft, FPrevRight, FCurLeft, FCurRight, FNextLeft, FNextRight;
-    TBitmap FBookBuffer, FSheetBack, FScratch, FWindow;
+    TBitmap FBookBuffer, FSheetBack, FWindow;
     TStretchBitmap FStretcher;
     Bitmap32 FRotSrc32;
     TurnImages FImages;
@@ -261,13 +261,12 @@ namespace {
 TEST_F(TurnStepTest, StepAfterStepMatchesAFreshFrame)
 {
     MarkBackFaceCorners();
-    TBitmap freshBuffer, freshWindow, freshSheet, freshScratch;
+    TBitmap freshBuffer, freshWindow, freshSheet;
     Bitmap32 freshSrc;
     TStretchBitmap freshStretcher([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
     TurnImages fresh = FImages;
     fresh.BookBuffer = &freshBuffer;
     fresh.SheetBack = &freshSheet;
-    fresh.ScratchImage = &freshScratch;
     fresh.Stretcher = &freshStretcher;
     fresh.RotSrc32 = &freshSrc;
     Fill(freshBuffer, 1024, 767, clGray);
