@@ -14,7 +14,12 @@
 
 namespace {
 
-constexpr int PixelBytes = 3;
+constexpr int PixelBytes = 3;  // what Execute maps
+
+int BytesPerPixel(const TBitmap& bitmap)
+{
+    return bitmap.PixelFormat() == TPixelFormat::Bit24 ? 3 : 4;
+}
 
 // The first and last index of `walk` whose point, moved by (x0, y0), lies
 // inside `box`. Along a digital line x and y are each monotone, so the points
@@ -166,8 +171,6 @@ bool TStretchBitmap::RotateThroughPolygon(float Angle, TBitmap& Dest, std::span<
 {
     if (!Source)
         return Fail(QStringLiteral("No source bitmap."));
-    if (Source->PixelFormat() != TPixelFormat::Bit24)
-        return Fail(QStringLiteral("The source bitmap must be 24bit."));
     SetRotationPlanes(Angle);
     if (!CheckSource())
         return false;
@@ -183,7 +186,8 @@ bool TStretchBitmap::RotateThroughPolygon(float Angle, TBitmap& Dest, std::span<
     if (Dest.Empty() || size.isEmpty())
         return true;
 
-    const int destBytes = Dest.PixelFormat() == TPixelFormat::Bit24 ? PixelBytes : 4;
+    const int sourceBytes = BytesPerPixel(*Source);
+    const int destBytes = BytesPerPixel(Dest);
     const QPoint shift(SX - DX, SY - DY);
     bool oneRunPerRow = true;
     const QRect hull = FillPolygonRuns(Dest, Points, BlitBox({Dest.Width(), Dest.Height()}, size, DX, DY, SX, SY), shift,
@@ -195,21 +199,26 @@ bool TStretchBitmap::RotateThroughPolygon(float Angle, TBitmap& Dest, std::span<
     uchar* destBits = Dest.ScanLine(0);
     const qsizetype destStride = Dest.BytesPerLine();
     const qsizetype origin = -(shift.y() * destStride + qsizetype(shift.x()) * destBytes);
-    BuildWalks(Work, destStride, destBytes);
+    BuildWalks(Work, destStride, destBytes, sourceBytes);
     const RowHull* hulls = FRowHulls.data();
     const auto inHull = [hulls](int x, int y) {
         const RowHull& h = hulls[y];
         return static_cast<unsigned>(x - h.Left) < static_cast<unsigned>(h.Right - h.Left);
     };
-    if (destBytes == 4 && oneRunPerRow) {
-        // The common case, kept free of the general test.
-        WalkTarget(*Source, Work, hull, destStride, destBytes, [&](qsizetype offset, const uchar* in, int x, int y) {
-            if (inHull(x, y))
-                *reinterpret_cast<QRgb*>(destBits + (origin + offset)) = qRgb(in[0], in[1], in[2]);
-        });
+    if (sourceBytes == 4 && destBytes == 4 && oneRunPerRow) {
+        // The turn's case, kept free of the general test and conversion.
+        WalkTarget(*Source, Work, hull, destStride, destBytes, sourceBytes,
+                   [&](qsizetype offset, const uchar* in, int x, int y) {
+                       if (!inHull(x, y))
+                           return;
+                       QRgb pixel;
+                       std::memcpy(&pixel, in, sizeof pixel);
+                       pixel |= 0xFF000000u;
+                       std::memcpy(destBits + (origin + offset), &pixel, sizeof pixel);
+                   });
         return true;
     }
-    WalkTarget(*Source, Work, hull, destStride, destBytes, [&](qsizetype offset, const uchar* in, int x, int y) {
+    WalkTarget(*Source, Work, hull, destStride, destBytes, sourceBytes, [&](qsizetype offset, const uchar* in, int x, int y) {
         if (!inHull(x, y))
             return;
         const RowHull& h = hulls[y];
@@ -217,10 +226,14 @@ bool TStretchBitmap::RotateThroughPolygon(float Angle, TBitmap& Dest, std::span<
         if (std::none_of(first, first + h.RunCount, [x](const auto& run) { return x >= run.first && x < run.second; }))
             return;
         uchar* out = destBits + (origin + offset);
-        if (destBytes == 4)
-            *reinterpret_cast<QRgb*>(out) = qRgb(in[0], in[1], in[2]);
-        else
-            std::memcpy(out, in, PixelBytes);
+        const QRgb pixel = sourceBytes == 4 ? *reinterpret_cast<const QRgb*>(in) : qRgb(in[0], in[1], in[2]);
+        if (destBytes == 4) {
+            *reinterpret_cast<QRgb*>(out) = pixel | 0xFF000000u;
+        } else {
+            out[0] = static_cast<uchar>(qRed(pixel));
+            out[1] = static_cast<uchar>(qGreen(pixel));
+            out[2] = static_cast<uchar>(qBlue(pixel));
+        }
     });
     return true;
 }
@@ -391,7 +404,7 @@ bool TStretchBitmap::SourceReadsInside(const TBitmap& Source, const StretchWork&
 // a diagonal step of the row table back and half a diagonal step of the
 // column table back from a main point: the signs are fixed per line, so
 // the hole positions are fixed too.
-void TStretchBitmap::BuildWalks(const StretchWork& Work, qsizetype TargetStride, int TargetBytes)
+void TStretchBitmap::BuildWalks(const StretchWork& Work, qsizetype TargetStride, int TargetBytes, int SourceBytes)
 {
     const auto& columns = Work.Columns;
     int rowDx = 0;
@@ -410,12 +423,12 @@ void TStretchBitmap::BuildWalks(const StretchWork& Work, qsizetype TargetStride,
         const StepEntry& e = columns[j];
         cx += e.Dx;
         cy += e.Dy;
-        FMainWalk.push_back({cx, cy, cy * TargetStride + qsizetype(cx) * TargetBytes, qsizetype(e.Src) * PixelBytes});
+        FMainWalk.push_back({cx, cy, cy * TargetStride + qsizetype(cx) * TargetBytes, qsizetype(e.Src) * SourceBytes});
         if (rowDx != 0 && e.Dx != 0 && e.Dy != 0) {
             const int hx = cx - (rowDx + e.Dx) / 2;
             const int hy = cy - (rowDy + e.Dy) / 2;
             const int src = (e.Src + columns[j - 1].Src) >> 1;  // entry 0 is never diagonal
-            FHoleWalk.push_back({hx, hy, hy * TargetStride + qsizetype(hx) * TargetBytes, qsizetype(src) * PixelBytes});
+            FHoleWalk.push_back({hx, hy, hy * TargetStride + qsizetype(hx) * TargetBytes, qsizetype(src) * SourceBytes});
         }
     }
 }
@@ -425,11 +438,11 @@ void TStretchBitmap::BuildWalks(const StretchWork& Work, qsizetype TargetStride,
 // (x, y) inside Written, in the order of the mapping.
 template <typename Put>
 void TStretchBitmap::WalkTarget(const TBitmap& Source, const StretchWork& Work, const QRect& Written,
-                                qsizetype TargetStride, int TargetBytes, Put put) const
+                                qsizetype TargetStride, int TargetBytes, int SourceBytes, Put put) const
 {
     const uchar* sourceBits = Source.ScanLine(0);
     const qsizetype sourceStride = Source.BytesPerLine();
-    const qsizetype sourceLeft = static_cast<qsizetype>(Work.SourceOriginX) * PixelBytes;
+    const qsizetype sourceLeft = static_cast<qsizetype>(Work.SourceOriginX) * SourceBytes;
     int bx = Work.TargetOrigin.x();
     int by = Work.TargetOrigin.y();
     int previousSrc = 0;
@@ -475,8 +488,8 @@ void TStretchBitmap::WalkTarget(const TBitmap& Source, const StretchWork& Work, 
 
     uchar* targetBits = Target.ScanLine(0);
     const qsizetype targetStride = Target.BytesPerLine();
-    BuildWalks(Work, targetStride, PixelBytes);
-    WalkTarget(Source, Work, written, targetStride, PixelBytes, [&](qsizetype offset, const uchar* in, int, int) {
+    BuildWalks(Work, targetStride, PixelBytes, PixelBytes);
+    WalkTarget(Source, Work, written, targetStride, PixelBytes, PixelBytes, [&](qsizetype offset, const uchar* in, int, int) {
         std::memcpy(targetBits + offset, in, PixelBytes);
     });
     return true;

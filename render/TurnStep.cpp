@@ -20,7 +20,8 @@
 namespace {
 
 // The sheet's back face cropped to the paper: (width - ix) x (height - 2 iy)
-// pixels from (ix, iy) forward or (0, iy) backward, 24-bit for the rotations.
+// pixels from (ix, iy) forward or (0, iy) backward, 32-bit as both rotations
+// read it and the buffer they draw into.
 // Read straight from the face, so the overlap of an in-place crop cannot arise.
 bool CropBackFace(const TBitmap& face, bool forward, int ix, int iy, TBitmap& sheet)
 {
@@ -28,8 +29,8 @@ bool CropBackFace(const TBitmap& face, bool forward, int ix, int iy, TBitmap& sh
     const int h = face.Height() - 2 * iy;
     if (w <= 1 || h <= 1)
         return false;
-    if (sheet.PixelFormat() != TPixelFormat::Bit24)
-        sheet.SetPixelFormat(TPixelFormat::Bit24);
+    if (sheet.PixelFormat() != TPixelFormat::Bit32)
+        sheet.SetPixelFormat(TPixelFormat::Bit32);
     sheet.SetSize(w, h);
     const int left = forward ? ix : 0;
     for (int y = 0; y < h; ++y)

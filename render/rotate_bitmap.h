@@ -8,7 +8,8 @@
 // target pixel reached by walking the column table from each point of the
 // row table. Where a diagonal step of one line meets a diagonal step of the
 // other, the walk would skip a pixel; those holes are filled from the mean of
-// the neighbouring source positions.
+// the neighbouring source positions. RotateThroughPolygon also reads and
+// writes 32-bit pixels.
 
 #include "platform/Colors.h"
 #include "platform/Forward.h"
@@ -81,12 +82,13 @@ public:
     // The size of the target Rotate(Angle) makes with AutoSize; empty
     // without a Source.
     [[nodiscard]] QSize RotatedSize(float Angle);
-    // Draws into Dest (24- or 32-bit) what BlitThroughPolygon(Dest, T, Points,
-    // DX, DY, SX, SY) would, T being the target Rotate(Angle) makes with
-    // AutoSize, without making T: only the pixels inside the polygon are
-    // filled and mapped. Target, AutoSize and TargetClip play no part. Checks
-    // Source as Execute does (reporting a failure and answering false, Dest
-    // untouched).
+    // Draws into Dest what BlitThroughPolygon(Dest, T, Points, DX, DY, SX,
+    // SY) would, T being the target Rotate(Angle) makes with AutoSize from
+    // Source's pixels, without making T: only the pixels inside the polygon
+    // are filled and mapped. Source and Dest may each be 24- or 32-bit
+    // (32-bit to 32-bit is the fast case); Target, AutoSize and TargetClip
+    // play no part. Checks Source's plane as Execute does (reporting a
+    // failure and answering false, Dest untouched).
     bool RotateThroughPolygon(float Angle, TBitmap& Dest, std::span<const QPoint> Points, int DX, int DY, int SX,
                               int SY);
     // Validates bitmaps and planes (reporting the first failure and answering
@@ -107,7 +109,7 @@ public:
     bool TransferPixels(const TBitmap& Source, TBitmap& Target, const StretchWork& Work);
 
     StretchWork Work;
-    const TBitmap* Source = nullptr;  // not owned; must be 24-bit
+    const TBitmap* Source = nullptr;  // not owned; 24-bit for Execute, 24- or 32-bit for RotateThroughPolygon
     TBitmap* Target = nullptr;        // not owned; must be 24-bit and not Source
     bool AutoSize = true;
     TColor FillColor = clWhite;
@@ -128,12 +130,12 @@ private:
     void LoadWork();
     static void BuildTables(StretchWork& Work);
     bool SourceReadsInside(const TBitmap& Source, const StretchWork& Work);
-    void BuildWalks(const StretchWork& Work, qsizetype TargetStride, int TargetBytes);
+    void BuildWalks(const StretchWork& Work, qsizetype TargetStride, int TargetBytes, int SourceBytes);
     QRect FillPolygonRuns(TBitmap& Dest, std::span<const QPoint> Points, const PixelBox& Box, QPoint Shift, int Rows,
                           bool& OneRunPerRow);
     template <typename Put>
     void WalkTarget(const TBitmap& Source, const StretchWork& Work, const QRect& Written, qsizetype TargetStride,
-                    int TargetBytes, Put put) const;
+                    int TargetBytes, int SourceBytes, Put put) const;
 
     ErrorReport FReport;
     // A point of a column-table walk relative to the walk's start, with its

@@ -229,19 +229,20 @@ TEST_F(StretchBitmap, SourcePlaneSelectsAPartOfTheSource)
 // The turned picture drawn straight into a bitmap through a polygon must
 // equal the whole turned picture blitted through it: at turns with holes to
 // fill, with rows the polygon crosses twice (a bow tie), with the polygon
-// reaching past the turned picture and past the bitmap, into either pixel
-// format.
+// reaching past the turned picture and past the bitmap, from and into
+// either pixel format.
 struct PolygonCase {
     float Angle;
     std::vector<QPoint> Polygon;
     int DX, DY, SX, SY;
 };
 
-class StretchThroughPolygon : public ::testing::TestWithParam<std::tuple<PolygonCase, TPixelFormat>> {};
+class StretchThroughPolygon
+    : public ::testing::TestWithParam<std::tuple<PolygonCase, TPixelFormat, TPixelFormat>> {};
 
 TEST_P(StretchThroughPolygon, MatchesTheTurnedPictureBlitted)
 {
-    const auto& [c, format] = GetParam();
+    const auto& [c, sourceFormat, format] = GetParam();
     TBitmap source(61, 47, TPixelFormat::Bit24);
     for (int y = 0; y < source.Height(); ++y)
         for (int x = 0; x < source.Width(); ++x)
@@ -263,7 +264,9 @@ TEST_P(StretchThroughPolygon, MatchesTheTurnedPictureBlitted)
     ASSERT_TRUE(whole.Rotate(c.Angle));
     BlitThroughPolygon(expected, turned, c.Polygon, c.DX, c.DY, c.SX, c.SY);
 
-    TStretchBitmap direct = stretcher(source);
+    TBitmap read(source);
+    read.SetPixelFormat(sourceFormat);
+    TStretchBitmap direct = stretcher(read);
     EXPECT_EQ(direct.RotatedSize(c.Angle), QSize(turned.Width(), turned.Height()));
     ASSERT_TRUE(direct.RotateThroughPolygon(c.Angle, drawn, c.Polygon, c.DX, c.DY, c.SX, c.SY));
     EXPECT_EQ(drawn.Image(), expected.Image());
@@ -279,6 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
             PolygonCase{170, {{40, -10}, {95, 40}, {40, 95}}, -3, 0, 0, 9},
             PolygonCase{0, {{5, 5}, {80, 5}, {80, 60}, {5, 60}}, 2, 3, 1, 1},
             PolygonCase{90, {{0, 0}, {90, 0}, {90, 80}, {0, 80}}, 0, 0, 20, 0}),
+        ::testing::Values(TPixelFormat::Bit32, TPixelFormat::Bit24),
         ::testing::Values(TPixelFormat::Bit32, TPixelFormat::Bit24)));
 
 // --- Refusals ------------------------------------------------------------------------

@@ -219,6 +219,7 @@ TEST_P(WholeFaceTable, PlaneFlapShowsTheWholeTurnedFace)
     const TurnStepTrace& t = FStep.Trace();
 
     TBitmap sheet(FSheetBack);
+    sheet.SetPixelFormat(TPixelFormat::Bit24);  // as the whole mapping takes it
     TBitmap turned;
     turned.SetPixelFormat(TPixelFormat::Bit24);
     TStretchBitmap whole([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
