@@ -308,7 +308,34 @@ void TTurnStep::ComposeBase(const TurnImages& Images, const BookGeometry& Book, 
         AddBlitCover(FCovered, buffer, Flap.Rotated, blit.Polygon, blit.DX, blit.DY, blit.SX, blit.SY);
     }
     RestoreBookAtRest(buffer, *Images.CurLeft, *Images.CurRight, Book.BookLeft, Book.BookTop, restore, FCovered);
-    BlitThroughPolygon(buffer, *Page.Page, Page.Polygon, Page.DX, Book.BookTop, 0, 0);
+
+    // The revealed page, except where the last frame left it in place and the
+    // restore did not touch it: as the fold moves, most of it stays where it was.
+    const TBitmap& page = *Page.Page;
+    const RowRuns* held = FCache.PageHeld(page, {Page.DX, Book.BookTop});
+    FRevealed.Reset(buffer.Height());
+    FUnchanged.Reset(buffer.Height());
+    const auto copy = [&](int y, int x0, int x1) {
+        if (x0 < x1)
+            CopyPixelRun(page, x0 - Page.DX, y - Book.BookTop, buffer, x0, y, x1 - x0);
+    };
+    ForEachPolygonSpan(Page.Polygon,
+                       BlitBox({buffer.Width(), buffer.Height()}, {page.Width(), page.Height()}, Page.DX, Book.BookTop,
+                               0, 0),
+                       [&](int y, int x0, int x1) {
+                           FRevealed.Cover(y, x0, x1);
+                           const RowRuns::Run kept = held ? held->At(y) : RowRuns::Run{};
+                           const RowRuns::Run unrestored = FCovered.At(y);
+                           const int from = std::max({x0, kept.Begin, unrestored.Begin});
+                           const int to = std::min({x1, kept.End, unrestored.End});
+                           if (from >= to) {
+                               copy(y, x0, x1);
+                               return;
+                           }
+                           copy(y, x0, from);
+                           copy(y, to, x1);
+                           FUnchanged.Cover(y, from, to);
+                       });
 }
 
 // The turned back face through the flap polygon, and on request its edges smoothed.
@@ -349,12 +376,20 @@ void TTurnStep::KeepDrawn(const TurnImages& Images, const BookGeometry& Book, co
 {
     constexpr int EdgeMargin = 2;
     const TBitmap& buffer = *Images.BookBuffer;
-    FDirty.Reset(std::max(buffer.Height(), Window.Height()));
-    FDirty.WidenByPolygon(Page.Polygon, EdgeMargin);
+    const int rows = std::max(buffer.Height(), Window.Height());
+    FFlapArea.Reset(rows);
     if (Flap.Blit)
-        FDirty.WidenByPolygon(Flap.Blit->Polygon, EdgeMargin);
-    FDirty.WidenByPolygon(Outline, EdgeMargin);
-    FCache.KeepBuffer(buffer, *Images.CurLeft, *Images.CurRight, Book.BookRect(), FDirty);
+        FFlapArea.WidenByPolygon(Flap.Blit->Polygon, EdgeMargin);
+    FFlapArea.WidenByPolygon(Outline, EdgeMargin);
+    FDirty.Reset(rows);
+    FDirty.WidenByPolygon(Page.Polygon, EdgeMargin);
+    FDirty.WidenBy(FFlapArea);
+    // The revealed page stays in the buffer, and the window needs none of
+    // it again, where neither frame's flap drew over it.
+    FRevealed.Remove(FFlapArea);
+    FUnchanged.Remove(FFlapArea);
+    FCache.KeepBuffer(buffer, *Images.CurLeft, *Images.CurRight, Book.BookRect(), FDirty, *Page.Page,
+                      {Page.DX, Book.BookTop}, FRevealed);
 }
 
 // Grey surround, then the book rectangle and the flap outline copied from
@@ -370,7 +405,9 @@ QRect TTurnStep::Present(const TBitmap& Buffer, const BookGeometry& Book, TBitma
     const PixelBox book{std::max(left, 0), std::max(top, 0),
                         std::min({left + Book.SpreadWidth, Window.Width(), Buffer.Width()}),
                         std::min({top + Book.SpreadHeight, Window.Height(), Buffer.Height()})};
-    PresentRuns(Window, Buffer, area, book, left, top, Outline);
+    // What the buffer already held, the window already shows.
+    static const RowRuns none;
+    PresentRuns(Window, Buffer, area, FCache.WindowShowedLastFrame() ? FUnchanged : none, book, left, top, Outline);
     const QRect presented = area.Bounds().intersected(QRect(0, 0, Window.Width(), Window.Height()));
     FCache.KeepWindow(Window, Book.BookRect(), FDirty);
     return presented;

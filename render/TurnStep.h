@@ -102,4 +102,7 @@ private:
     ScaleRotSampler FRotation;
     RowRuns FCovered;  // what the step's blits overwrite in BookBuffer
     RowRuns FDirty;    // where the step's frame differs from the book at rest
+    RowRuns FRevealed;   // where the step's buffer holds the revealed page
+    RowRuns FUnchanged;  // where the step found the revealed page already in the buffer
+    RowRuns FFlapArea;   // where the flap and its smoothed edges may reach
 };
