@@ -285,6 +285,7 @@ TEST_F(TurnStepTest, StepAfterStepMatchesAFreshFrame)
     struct Move {
         int Corner, X, Y;
         bool Smooth;
+        int Page = 2;  // 3: the back cover board turns, without insets
     };
     const Move moves[] = {{1, 760, 560, true}, {1, 600, 500, true}, {1, 650, -30, true}, {1, 500, 590, true},
                           {1, 300, 400, true}, {1, 450, 380, false}, {1, 200, 560, false}, {1, 15, 585, false},
@@ -300,9 +301,14 @@ TEST_F(TurnStepTest, StepAfterStepMatchesAFreshFrame)
             sweeps.push_back({corner, from.x() + (to.x() - from.x()) * i / 16, from.y() + (to.y() - from.y()) * i / 16,
                               corner % 2 == 1});
     }
+    // And a board low along the bottom edge, where the revealed page reaches
+    // the book's last column and row from frame to frame, in either engine.
+    for (int x = 780; x > 0; x -= 60)
+        sweeps.push_back({1, x, 596, x % 120 == 0, 3});
     for (const Move& m : sweeps) {
         SCOPED_TRACE(testing::Message() << "corner " << m.Corner << " at " << m.X << ", " << m.Y);
         FSheet.Corner = static_cast<PageCorner>(m.Corner);
+        FSheet.CurrentPage = m.Page;
         Fill(freshBuffer, 1024, 767, poison);
         touch(freshWindow);
         touch(freshSheet);
