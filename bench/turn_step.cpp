@@ -38,7 +38,7 @@ void Paint(TBitmap& page, int seed)
 
 struct Scene {
     TBitmap PrevLeft, PrevRight, CurLeft, CurRight, NextLeft, NextRight;
-    TBitmap BookBuffer{WindowW, WindowH}, SheetBack, ScratchImage, Window{WindowW, WindowH};
+    TBitmap BookBuffer{WindowW, WindowH}, SheetBack, Window{WindowW, WindowH};
     TStretchBitmap Stretcher{[](const QString&) {}};
     Bitmap32 RotSrc32;
     TurnImages Images;
@@ -53,7 +53,7 @@ struct Scene {
         for (TBitmap* page : {&PrevLeft, &PrevRight, &CurLeft, &CurRight, &NextLeft, &NextRight})
             Paint(*page, seed += 40);
         Images = {&PrevLeft, &PrevRight, &CurLeft,      &CurRight,  &NextLeft, &NextRight,
-                  &BookBuffer, &SheetBack, &ScratchImage, &Stretcher, &RotSrc32};
+                  &BookBuffer, &SheetBack, &Stretcher, &RotSrc32};
         Book.SpreadWidth = SpreadW;
         Book.SpreadHeight = SpreadH;
         Book.BookLeft = (WindowW - SpreadW) / 2;

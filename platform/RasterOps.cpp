@@ -1,6 +1,7 @@
 #include "platform/RasterOps.h"
 
 #include "platform/EllipseScan.h"
+#include "platform/PixelFill.h"
 #include "platform/PolygonScan.h"
 
 #include <QPainter>
@@ -103,20 +104,6 @@ void PaintRow(uchar* row, int x0, int x1, int y, const uchar* covered, const Pai
     }
 }
 
-// `count` pixels of `value` from `row` on, four at a time where it can: the
-// C++ library's fill stores one pixel per step here.
-void FillRun(QRgb* row, int count, QRgb value)
-{
-    int x = 0;
-#if defined(__SSE2__)
-    const __m128i four = _mm_set1_epi32(static_cast<int>(value));
-    for (; x + 4 <= count; x += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), four);
-#endif
-    for (; x < count; ++x)
-        row[x] = value;
-}
-
 // A mask over `bounds` whose bytes are yet to be written.
 CoverageMask UnwrittenMask(const QRect& bounds)
 {
@@ -186,7 +173,7 @@ void FillCovered(QRgb* row, const uchar* covered, int width, QRgb value)
         while (bits != 0) {
             const int start = std::countr_zero(bits);
             const int length = std::countr_one(bits >> start);
-            FillRun(row + from + start, length, value);
+            FillPixelRun(row + from + start, length, value);
             bits &= ~(((1u << length) - 1) << start);
         }
     };
@@ -247,7 +234,7 @@ void PaintRuns(QImage& image, const PaintSource& s, ForEachRun&& forEachRun)
     const ImageRows rows(image);
     if (IsSolidCopy(image, s)) {
         const QRgb value = s.Color | Opaque;
-        forEachRun([&](int y, int x0, int x1) { FillRun(reinterpret_cast<QRgb*>(rows[y]) + x0, x1 - x0, value); });
+        forEachRun([&](int y, int x0, int x1) { FillPixelRun(reinterpret_cast<QRgb*>(rows[y]) + x0, x1 - x0, value); });
         return;
     }
     const auto paintAs = [&]<typename Px>() {

@@ -88,6 +88,20 @@ void RowRuns::WidenBy(const RowRuns& other)
     }
 }
 
+void RowRuns::Remove(const RowRuns& other)
+{
+    const int rows = std::min(Rows(), other.Rows());
+    for (int y = 0; y < rows; ++y) {
+        Run& run = FRuns[static_cast<size_t>(y)];
+        const Run cut = other.FRuns[static_cast<size_t>(y)];
+        if (run.Empty() || cut.Empty() || cut.End <= run.Begin || run.End <= cut.Begin)
+            continue;
+        const Run before{run.Begin, std::max(run.Begin, cut.Begin)};
+        const Run after{std::min(run.End, cut.End), run.End};
+        run = before.End - before.Begin >= after.End - after.Begin ? before : after;
+    }
+}
+
 QRect RowRuns::Bounds() const
 {
     QRect bounds;

@@ -33,6 +33,9 @@ public:
     void WidenByPolygon(std::span<const QPoint> points, int margin);
     // Row by row, at least what either holds.
     void WidenBy(const RowRuns& other);
+    // Row by row, takes away what `other` holds; where that would leave two
+    // pieces, keeps the longer.
+    void Remove(const RowRuns& other);
     // Adds [begin, end) to row y where the result is still one run of
     // covered pixels (the two touch or overlap); otherwise keeps the longer.
     void Cover(int y, int begin, int end);

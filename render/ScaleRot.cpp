@@ -1,6 +1,7 @@
 #include "render/ScaleRot.h"
 
 #include "render/Bitmap32.h"
+#include "render/BilinearRow.h"
 #include "render/Rounding.h"
 
 #include <algorithm>
@@ -9,51 +10,12 @@
 #include <numbers>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 constexpr int FracBits = 16;
 constexpr int TileWidth = 32;
 
 constexpr std::int64_t One = std::int64_t{1} << FracBits;
-
-// Linear mix of two pixels, all four channels at once (two per 32-bit lane
-// pair); f is the weight of b in 256ths, 0..256.
-inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f)
-{
-    const std::uint32_t g = 256 - f;
-    const std::uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
-    const std::uint32_t ag = (((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) & 0xFF00FF00u;
-    return rb | ag;
-}
-
-// The bilinear sample at fraction (fx, fy) (in 256ths) between p[0], its right
-// neighbour and the two pixels below them. Vertical first, then horizontal;
-// the vector and the scalar forms give the same bits.
-inline std::uint32_t Bilinear(const QRgb* p, int stride, std::uint32_t fx, std::uint32_t fy)
-{
-#if defined(__SSE2__)
-    // a + (b - a) f in 16-bit lanes: the difference may wrap, the result
-    // (at most 255 * 256) does not, so modular arithmetic gives it exactly.
-    // One broadcast per weight keeps the shuffle unit, the bottleneck, free.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-    const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), zero);
-    const __m128i wy = _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(fy * 0x00010001u)), 0);
-    const __m128i column = _mm_srli_epi16(
-        _mm_add_epi16(_mm_slli_epi16(top, 8), _mm_mullo_epi16(_mm_sub_epi16(bottom, top), wy)), 8);
-    const __m128i wx = _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(fx * 0x00010001u)), 0);
-    const __m128i right = _mm_srli_si128(column, 8);
-    const __m128i sum = _mm_srli_epi16(
-        _mm_add_epi16(_mm_slli_epi16(column, 8), _mm_mullo_epi16(_mm_sub_epi16(right, column), wx)), 8);
-    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
-#else
-    return Lerp(Lerp(p[0], p[stride], fy), Lerp(p[1], p[stride + 1], fy), fx);
-#endif
-}
 
 // Narrows [lo, hi] to the x for which 0 <= start + x * step < limit.
 void ClipAxis(std::int64_t start, std::int64_t step, std::int64_t limit, std::int64_t& lo, std::int64_t& hi)
@@ -95,6 +57,8 @@ void ClearBorderAlpha(Bitmap32& bitmap)
 }
 
 }  // namespace
+
+ScaleRotSampler::ScaleRotSampler() : FKernel(FastestBilinearRow()) {}
 
 void ScaleRotSampler::Prepare(Bitmap32& Src, float Alpha)
 {
@@ -161,20 +125,9 @@ void ScaleRotSampler::SampleRow(int Y, int X0, int X1, QRgb* Out) const
     std::fill(Out + (hi + 1 - X0), Out + (X1 - X0), ScaleRotFill);
 
     // Within the span u and v stay inside [0, limit): 32 bits suffice.
-    auto u = static_cast<std::int32_t>(span.U0 + lo * static_cast<std::int64_t>(FStepU));
-    auto v = static_cast<std::int32_t>(span.V0 + lo * static_cast<std::int64_t>(FStepV));
-    QRgb* out = Out - X0;
-    for (int x = lo; x <= hi; ++x, u += FStepU, v += FStepV) {
-        const QRgb* p = FSource + (v >> FracBits) * FStride + (u >> FracBits);
-        const std::uint32_t fx = (static_cast<std::uint32_t>(u) >> 8) & 0xFFu;
-        const std::uint32_t fy = (static_cast<std::uint32_t>(v) >> 8) & 0xFFu;
-        const std::uint32_t sample = Bilinear(p, FStride, fx, fy);
-        const std::uint32_t alpha = sample >> 24;
-        if (alpha == 255)
-            out[x] = sample;
-        else
-            out[x] = Lerp(ScaleRotFill, sample, alpha + (alpha >> 7)) | 0xFF000000u;
-    }
+    const BilinearWalk walk{FSource, FStride, static_cast<std::int32_t>(span.U0 + lo * static_cast<std::int64_t>(FStepU)),
+                            static_cast<std::int32_t>(span.V0 + lo * static_cast<std::int64_t>(FStepV)), FStepU, FStepV};
+    FKernel(walk, Out + (lo - X0), hi - lo + 1);
 }
 
 void ScaleRot(Bitmap32& Src, Bitmap32& Dst, float Alpha)

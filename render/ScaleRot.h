@@ -5,6 +5,8 @@
 
 #include "render/Forward.h"
 
+struct BilinearWalk;
+
 #include <QRgb>
 
 #include <cstdint>
@@ -33,6 +35,8 @@ void ScaleRot(Bitmap32& Src, Bitmap32& Dst, float Alpha);
 // memory between turns.
 class ScaleRotSampler {
 public:
+    ScaleRotSampler();
+
     // Prepares the turn of Src by Alpha degrees. Src's first and last row and
     // column become transparent as with ScaleRot; Src must stay unchanged
     // while rows are sampled.
@@ -46,6 +50,11 @@ public:
     // 0 <= Y < Height, 0 <= X0 <= X1 <= Width.
     void SampleRow(int Y, int X0, int X1, QRgb* Out) const;
 
+    // The inner loop: the fastest the processor runs unless one is set
+    // (tests set each in turn to compare them).
+    using RowKernel = void (*)(const BilinearWalk& walk, QRgb* out, int count);
+    void SetKernel(RowKernel kernel) { FKernel = kernel; }
+
 private:
     // A row's sampled pixels Lo..Hi and its inverse image at x = 0 (16.16).
     struct Span {
@@ -56,6 +65,7 @@ private:
     };
 
     std::vector<Span> FSpans;
+    RowKernel FKernel;
     const QRgb* FSource = nullptr;
     int FStride = 0;
     std::int32_t FStepU = 0;

@@ -2,6 +2,8 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Dialogs.h"
+#include "platform/PixelFill.h"
+#include "render/PolygonSpans.h"
 #include "render/Rounding.h"
 
 #include <algorithm>
@@ -12,7 +14,12 @@
 
 namespace {
 
-constexpr int PixelBytes = 3;
+constexpr int PixelBytes = 3;  // what Execute maps
+
+int BytesPerPixel(const TBitmap& bitmap)
+{
+    return bitmap.PixelFormat() == TPixelFormat::Bit24 ? 3 : 4;
+}
 
 // The first and last index of `walk` whose point, moved by (x0, y0), lies
 // inside `box`. Along a digital line x and y are each monotone, so the points
@@ -62,24 +69,64 @@ bool TStretchBitmap::Fail(const QString& text)
     return false;
 }
 
+void TStretchBitmap::SetRotationPlanes(float Angle)
+{
+    const double r = Angle * std::numbers::pi / 180.0;
+    const double s = std::sin(r);
+    const double c = std::cos(r);
+    const int w1 = Source->Width() - 1;
+    const int h1 = Source->Height() - 1;
+    SourcePlane.Origin = {0, 0};
+    SourcePlane.XEnd = {w1, 0};
+    SourcePlane.YEnd = {0, h1};
+    TargetPlane.Origin = {0, 0};
+    // Trunc(v + 0.5), not the nearest integer: the placement of the turned
+    // sheet relies on exactly this rounding.
+    TargetPlane.XEnd = {TruncPlusHalf(w1 * c), TruncPlusHalf(w1 * s)};
+    TargetPlane.YEnd = {-TruncPlusHalf(h1 * s), TruncPlusHalf(h1 * c)};
+}
+
 bool TStretchBitmap::Rotate(float Angle)
 {
-    if (Source) {
-        const double r = Angle * std::numbers::pi / 180.0;
-        const double s = std::sin(r);
-        const double c = std::cos(r);
-        const int w1 = Source->Width() - 1;
-        const int h1 = Source->Height() - 1;
-        SourcePlane.Origin = {0, 0};
-        SourcePlane.XEnd = {w1, 0};
-        SourcePlane.YEnd = {0, h1};
-        TargetPlane.Origin = {0, 0};
-        // Trunc(v + 0.5), not the nearest integer: the placement of the turned
-        // sheet relies on exactly this rounding.
-        TargetPlane.XEnd = {TruncPlusHalf(w1 * c), TruncPlusHalf(w1 * s)};
-        TargetPlane.YEnd = {-TruncPlusHalf(h1 * s), TruncPlusHalf(h1 * c)};
-    }
+    if (Source)
+        SetRotationPlanes(Angle);
     return Execute();
+}
+
+QSize TStretchBitmap::RotatedSize(float Angle)
+{
+    if (!Source)
+        return {};
+    SetRotationPlanes(Angle);
+    return FitTargetPlane();
+}
+
+// Source set, 24-bit and its plane inside it.
+bool TStretchBitmap::CheckSource()
+{
+    SourcePlane.AllowSkew = false;
+    TargetPlane.AllowSkew = true;
+    if (!CheckPlane(SourcePlane))
+        return false;
+    const auto inSource = [&](const QPoint& p) {
+        return p.x() >= 0 && p.x() < Source->Width() && p.y() >= 0 && p.y() < Source->Height();
+    };
+    if (!inSource(SourcePlane.Origin) || !inSource(SourcePlane.XEnd) || !inSource(SourcePlane.YEnd))
+        return Fail(QStringLiteral("Source plane out of bitmap bounds."));
+    return true;
+}
+
+void TStretchBitmap::LoadWork()
+{
+    Work.SourceOriginX = SourcePlane.Origin.x();
+    Work.SourceOriginY = SourcePlane.Origin.y();
+    Work.SourceXEndX = SourcePlane.XEnd.x();
+    Work.SourceYEndY = SourcePlane.YEnd.y();
+    Work.SpanX = Work.SourceXEndX - Work.SourceOriginX;
+    Work.SpanY = Work.SourceYEndY - Work.SourceOriginY;
+    Work.TargetOrigin = TargetPlane.Origin;
+    Work.TargetXEnd = TargetPlane.XEnd;
+    Work.TargetYEnd = TargetPlane.YEnd;
 }
 
 bool TStretchBitmap::Execute()
@@ -92,27 +139,11 @@ bool TStretchBitmap::Execute()
         return Fail(QStringLiteral("Source and Target bitmaps cannot be the same."));
     if (Source->PixelFormat() != TPixelFormat::Bit24 || Target->PixelFormat() != TPixelFormat::Bit24)
         return Fail(QStringLiteral("Both bitmaps must be 24bit."));
-    SourcePlane.AllowSkew = false;
-    TargetPlane.AllowSkew = true;
-    if (!CheckPlane(SourcePlane))
+    if (!CheckSource())
         return false;
-    const auto inSource = [&](const QPoint& p) {
-        return p.x() >= 0 && p.x() < Source->Width() && p.y() >= 0 && p.y() < Source->Height();
-    };
-    if (!inSource(SourcePlane.Origin) || !inSource(SourcePlane.XEnd) || !inSource(SourcePlane.YEnd))
-        return Fail(QStringLiteral("Source plane out of bitmap bounds."));
 
     FitTarget();
-
-    Work.SourceOriginX = SourcePlane.Origin.x();
-    Work.SourceOriginY = SourcePlane.Origin.y();
-    Work.SourceXEndX = SourcePlane.XEnd.x();
-    Work.SourceYEndY = SourcePlane.YEnd.y();
-    Work.SpanX = Work.SourceXEndX - Work.SourceOriginX;
-    Work.SpanY = Work.SourceYEndY - Work.SourceOriginY;
-    Work.TargetOrigin = TargetPlane.Origin;
-    Work.TargetXEnd = TargetPlane.XEnd;
-    Work.TargetYEnd = TargetPlane.YEnd;
+    LoadWork();
 
     const QRect whole(0, 0, Target->Width(), Target->Height());
     if (const QRect written = TargetClip.isEmpty() ? whole : TargetClip.intersected(whole); !written.isEmpty()) {
@@ -135,6 +166,118 @@ bool TStretchBitmap::Execute()
     return true;
 }
 
+bool TStretchBitmap::RotateThroughPolygon(float Angle, TBitmap& Dest, std::span<const QPoint> Points, int DX, int DY,
+                                          int SX, int SY)
+{
+    if (!Source)
+        return Fail(QStringLiteral("No source bitmap."));
+    SetRotationPlanes(Angle);
+    if (!CheckSource())
+        return false;
+    const QSize size = FitTargetPlane();
+    LoadWork();
+    Work.TargetWidth = size.width();
+    Work.TargetHeight = size.height();
+    BuildTables(Work);
+    if (!SourceReadsInside(*Source, Work))
+        return false;
+    FailColumn = 0;
+    FailRow = 0;
+    if (Dest.Empty() || size.isEmpty())
+        return true;
+
+    const int sourceBytes = BytesPerPixel(*Source);
+    const int destBytes = BytesPerPixel(Dest);
+    const QPoint shift(SX - DX, SY - DY);
+    bool oneRunPerRow = true;
+    const QRect hull = FillPolygonRuns(Dest, Points, BlitBox({Dest.Width(), Dest.Height()}, size, DX, DY, SX, SY), shift,
+                                       size.height(), oneRunPerRow);
+    if (hull.isEmpty())
+        return true;
+
+    // Offsets, not pointers: the turned picture's origin may lie outside Dest.
+    uchar* destBits = Dest.ScanLine(0);
+    const qsizetype destStride = Dest.BytesPerLine();
+    const qsizetype origin = -(shift.y() * destStride + qsizetype(shift.x()) * destBytes);
+    BuildWalks(Work, destStride, destBytes, sourceBytes);
+    const RowHull* hulls = FRowHulls.data();
+    const auto inHull = [hulls](int x, int y) {
+        const RowHull& h = hulls[y];
+        return static_cast<unsigned>(x - h.Left) < static_cast<unsigned>(h.Right - h.Left);
+    };
+    if (sourceBytes == 4 && destBytes == 4 && oneRunPerRow) {
+        // The turn's case, kept free of the general test and conversion.
+        WalkTarget(*Source, Work, hull, destStride, destBytes, sourceBytes,
+                   [&](qsizetype offset, const uchar* in, int x, int y) {
+                       if (!inHull(x, y))
+                           return;
+                       QRgb pixel;
+                       std::memcpy(&pixel, in, sizeof pixel);
+                       pixel |= 0xFF000000u;
+                       std::memcpy(destBits + (origin + offset), &pixel, sizeof pixel);
+                   });
+        return true;
+    }
+    WalkTarget(*Source, Work, hull, destStride, destBytes, sourceBytes, [&](qsizetype offset, const uchar* in, int x, int y) {
+        if (!inHull(x, y))
+            return;
+        const RowHull& h = hulls[y];
+        const auto first = FPolygonRuns.begin() + h.FirstRun;
+        if (std::none_of(first, first + h.RunCount, [x](const auto& run) { return x >= run.first && x < run.second; }))
+            return;
+        uchar* out = destBits + (origin + offset);
+        const QRgb pixel = sourceBytes == 4 ? *reinterpret_cast<const QRgb*>(in) : qRgb(in[0], in[1], in[2]);
+        if (destBytes == 4) {
+            *reinterpret_cast<QRgb*>(out) = pixel | 0xFF000000u;
+        } else {
+            out[0] = static_cast<uchar>(qRed(pixel));
+            out[1] = static_cast<uchar>(qGreen(pixel));
+            out[2] = static_cast<uchar>(qBlue(pixel));
+        }
+    });
+    return true;
+}
+
+// Fills the polygon's pixels inside Box with FillColor and records its runs,
+// moved by Shift into the turned picture (Rows rows), in FRowHulls and
+// FPolygonRuns. Answers the runs' bounds in the turned picture.
+QRect TStretchBitmap::FillPolygonRuns(TBitmap& Dest, std::span<const QPoint> Points, const PixelBox& Box, QPoint Shift,
+                                      int Rows, bool& OneRunPerRow)
+{
+    const bool packed = Dest.PixelFormat() == TPixelFormat::Bit24;
+    const QRgb fill = qRgb(GetRValue(FillColor), GetGValue(FillColor), GetBValue(FillColor));
+    FRowHulls.assign(static_cast<size_t>(Rows), RowHull{});
+    FPolygonRuns.clear();
+    OneRunPerRow = true;
+    QRect hull;
+    ForEachPolygonSpan(Points, Box, [&](int y, int x0, int x1) {
+        uchar* row = Dest.ScanLine(y);
+        if (!packed) {
+            FillPixelRun(reinterpret_cast<QRgb*>(row) + x0, x1 - x0, fill);
+        } else {
+            for (int x = x0; x < x1; ++x) {
+                row[PixelBytes * x] = static_cast<uchar>(qRed(fill));
+                row[PixelBytes * x + 1] = static_cast<uchar>(qGreen(fill));
+                row[PixelBytes * x + 2] = static_cast<uchar>(qBlue(fill));
+            }
+        }
+        RowHull& h = FRowHulls[static_cast<size_t>(y + Shift.y())];
+        const int left = x0 + Shift.x();
+        const int right = x1 + Shift.x();
+        if (h.RunCount == 0) {
+            h = {left, right, static_cast<int>(FPolygonRuns.size()), 1};
+        } else {
+            h.Left = std::min(h.Left, left);
+            h.Right = std::max(h.Right, right);
+            ++h.RunCount;
+            OneRunPerRow = false;
+        }
+        FPolygonRuns.emplace_back(left, right);  // a row's runs follow one another
+        hull = hull.united(QRect(left, y + Shift.y(), right - left, 1));
+    });
+    return hull;
+}
+
 bool TStretchBitmap::CheckPlane(const StretchPlane& Plane)
 {
     if (!Plane.AllowSkew && (Plane.XEnd.y() != Plane.Origin.y() || Plane.YEnd.x() != Plane.Origin.x()))
@@ -142,7 +285,7 @@ bool TStretchBitmap::CheckPlane(const StretchPlane& Plane)
     return true;
 }
 
-void TStretchBitmap::FitTarget()
+QSize TStretchBitmap::FitTargetPlane()
 {
     StretchPlane& p = TargetPlane;
     const QPoint fourth = p.XEnd + p.YEnd - p.Origin;
@@ -154,24 +297,31 @@ void TStretchBitmap::FitTarget()
     p.Origin -= shift;
     p.XEnd -= shift;
     p.YEnd -= shift;
-    if (AutoSize && Target) {
-        const int w = maxX - minX + 1;
-        const int h = maxY - minY + 1;
-        if (Target->Width() != w || Target->Height() != h) {
-            Target->SetSize(0, 0);  // the fill overwrites everything: keep no old rows
-            Target->SetSize(w, h);
-        }
+    return {maxX - minX + 1, maxY - minY + 1};
+}
+
+void TStretchBitmap::FitTarget()
+{
+    const QSize size = FitTargetPlane();
+    if (AutoSize && Target && (Target->Width() != size.width() || Target->Height() != size.height())) {
+        Target->SetSize(0, 0);  // the fill overwrites everything: keep no old rows
+        Target->SetSize(size.width(), size.height());
     }
+}
+
+void TStretchBitmap::BuildTables(StretchWork& Work)
+{
+    BuildSteps(Work.TargetOrigin.x(), Work.TargetOrigin.y(), Work.TargetXEnd.x(), Work.TargetXEnd.y(), Work.SpanX,
+               Work.Columns);
+    BuildSteps(Work.TargetOrigin.x(), Work.TargetOrigin.y(), Work.TargetYEnd.x(), Work.TargetYEnd.y(), Work.SpanY,
+               Work.Rows);
 }
 
 bool TStretchBitmap::MapPlanes(const TBitmap& Source, TBitmap& Target, StretchWork& Work)
 {
     Work.TargetWidth = Target.Width();
     Work.TargetHeight = Target.Height();
-    BuildSteps(Work.TargetOrigin.x(), Work.TargetOrigin.y(), Work.TargetXEnd.x(), Work.TargetXEnd.y(), Work.SpanX,
-               Work.Columns);
-    BuildSteps(Work.TargetOrigin.x(), Work.TargetOrigin.y(), Work.TargetYEnd.x(), Work.TargetYEnd.y(), Work.SpanY,
-               Work.Rows);
+    BuildTables(Work);
     return TransferPixels(Source, Target, Work);
 }
 
@@ -230,21 +380,14 @@ void TStretchBitmap::BuildSteps(int X0, int Y0, int X1, int Y1, int Span, std::v
     }
 }
 
-// Aligned to a cache line: otherwise the speed of the plane mapping's inner
-// loop follows wherever the linker happens to place this function (up to a
-// tenth of a turn frame between two builds of the same code).
-[[gnu::aligned(64)]] bool TStretchBitmap::TransferPixels(const TBitmap& Source, TBitmap& Target,
-                                                         const StretchWork& Work)
+// Source coordinates never decrease along a line, so the last entries hold
+// the largest: the source reads are checked once, before any write.
+bool TStretchBitmap::SourceReadsInside(const TBitmap& Source, const StretchWork& Work)
 {
-    const int tw = Work.TargetWidth;
-    const int th = Work.TargetHeight;
     const auto& columns = Work.Columns;
     const auto& rows = Work.Rows;
-    if (tw <= 0 || th <= 0 || columns.empty() || rows.empty())
+    if (columns.empty() || rows.empty())
         return true;
-
-    // Source coordinates never decrease along a line, so the last entries hold
-    // the largest: check the source reads once, before any write.
     const int lastColumn = Work.SourceOriginX + columns.back().Src;
     const int lastRow = Work.SourceOriginY + rows.back().Src;
     if (Work.SourceOriginX < 0 || Work.SourceOriginY < 0 || lastColumn >= Source.Width() ||
@@ -254,25 +397,19 @@ void TStretchBitmap::BuildSteps(int X0, int Y0, int X1, int Y1, int Span, std::v
         Beep();
         return false;
     }
+    return true;
+}
 
-    const QRect whole(0, 0, tw, th);
-    const QRect written = TargetClip.isEmpty() ? whole : TargetClip.intersected(whole);
-    if (written.isEmpty())
-        return true;
-
-    const uchar* sourceBits = Source.ScanLine(0);
-    const qsizetype sourceStride = Source.BytesPerLine();
-    uchar* targetBits = Target.ScanLine(0);
-    const qsizetype targetStride = Target.BytesPerLine();
-    const qsizetype sourceLeft = static_cast<qsizetype>(Work.SourceOriginX) * PixelBytes;
-
-    // The walk along the column table, relative to its start. A hole lies half
-    // a diagonal step of the row table back and half a diagonal step of the
-    // column table back from a main point: the signs are fixed per line, so
-    // the hole positions are fixed too.
+// The walk along the column table, relative to its start. A hole lies half
+// a diagonal step of the row table back and half a diagonal step of the
+// column table back from a main point: the signs are fixed per line, so
+// the hole positions are fixed too.
+void TStretchBitmap::BuildWalks(const StretchWork& Work, qsizetype TargetStride, int TargetBytes, int SourceBytes)
+{
+    const auto& columns = Work.Columns;
     int rowDx = 0;
     int rowDy = 0;
-    for (const StepEntry& e : rows)
+    for (const StepEntry& e : Work.Rows)
         if (e.Dx != 0 && e.Dy != 0) {
             rowDx = e.Dx;
             rowDy = e.Dy;
@@ -286,34 +423,74 @@ void TStretchBitmap::BuildSteps(int X0, int Y0, int X1, int Y1, int Span, std::v
         const StepEntry& e = columns[j];
         cx += e.Dx;
         cy += e.Dy;
-        FMainWalk.push_back({cx, cy, cy * targetStride + qsizetype(cx) * PixelBytes, qsizetype(e.Src) * PixelBytes});
+        FMainWalk.push_back({cx, cy, cy * TargetStride + qsizetype(cx) * TargetBytes, qsizetype(e.Src) * SourceBytes});
         if (rowDx != 0 && e.Dx != 0 && e.Dy != 0) {
             const int hx = cx - (rowDx + e.Dx) / 2;
             const int hy = cy - (rowDy + e.Dy) / 2;
             const int src = (e.Src + columns[j - 1].Src) >> 1;  // entry 0 is never diagonal
-            FHoleWalk.push_back({hx, hy, hy * targetStride + qsizetype(hx) * PixelBytes, qsizetype(src) * PixelBytes});
+            FHoleWalk.push_back({hx, hy, hy * TargetStride + qsizetype(hx) * TargetBytes, qsizetype(src) * SourceBytes});
         }
     }
+}
 
+// Walks the column table from every point of the row table, holes first,
+// and calls put(target offset, source pixel, x, y) for each target pixel
+// (x, y) inside Written, in the order of the mapping.
+template <typename Put>
+void TStretchBitmap::WalkTarget(const TBitmap& Source, const StretchWork& Work, const QRect& Written,
+                                qsizetype TargetStride, int TargetBytes, int SourceBytes, Put put) const
+{
+    const uchar* sourceBits = Source.ScanLine(0);
+    const qsizetype sourceStride = Source.BytesPerLine();
+    const qsizetype sourceLeft = static_cast<qsizetype>(Work.SourceOriginX) * SourceBytes;
     int bx = Work.TargetOrigin.x();
     int by = Work.TargetOrigin.y();
     int previousSrc = 0;
-    for (const StepEntry& row : rows) {
+    for (const StepEntry& row : Work.Rows) {
         bx += row.Dx;
         by += row.Dy;
         // Offsets, not pointers: the walk's start may lie outside the target.
-        const qsizetype base = by * targetStride + qsizetype(bx) * PixelBytes;
+        const qsizetype base = by * TargetStride + qsizetype(bx) * TargetBytes;
         if (row.Dx != 0 && row.Dy != 0 && !FHoleWalk.empty()) {
             const uchar* in = sourceBits + (Work.SourceOriginY + ((row.Src + previousSrc) >> 1)) * sourceStride + sourceLeft;
-            const auto [lo, hi] = InsideRun(FHoleWalk, bx, by, written);
-            for (size_t j = lo; j <= hi; ++j)
-                std::memcpy(targetBits + base + FHoleWalk[j].TargetOffset, in + FHoleWalk[j].SourceOffset, PixelBytes);
+            const auto [lo, hi] = InsideRun(FHoleWalk, bx, by, Written);
+            for (size_t j = lo; j <= hi; ++j) {
+                const WalkPoint& p = FHoleWalk[j];
+                put(base + p.TargetOffset, in + p.SourceOffset, bx + p.X, by + p.Y);
+            }
         }
         const uchar* in = sourceBits + (Work.SourceOriginY + row.Src) * sourceStride + sourceLeft;
-        const auto [lo, hi] = InsideRun(FMainWalk, bx, by, written);
-        for (size_t j = lo; j <= hi; ++j)
-            std::memcpy(targetBits + base + FMainWalk[j].TargetOffset, in + FMainWalk[j].SourceOffset, PixelBytes);
+        const auto [lo, hi] = InsideRun(FMainWalk, bx, by, Written);
+        for (size_t j = lo; j <= hi; ++j) {
+            const WalkPoint& p = FMainWalk[j];
+            put(base + p.TargetOffset, in + p.SourceOffset, bx + p.X, by + p.Y);
+        }
         previousSrc = row.Src;
     }
+}
+
+// Aligned to a cache line: otherwise the speed of the plane mapping's inner
+// loop follows wherever the linker happens to place this function (up to a
+// tenth of a turn frame between two builds of the same code).
+[[gnu::aligned(64)]] bool TStretchBitmap::TransferPixels(const TBitmap& Source, TBitmap& Target,
+                                                         const StretchWork& Work)
+{
+    const int tw = Work.TargetWidth;
+    const int th = Work.TargetHeight;
+    if (tw <= 0 || th <= 0 || Work.Columns.empty() || Work.Rows.empty())
+        return true;
+    if (!SourceReadsInside(Source, Work))
+        return false;
+    const QRect whole(0, 0, tw, th);
+    const QRect written = TargetClip.isEmpty() ? whole : TargetClip.intersected(whole);
+    if (written.isEmpty())
+        return true;
+
+    uchar* targetBits = Target.ScanLine(0);
+    const qsizetype targetStride = Target.BytesPerLine();
+    BuildWalks(Work, targetStride, PixelBytes, PixelBytes);
+    WalkTarget(Source, Work, written, targetStride, PixelBytes, PixelBytes, [&](qsizetype offset, const uchar* in, int, int) {
+        std::memcpy(targetBits + offset, in, PixelBytes);
+    });
     return true;
 }

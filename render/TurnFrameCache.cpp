@@ -41,6 +41,7 @@ const RowRuns& TurnFrameCache::BufferToRestore(const TBitmap& buffer, const TBit
     const bool kept = FBuffer != 0 && FBuffer == Key(buffer) && FCurLeft == Key(curLeft) &&
                       FCurRight == Key(curRight) && FBufferBook == book && FBufferDirty.Rows() == buffer.Height();
     FBuffer = 0;
+    FBufferHeld = kept;
     if (!kept) {
         FBufferDirty.Reset(buffer.Height());
         FBufferDirty.WidenToBox({0, 0, buffer.Width(), buffer.Height()});
@@ -49,8 +50,12 @@ const RowRuns& TurnFrameCache::BufferToRestore(const TBitmap& buffer, const TBit
 }
 
 void TurnFrameCache::KeepBuffer(const TBitmap& buffer, const TBitmap& curLeft, const TBitmap& curRight,
-                                const QRect& book, const RowRuns& drawn)
+                                const QRect& book, const RowRuns& drawn, const TBitmap& page, QPoint at,
+                                const RowRuns& pageHeld)
 {
+    FPage = Key(page);
+    FPageAt = at;
+    FPageHeld = pageHeld;
     FBuffer = Key(buffer);
     FCurLeft = Key(curLeft);
     FCurRight = Key(curRight);
@@ -58,11 +63,19 @@ void TurnFrameCache::KeepBuffer(const TBitmap& buffer, const TBitmap& curLeft, c
     FBufferBook = book;
 }
 
+const RowRuns* TurnFrameCache::PageHeld(const TBitmap& page, QPoint at) const
+{
+    const bool held = FBufferHeld && FPage != 0 && FPage == Key(page) && FPageAt == at &&
+                      FPageHeld.Rows() == FBufferDirty.Rows();
+    return held ? &FPageHeld : nullptr;
+}
+
 const RowRuns& TurnFrameCache::WindowToPresent(const TBitmap& window, const QRect& book, const RowRuns& drawn)
 {
     const bool kept =
         FWindow != 0 && FWindow == Key(window) && FWindowBook == book && FWindowDirty.Rows() == drawn.Rows();
     FWindow = 0;
+    FWindowHeld = kept;
     if (kept) {
         FWindowDirty.WidenBy(drawn);
     } else {

@@ -29,9 +29,13 @@ public:
     // From here on the buffer counts as changed until KeepBuffer.
     const RowRuns& BufferToRestore(const TBitmap& buffer, const TBitmap& curLeft, const TBitmap& curRight,
                                    const QRect& book);
-    // The buffer now holds a frame that differs from the book at rest within `drawn`.
+    // The buffer now holds a frame that differs from the book at rest within
+    // `drawn`, and holds `page` placed at `at` within `pageHeld`.
     void KeepBuffer(const TBitmap& buffer, const TBitmap& curLeft, const TBitmap& curRight, const QRect& book,
-                    const RowRuns& drawn);
+                    const RowRuns& drawn, const TBitmap& page, QPoint at, const RowRuns& pageHeld);
+    // Where the buffer still holds `page` placed at `at` from the last frame;
+    // none unless BufferToRestore found that frame.
+    [[nodiscard]] const RowRuns* PageHeld(const TBitmap& page, QPoint at) const;
 
     // Where the window must be presented anew for a frame drawn within
     // `drawn`: that and what the last frame drew, when the window still
@@ -39,6 +43,8 @@ public:
     // as changed until KeepWindow.
     const RowRuns& WindowToPresent(const TBitmap& window, const QRect& book, const RowRuns& drawn);
     void KeepWindow(const TBitmap& window, const QRect& book, const RowRuns& drawn);
+    // Whether WindowToPresent found the window showing the last frame.
+    [[nodiscard]] bool WindowShowedLastFrame() const { return FWindowHeld; }
     // The window shows an older frame than the buffer holds.
     void ForgetWindow() { FWindow = 0; }
 
@@ -50,7 +56,12 @@ private:
     qint64 FCurLeft = 0, FCurRight = 0, FBuffer = 0;
     QRect FBufferBook;
     RowRuns FBufferDirty;  // where the buffer may differ from the book at rest
+    bool FBufferHeld = false;  // BufferToRestore found the last frame
+    qint64 FPage = 0;
+    QPoint FPageAt;
+    RowRuns FPageHeld;  // where the buffer holds the page the last frame revealed
     qint64 FWindow = 0;
     QRect FWindowBook;
     RowRuns FWindowDirty;  // where the window may differ from the book at rest
+    bool FWindowHeld = false;  // WindowToPresent found the last frame
 };

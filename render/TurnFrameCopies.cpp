@@ -2,6 +2,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Colors.h"
+#include "platform/PixelFill.h"
 #include "render/PolygonSpans.h"
 #include "render/RowRuns.h"
 #include "render/TurnPrimitives.h"
@@ -30,8 +31,7 @@ void FillPixels(TBitmap& bitmap, int x1, int y1, int x2, int y2, TColor color)
     for (int y = y1; y < y2; ++y) {
         uchar* row = bitmap.ScanLine(y);
         if (bytes == 4) {
-            auto* out = reinterpret_cast<QRgb*>(row);
-            std::fill(out + x1, out + x2, rgb);
+            FillPixelRun(reinterpret_cast<QRgb*>(row) + x1, x2 - x1, rgb);
         } else {
             for (int x = x1; x < x2; ++x) {
                 row[3 * x] = static_cast<uchar>(qRed(rgb));
@@ -106,8 +106,8 @@ void RestoreBookAtRest(TBitmap& buffer, const TBitmap& curLeft, const TBitmap& c
     }
 }
 
-void PresentRuns(TBitmap& window, const TBitmap& buffer, const RowRuns& area, const PixelBox& book, int left, int top,
-             std::span<const QPoint> flap)
+void PresentRuns(TBitmap& window, const TBitmap& buffer, const RowRuns& area, const RowRuns& unchanged,
+                 const PixelBox& book, int left, int top, std::span<const QPoint> flap)
 {
     const int ww = window.Width();
     const int wh = window.Height();
@@ -124,8 +124,20 @@ void PresentRuns(TBitmap& window, const TBitmap& buffer, const RowRuns& area, co
         if (y >= book.Top && y < book.Bottom) {
             const int a = std::max(x0, book.Left);
             const int b = std::min(x1, book.Right);
-            if (a < b)
-                CopyPixelRun(buffer, a, y, window, a, y, b - a);
+            // The surround strips reach into the book's last column and row,
+            // so what they wipe is copied again.
+            const RowRuns::Run skip = y < wh - top - 1 ? unchanged.At(y) : RowRuns::Run{};
+            const int skipFrom = std::max(skip.Begin, a);
+            const int skipTo = std::min({skip.End, b, ww - left - 1});
+            if (skipFrom >= skipTo) {
+                if (a < b)
+                    CopyPixelRun(buffer, a, y, window, a, y, b - a);
+            } else {
+                if (a < skipFrom)
+                    CopyPixelRun(buffer, a, y, window, a, y, skipFrom - a);
+                if (skipTo < b)
+                    CopyPixelRun(buffer, skipTo, y, window, skipTo, y, b - skipTo);
+            }
         }
     }
     // The flap lies inside `area`, so only its part outside the book is left.

@@ -23,7 +23,8 @@ void RestoreBookAtRest(TBitmap& buffer, const TBitmap& curLeft, const TBitmap& c
 
 // Presents the frame within `area`: the grey surround strips (as the book
 // is drawn, each including its left and top edge and excluding its right
-// and bottom one), the `book` rectangle from the buffer, then the flap
-// polygon from the buffer. The flap must lie inside `area`.
-void PresentRuns(TBitmap& window, const TBitmap& buffer, const RowRuns& area, const PixelBox& book, int left, int top,
-                 std::span<const QPoint> flap);
+// and bottom one), the `book` rectangle from the buffer except where
+// `unchanged` says the window already shows it, then the flap polygon from
+// the buffer. The flap must lie inside `area`.
+void PresentRuns(TBitmap& window, const TBitmap& buffer, const RowRuns& area, const RowRuns& unchanged,
+                 const PixelBox& book, int left, int top, std::span<const QPoint> flap);

@@ -20,7 +20,8 @@
 namespace {
 
 // The sheet's back face cropped to the paper: (width - ix) x (height - 2 iy)
-// pixels from (ix, iy) forward or (0, iy) backward, 24-bit for the rotations.
+// pixels from (ix, iy) forward or (0, iy) backward, 32-bit as both rotations
+// read it and the buffer they draw into.
 // Read straight from the face, so the overlap of an in-place crop cannot arise.
 bool CropBackFace(const TBitmap& face, bool forward, int ix, int iy, TBitmap& sheet)
 {
@@ -28,8 +29,8 @@ bool CropBackFace(const TBitmap& face, bool forward, int ix, int iy, TBitmap& sh
     const int h = face.Height() - 2 * iy;
     if (w <= 1 || h <= 1)
         return false;
-    if (sheet.PixelFormat() != TPixelFormat::Bit24)
-        sheet.SetPixelFormat(TPixelFormat::Bit24);
+    if (sheet.PixelFormat() != TPixelFormat::Bit32)
+        sheet.SetPixelFormat(TPixelFormat::Bit32);
     sheet.SetSize(w, h);
     const int left = forward ? ix : 0;
     for (int y = 0; y < h; ++y)
@@ -136,22 +137,6 @@ FlapBlit PlaceFlap(const BookGeometry& book, PageCorner corner, const FoldPointT
     return flap;
 }
 
-// The pixels of the rotated picture that the flap blit may read: a pixel
-// whose centre lies inside the polygon lies left of and above its furthest
-// vertices.
-QRect SourceBounds(const FlapBlit& flap)
-{
-    int x1 = flap.Polygon[0].x(), x2 = x1, y1 = flap.Polygon[0].y(), y2 = y1;
-    for (const QPoint& p : flap.Polygon) {
-        x1 = std::min(x1, p.x());
-        x2 = std::max(x2, p.x());
-        y1 = std::min(y1, p.y());
-        y2 = std::max(y2, p.y());
-    }
-    const QPoint shift(flap.SX - flap.DX, flap.SY - flap.DY);
-    return QRect(QPoint(x1, y1) + shift, QPoint(x2 - 1, y2 - 1) + shift);
-}
-
 // Records in `covered` the runs a polygon blit will write.
 void AddBlitCover(RowRuns& covered, const TBitmap& dest, QSize src, std::span<const QPoint> polygon, int DX, int DY,
                   int SX, int SY)
@@ -235,13 +220,8 @@ bool TTurnStep::PrepareSheet(const TurnImages& Images, const TurnSheet& Sheet, b
         FCache.KeepSheet(face, sheet, Inset, Forward);
     }
 
-    TBitmap& scratch = *Images.ScratchImage;
-    if (scratch.PixelFormat() != TPixelFormat::Bit24)
-        scratch.SetPixelFormat(TPixelFormat::Bit24);
     TStretchBitmap& stretcher = *Images.Stretcher;
     stretcher.Source = &sheet;
-    stretcher.Target = &scratch;
-    stretcher.AutoSize = true;
     stretcher.FillColor = Sheet.Background ? clBlack : clGray;
     return true;
 }
@@ -298,11 +278,8 @@ TTurnStep::Flap TTurnStep::TurnFlap(const TurnImages& Images, const BookGeometry
         FRotation.Prepare(*Images.RotSrc32, static_cast<float>(A));
         flap.Rotated = {FRotation.Width(), FRotation.Height()};
     } else {
-        TStretchBitmap& stretcher = *Images.Stretcher;
-        stretcher.TargetClip = SourceBounds(blit);
-        stretcher.Rotate(static_cast<float>(-A));
-        stretcher.TargetClip = QRect();
-        flap.Rotated = {Images.ScratchImage->Width(), Images.ScratchImage->Height()};
+        // Mapped straight into the buffer once the base is composed.
+        flap.Rotated = Images.Stretcher->RotatedSize(static_cast<float>(-A));
     }
     FTrace.RotatedWidth = flap.Rotated.width();
     FTrace.RotatedHeight = flap.Rotated.height();
@@ -331,7 +308,34 @@ void TTurnStep::ComposeBase(const TurnImages& Images, const BookGeometry& Book, 
         AddBlitCover(FCovered, buffer, Flap.Rotated, blit.Polygon, blit.DX, blit.DY, blit.SX, blit.SY);
     }
     RestoreBookAtRest(buffer, *Images.CurLeft, *Images.CurRight, Book.BookLeft, Book.BookTop, restore, FCovered);
-    BlitThroughPolygon(buffer, *Page.Page, Page.Polygon, Page.DX, Book.BookTop, 0, 0);
+
+    // The revealed page, except where the last frame left it in place and the
+    // restore did not touch it: as the fold moves, most of it stays where it was.
+    const TBitmap& page = *Page.Page;
+    const RowRuns* held = FCache.PageHeld(page, {Page.DX, Book.BookTop});
+    FRevealed.Reset(buffer.Height());
+    FUnchanged.Reset(buffer.Height());
+    const auto copy = [&](int y, int x0, int x1) {
+        if (x0 < x1)
+            CopyPixelRun(page, x0 - Page.DX, y - Book.BookTop, buffer, x0, y, x1 - x0);
+    };
+    ForEachPolygonSpan(Page.Polygon,
+                       BlitBox({buffer.Width(), buffer.Height()}, {page.Width(), page.Height()}, Page.DX, Book.BookTop,
+                               0, 0),
+                       [&](int y, int x0, int x1) {
+                           FRevealed.Cover(y, x0, x1);
+                           const RowRuns::Run kept = held ? held->At(y) : RowRuns::Run{};
+                           const RowRuns::Run unrestored = FCovered.At(y);
+                           const int from = std::max({x0, kept.Begin, unrestored.Begin});
+                           const int to = std::min({x1, kept.End, unrestored.End});
+                           if (from >= to) {
+                               copy(y, x0, x1);
+                               return;
+                           }
+                           copy(y, x0, from);
+                           copy(y, to, x1);
+                           FUnchanged.Cover(y, from, to);
+                       });
 }
 
 // The turned back face through the flap polygon, and on request its edges smoothed.
@@ -344,7 +348,8 @@ void TTurnStep::ComposeFlap(const TurnImages& Images, const BookGeometry& Book, 
         if (UseSmoothRotation)
             BlitRotatedThroughPolygon(buffer, FRotation, blit.Polygon, blit.DX, blit.DY, blit.SX, blit.SY);
         else
-            BlitThroughPolygon(buffer, *Images.ScratchImage, blit.Polygon, blit.DX, blit.DY, blit.SX, blit.SY);
+            Images.Stretcher->RotateThroughPolygon(static_cast<float>(-FTrace.Angle), buffer, blit.Polygon, blit.DX,
+                                                   blit.DY, blit.SX, blit.SY);
     }
     if (!UseSmoothRotation)
         return;
@@ -371,12 +376,20 @@ void TTurnStep::KeepDrawn(const TurnImages& Images, const BookGeometry& Book, co
 {
     constexpr int EdgeMargin = 2;
     const TBitmap& buffer = *Images.BookBuffer;
-    FDirty.Reset(std::max(buffer.Height(), Window.Height()));
-    FDirty.WidenByPolygon(Page.Polygon, EdgeMargin);
+    const int rows = std::max(buffer.Height(), Window.Height());
+    FFlapArea.Reset(rows);
     if (Flap.Blit)
-        FDirty.WidenByPolygon(Flap.Blit->Polygon, EdgeMargin);
-    FDirty.WidenByPolygon(Outline, EdgeMargin);
-    FCache.KeepBuffer(buffer, *Images.CurLeft, *Images.CurRight, Book.BookRect(), FDirty);
+        FFlapArea.WidenByPolygon(Flap.Blit->Polygon, EdgeMargin);
+    FFlapArea.WidenByPolygon(Outline, EdgeMargin);
+    FDirty.Reset(rows);
+    FDirty.WidenByPolygon(Page.Polygon, EdgeMargin);
+    FDirty.WidenBy(FFlapArea);
+    // The revealed page stays in the buffer, and the window needs none of
+    // it again, where neither frame's flap drew over it.
+    FRevealed.Remove(FFlapArea);
+    FUnchanged.Remove(FFlapArea);
+    FCache.KeepBuffer(buffer, *Images.CurLeft, *Images.CurRight, Book.BookRect(), FDirty, *Page.Page,
+                      {Page.DX, Book.BookTop}, FRevealed);
 }
 
 // Grey surround, then the book rectangle and the flap outline copied from
@@ -392,7 +405,9 @@ QRect TTurnStep::Present(const TBitmap& Buffer, const BookGeometry& Book, TBitma
     const PixelBox book{std::max(left, 0), std::max(top, 0),
                         std::min({left + Book.SpreadWidth, Window.Width(), Buffer.Width()}),
                         std::min({top + Book.SpreadHeight, Window.Height(), Buffer.Height()})};
-    PresentRuns(Window, Buffer, area, book, left, top, Outline);
+    // What the buffer already held, the window already shows.
+    static const RowRuns none;
+    PresentRuns(Window, Buffer, area, FCache.WindowShowedLastFrame() ? FUnchanged : none, book, left, top, Outline);
     const QRect presented = area.Bounds().intersected(QRect(0, 0, Window.Width(), Window.Height()));
     FCache.KeepWindow(Window, Book.BookRect(), FDirty);
     return presented;

@@ -31,7 +31,6 @@ struct TurnImages {
     const TBitmap* NextRight = nullptr;
     TBitmap* BookBuffer = nullptr;    // window-sized composition buffer
     TBitmap* SheetBack = nullptr;     // back face of the turning sheet, cropped to the paper
-    TBitmap* ScratchImage = nullptr;  // the back face as the plane mapping turned it
     TStretchBitmap* Stretcher = nullptr;
     Bitmap32* RotSrc32 = nullptr;     // the back face for the blended rotation
 };
@@ -103,4 +102,7 @@ private:
     ScaleRotSampler FRotation;
     RowRuns FCovered;  // what the step's blits overwrite in BookBuffer
     RowRuns FDirty;    // where the step's frame differs from the book at rest
+    RowRuns FRevealed;   // where the step's buffer holds the revealed page
+    RowRuns FUnchanged;  // where the step found the revealed page already in the buffer
+    RowRuns FFlapArea;   // where the flap and its smoothed edges may reach
 };

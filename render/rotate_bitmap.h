@@ -8,7 +8,8 @@
 // target pixel reached by walking the column table from each point of the
 // row table. Where a diagonal step of one line meets a diagonal step of the
 // other, the walk would skip a pixel; those holes are filled from the mean of
-// the neighbouring source positions.
+// the neighbouring source positions. RotateThroughPolygon also reads and
+// writes 32-bit pixels.
 
 #include "platform/Colors.h"
 #include "platform/Forward.h"
@@ -16,10 +17,14 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
+#include <span>
 #include <vector>
+
+struct PixelBox;
 
 // A parallelogram: Origin is the image of the source's top-left pixel, XEnd
 // that of the last pixel of its top row, YEnd that of the last pixel of its
@@ -74,6 +79,18 @@ public:
     // Angle turns the picture clockwise: the source's x-axis goes to
     // (cos Angle, sin Angle).
     bool Rotate(float Angle);
+    // The size of the target Rotate(Angle) makes with AutoSize; empty
+    // without a Source.
+    [[nodiscard]] QSize RotatedSize(float Angle);
+    // Draws into Dest what BlitThroughPolygon(Dest, T, Points, DX, DY, SX,
+    // SY) would, T being the target Rotate(Angle) makes with AutoSize from
+    // Source's pixels, without making T: only the pixels inside the polygon
+    // are filled and mapped. Source and Dest may each be 24- or 32-bit
+    // (32-bit to 32-bit is the fast case); Target, AutoSize and TargetClip
+    // play no part. Checks Source's plane as Execute does (reporting a
+    // failure and answering false, Dest untouched).
+    bool RotateThroughPolygon(float Angle, TBitmap& Dest, std::span<const QPoint> Points, int DX, int DY, int SX,
+                              int SY);
     // Validates bitmaps and planes (reporting the first failure and answering
     // false, the target untouched), sizes the target when AutoSize, fills it
     // with FillColor and maps SourcePlane onto TargetPlane.
@@ -83,6 +100,8 @@ public:
     // Moves TargetPlane so that its bounding box starts at (0, 0); with
     // AutoSize the target takes the size of that box.
     void FitTarget();
+    // FitTarget without touching the target: answers the size of the box.
+    QSize FitTargetPlane();
     bool MapPlanes(const TBitmap& Source, TBitmap& Target, StretchWork& Work);
     // The digital line from (X0, Y0) to (X1, Y1), both ends included, with
     // source coordinates 0..Span spread evenly over its points.
@@ -90,7 +109,7 @@ public:
     bool TransferPixels(const TBitmap& Source, TBitmap& Target, const StretchWork& Work);
 
     StretchWork Work;
-    const TBitmap* Source = nullptr;  // not owned; must be 24-bit
+    const TBitmap* Source = nullptr;  // not owned; 24-bit for Execute, 24- or 32-bit for RotateThroughPolygon
     TBitmap* Target = nullptr;        // not owned; must be 24-bit and not Source
     bool AutoSize = true;
     TColor FillColor = clWhite;
@@ -106,6 +125,17 @@ public:
 
 private:
     bool Fail(const QString& text);
+    void SetRotationPlanes(float Angle);
+    bool CheckSource();
+    void LoadWork();
+    static void BuildTables(StretchWork& Work);
+    bool SourceReadsInside(const TBitmap& Source, const StretchWork& Work);
+    void BuildWalks(const StretchWork& Work, qsizetype TargetStride, int TargetBytes, int SourceBytes);
+    QRect FillPolygonRuns(TBitmap& Dest, std::span<const QPoint> Points, const PixelBox& Box, QPoint Shift, int Rows,
+                          bool& OneRunPerRow);
+    template <typename Put>
+    void WalkTarget(const TBitmap& Source, const StretchWork& Work, const QRect& Written, qsizetype TargetStride,
+                    int TargetBytes, int SourceBytes, Put put) const;
 
     ErrorReport FReport;
     // A point of a column-table walk relative to the walk's start, with its
@@ -119,4 +149,15 @@ private:
     };
     std::vector<WalkPoint> FMainWalk;
     std::vector<WalkPoint> FHoleWalk;
+    // The runs a polygon covers in each row of the turned picture, for
+    // RotateThroughPolygon: the hull of a row's runs and where they lie in
+    // FPolygonRuns. Memory kept.
+    struct RowHull {
+        int Left = 0;
+        int Right = 0;  // one past the last column
+        int FirstRun = 0;
+        int RunCount = 0;
+    };
+    std::vector<RowHull> FRowHulls;
+    std::vector<std::pair<int, int>> FPolygonRuns;
 };

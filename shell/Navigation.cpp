@@ -422,9 +422,9 @@ void TFrm_Main::MoveOneStep(int X, int Y, bool UseSmoothRotation)
     RenderNeighboursIfDue();
     if (BookBuffer->Width() != width() || BookBuffer->Height() != height())
         SizeBookBuffer();
-    const TurnImages images{PrevLeft.get(),    PrevRight.get(), CurLeft.get(),    CurRight.get(),
-                            NextLeft.get(),    NextRight.get(), BookBuffer.get(), SheetBack.get(),
-                            ScratchImage.get(), Stretcher.get(), RotSrc32.get()};
+    const TurnImages images{PrevLeft.get(),  PrevRight.get(),  CurLeft.get(),   CurRight.get(),
+                            NextLeft.get(),  NextRight.get(),  BookBuffer.get(), SheetBack.get(),
+                            Stretcher.get(), RotSrc32.get()};
     const TurnSheet sheet{TurnCorner, CurrentPage, PageCount, !TransparentColor()};
     const TurnStepResult shown = FTurnStep.MoveOneStep(images, Geometry, sheet, WindowImage(), X, Y, UseSmoothRotation);
     if (shown.Frame == TurnFrame::Presented && !shown.Presented.isEmpty())

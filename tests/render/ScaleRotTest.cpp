@@ -3,11 +3,16 @@
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
+#include "render/BilinearRow.h"
 #include "render/Bitmap32.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -163,5 +168,67 @@ TEST(ScaleRot, ResultReachesAPlatformBitmapOpaque)
         EXPECT_EQ(back.Pixel(3, 3), qRgb(10, 200, 30));  // opaque again
     }
 }
+
+// --- Row kernels ------------------------------------------------------------------------
+
+// The eight-wide kernel must give the plain kernel's bits: at every angle of
+// the table, for sheets narrower and wider than eight pixels, in windows that
+// start and end at every offset within a group of eight and cut the span at
+// either end. Pixels of every colour and alpha exercise the blend on the fill.
+struct KernelCase {
+    int W;
+    int H;
+    float Alpha;
+};
+
+class WideKernel : public ::testing::TestWithParam<KernelCase> {};
+
+TEST_P(WideKernel, MatchesThePlainKernel)
+{
+    if (!ProcessorHasAvx2())
+        GTEST_SKIP() << "no AVX2 on this processor";
+    const KernelCase c = GetParam();
+    Bitmap32 src(c.W, c.H);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < c.H; ++y)
+        for (int x = 0; x < c.W; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            // Mostly opaque, as a page is, with runs of see-through samples.
+            src.ScanLine(y)[x] = (seed >> 28) < 12 ? (seed | 0xFF000000u) : seed;
+        }
+    ScaleRotSampler plain;
+    plain.SetKernel(&BilinearRowPlain);
+    plain.Prepare(src, c.Alpha);
+    ScaleRotSampler wide;
+    wide.SetKernel(&BilinearRowAvx2);
+    wide.Prepare(src, c.Alpha);
+    const int w = plain.Width();
+    ASSERT_EQ(wide.Width(), w);
+    ASSERT_EQ(wide.Height(), plain.Height());
+
+    std::vector<std::pair<int, int>> windows{{0, w}};
+    for (int start = 0; start < 9 && start < w; ++start)
+        for (const int length : {1, 7, 8, 9, 17, 31})
+            windows.emplace_back(start, std::min(w, start + length));
+    for (const int end : {w, w - 3})
+        if (end > 0)
+            windows.emplace_back(std::max(0, end - 21), end);
+    std::vector<QRgb> expected(static_cast<size_t>(w));
+    std::vector<QRgb> drawn(static_cast<size_t>(w));
+    for (int y = 0; y < plain.Height(); ++y)
+        for (const auto& [x0, x1] : windows) {
+            plain.SampleRow(y, x0, x1, expected.data());
+            wide.SampleRow(y, x0, x1, drawn.data());
+            for (int x = 0; x < x1 - x0; ++x)
+                ASSERT_EQ(drawn[x], expected[x]) << "row " << y << ", pixel " << x0 + x << " of " << x0 << ".." << x1;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, WideKernel,
+                         ::testing::Values(KernelCase{61, 47, 0}, KernelCase{61, 47, 0.5f}, KernelCase{61, 47, 17},
+                                           KernelCase{61, 47, 45}, KernelCase{61, 47, -45}, KernelCase{61, 47, 89.9f},
+                                           KernelCase{61, 47, 90}, KernelCase{61, 47, 135}, KernelCase{61, 47, -170},
+                                           KernelCase{61, 47, 180}, KernelCase{5, 4, 33.3f}, KernelCase{3, 90, -60},
+                                           KernelCase{300, 7, 2.5f}));
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
+#include "render/TurnPrimitives.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -221,6 +223,67 @@ TEST_F(StretchBitmap, SourcePlaneSelectsAPartOfTheSource)
     ASSERT_TRUE(Stretcher.Execute());
     EXPECT_EQ(Text(target), (std::vector<std::string>{"ffghh", "jjkll"}));  // src 0, 0, 1, 2, 2
 }
+
+// --- Straight through a polygon -------------------------------------------------------
+
+// The turned picture drawn straight into a bitmap through a polygon must
+// equal the whole turned picture blitted through it: at turns with holes to
+// fill, with rows the polygon crosses twice (a bow tie), with the polygon
+// reaching past the turned picture and past the bitmap, from and into
+// either pixel format.
+struct PolygonCase {
+    float Angle;
+    std::vector<QPoint> Polygon;
+    int DX, DY, SX, SY;
+};
+
+class StretchThroughPolygon
+    : public ::testing::TestWithParam<std::tuple<PolygonCase, TPixelFormat, TPixelFormat>> {};
+
+TEST_P(StretchThroughPolygon, MatchesTheTurnedPictureBlitted)
+{
+    const auto& [c, sourceFormat, format] = GetParam();
+    TBitmap source(61, 47, TPixelFormat::Bit24);
+    for (int y = 0; y < source.Height(); ++y)
+        for (int x = 0; x < source.Width(); ++x)
+            source.Canvas().SetPixel(x, y, RGBToColor(x * 4, y * 5, (x * y) & 255));
+    const auto stretcher = [](TBitmap& from) {
+        TStretchBitmap s([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
+        s.Source = &from;
+        s.FillColor = Fill;
+        return s;
+    };
+    TBitmap expected(90, 80, format);
+    expected.Canvas().Brush().SetColor(RGBToColor(1, 2, 3));
+    expected.Canvas().FillRect(TRect(0, 0, 90, 80));
+    TBitmap drawn(expected);
+
+    TBitmap turned(1, 1, TPixelFormat::Bit24);
+    TStretchBitmap whole = stretcher(source);
+    whole.Target = &turned;
+    ASSERT_TRUE(whole.Rotate(c.Angle));
+    BlitThroughPolygon(expected, turned, c.Polygon, c.DX, c.DY, c.SX, c.SY);
+
+    TBitmap read(source);
+    read.SetPixelFormat(sourceFormat);
+    TStretchBitmap direct = stretcher(read);
+    EXPECT_EQ(direct.RotatedSize(c.Angle), QSize(turned.Width(), turned.Height()));
+    ASSERT_TRUE(direct.RotateThroughPolygon(c.Angle, drawn, c.Polygon, c.DX, c.DY, c.SX, c.SY));
+    EXPECT_EQ(drawn.Image(), expected.Image());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StretchThroughPolygon,
+    ::testing::Combine(
+        ::testing::Values(
+            PolygonCase{33, {{10, 5}, {70, 12}, {60, 70}, {4, 50}}, 0, 0, 0, 0},
+            PolygonCase{-47.5f, {{-20, 10}, {100, 0}, {80, 90}, {30, 60}}, 5, -7, 3, 2},
+            PolygonCase{135, {{0, 0}, {80, 70}, {80, 0}, {0, 70}}, 10, 4, 0, 0},  // bow tie
+            PolygonCase{170, {{40, -10}, {95, 40}, {40, 95}}, -3, 0, 0, 9},
+            PolygonCase{0, {{5, 5}, {80, 5}, {80, 60}, {5, 60}}, 2, 3, 1, 1},
+            PolygonCase{90, {{0, 0}, {90, 0}, {90, 80}, {0, 80}}, 0, 0, 20, 0}),
+        ::testing::Values(TPixelFormat::Bit32, TPixelFormat::Bit24),
+        ::testing::Values(TPixelFormat::Bit32, TPixelFormat::Bit24)));
 
 // --- Refusals ------------------------------------------------------------------------
 

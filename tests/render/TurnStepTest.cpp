@@ -51,7 +51,7 @@ protected:
         FSheet.CurrentPage = 2;
         FSheet.PageCount = 5;
         FImages = {&FPrevLeft, &FPrevRight, &FCurLeft,    &FCurRight,    &FNextLeft,  &FNextRight,
-                   &FBookBuffer, &FSheetBack, &FScratch, &FStretcher, &FRotSrc32};
+                   &FBookBuffer, &FSheetBack, &FStretcher, &FRotSrc32};
     }
 
     static void Fill(TBitmap& bitmap, int w, int h, TColor color)
@@ -86,7 +86,7 @@ protected:
     }
 
     TBitmap FPrevLeft, FPrevRight, FCurLeft, FCurRight, FNextLeft, FNextRight;
-    TBitmap FBookBuffer, FSheetBack, FScratch, FWindow;
+    TBitmap FBookBuffer, FSheetBack, FWindow;
     TStretchBitmap FStretcher;
     Bitmap32 FRotSrc32;
     TurnImages FImages;
@@ -219,6 +219,7 @@ TEST_P(WholeFaceTable, PlaneFlapShowsTheWholeTurnedFace)
     const TurnStepTrace& t = FStep.Trace();
 
     TBitmap sheet(FSheetBack);
+    sheet.SetPixelFormat(TPixelFormat::Bit24);  // as the whole mapping takes it
     TBitmap turned;
     turned.SetPixelFormat(TPixelFormat::Bit24);
     TStretchBitmap whole([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
@@ -261,13 +262,12 @@ namespace {
 TEST_F(TurnStepTest, StepAfterStepMatchesAFreshFrame)
 {
     MarkBackFaceCorners();
-    TBitmap freshBuffer, freshWindow, freshSheet, freshScratch;
+    TBitmap freshBuffer, freshWindow, freshSheet;
     Bitmap32 freshSrc;
     TStretchBitmap freshStretcher([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
     TurnImages fresh = FImages;
     fresh.BookBuffer = &freshBuffer;
     fresh.SheetBack = &freshSheet;
-    fresh.ScratchImage = &freshScratch;
     fresh.Stretcher = &freshStretcher;
     fresh.RotSrc32 = &freshSrc;
     Fill(freshBuffer, 1024, 767, clGray);
@@ -285,6 +285,7 @@ TEST_F(TurnStepTest, StepAfterStepMatchesAFreshFrame)
     struct Move {
         int Corner, X, Y;
         bool Smooth;
+        int Page = 2;  // 3: the back cover board turns, without insets
     };
     const Move moves[] = {{1, 760, 560, true}, {1, 600, 500, true}, {1, 650, -30, true}, {1, 500, 590, true},
                           {1, 300, 400, true}, {1, 450, 380, false}, {1, 200, 560, false}, {1, 15, 585, false},
@@ -300,9 +301,14 @@ TEST_F(TurnStepTest, StepAfterStepMatchesAFreshFrame)
             sweeps.push_back({corner, from.x() + (to.x() - from.x()) * i / 16, from.y() + (to.y() - from.y()) * i / 16,
                               corner % 2 == 1});
     }
+    // And a board low along the bottom edge, where the revealed page reaches
+    // the book's last column and row from frame to frame, in either engine.
+    for (int x = 780; x > 0; x -= 60)
+        sweeps.push_back({1, x, 596, x % 120 == 0, 3});
     for (const Move& m : sweeps) {
         SCOPED_TRACE(testing::Message() << "corner " << m.Corner << " at " << m.X << ", " << m.Y);
         FSheet.Corner = static_cast<PageCorner>(m.Corner);
+        FSheet.CurrentPage = m.Page;
         Fill(freshBuffer, 1024, 767, poison);
         touch(freshWindow);
         touch(freshSheet);
