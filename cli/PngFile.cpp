@@ -1,5 +1,7 @@
 #include "cli/PngFile.h"
 
+#include "cli/PngFilters.h"
+
 #include <QImage>
 #include <QIODevice>
 #include <QSaveFile>
@@ -9,9 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <thread>
 #include <vector>
@@ -24,64 +24,10 @@ using Bytes = std::vector<uchar>;
 // out evenly, large enough that priming each band costs little compression.
 constexpr int BandBytes = 256 << 10;
 constexpr int Window = 32 << 10;  // deflate's reach back, the priming of a band
-constexpr int Level = 6;          // zlib's default, the level of the header below
-constexpr std::array<uchar, 2> ZlibHeader{0x78, 0x9C};
-
-enum RowFilter : uchar { None, Sub, Up, Average, Paeth };
-constexpr int FilterCount = 5;
-
-int PaethPredictor(int left, int above, int aboveLeft)
-{
-    const int toLeft = std::abs(above - aboveLeft);  // |estimate - left|, estimate = left + above - aboveLeft
-    const int toAbove = std::abs(left - aboveLeft);
-    const int toAboveLeft = std::abs(left + above - 2 * aboveLeft);
-    const int nearerAbove = toAbove <= toAboveLeft ? above : aboveLeft;
-    return toLeft <= toAbove && toLeft <= toAboveLeft ? left : nearerAbove;
-}
-
-// `row` filtered with `filter` against `above` (zeros for the first row), for
-// pixels of `bpp` bytes. The first pixel has no left neighbour (zero); the
-// loops after it have no branch, so that the compiler can vectorise them.
-void FilterRow(RowFilter filter, const uchar* row, const uchar* above, int length, int bpp, uchar* out)
-{
-    const int first = std::min(bpp, length);
-    switch (filter) {
-    case None:
-        std::memcpy(out, row, static_cast<size_t>(length));
-        break;
-    case Sub:
-        std::memcpy(out, row, static_cast<size_t>(first));
-        for (int i = first; i < length; ++i)
-            out[i] = static_cast<uchar>(row[i] - row[i - bpp]);
-        break;
-    case Up:
-        for (int i = 0; i < length; ++i)
-            out[i] = static_cast<uchar>(row[i] - above[i]);
-        break;
-    case Average:
-        for (int i = 0; i < first; ++i)
-            out[i] = static_cast<uchar>(row[i] - above[i] / 2);
-        for (int i = first; i < length; ++i)
-            out[i] = static_cast<uchar>(row[i] - (row[i - bpp] + above[i]) / 2);
-        break;
-    case Paeth:
-        for (int i = 0; i < first; ++i)
-            out[i] = static_cast<uchar>(row[i] - above[i]);
-        for (int i = first; i < length; ++i)
-            out[i] = static_cast<uchar>(row[i] - PaethPredictor(row[i - bpp], above[i], above[i - bpp]));
-        break;
-    }
-}
-
-// The usual measure of how well a filtered row will compress: its bytes read
-// as signed, summed in magnitude.
-unsigned long SignedMagnitude(const uchar* bytes, int length)
-{
-    unsigned long sum = 0;
-    for (int i = 0; i < length; ++i)
-        sum += bytes[i] < 128 ? bytes[i] : 256u - bytes[i];
-    return sum;
-}
+// zlib's default. Faster levels search shorter chains of earlier matches,
+// which on smooth shading, where rows repeat further back, costs a tenth more bytes.
+constexpr int Level = 6;
+constexpr std::array<uchar, 2> ZlibHeader{0x78, 0x9C};  // 32 KB window, the default level
 
 // Runs job(0) ... job(count - 1) on as many threads as the machine has cores.
 template <typename Job>
@@ -107,29 +53,15 @@ struct Band {
     bool Failed = false;
 };
 
-// Each row's filter byte, then the row filtered with the filter that measures best.
+// Each row's filter byte, then the row filtered with the filter chosen for it.
 void FilterBand(const QImage& pixels, int rowBytes, int bpp, const Band& band, uchar* out)
 {
-    std::array<Bytes, FilterCount> tried;
-    for (Bytes& candidate : tried)
-        candidate.resize(static_cast<size_t>(rowBytes));
+    RowFilterChooser chooser(rowBytes);
     const Bytes zeros(static_cast<size_t>(rowBytes), 0);
     for (int y = band.FirstRow; y < band.FirstRow + band.Rows; ++y) {
-        const uchar* row = pixels.constScanLine(y);
         const uchar* above = y > 0 ? pixels.constScanLine(y - 1) : zeros.data();
-        int best = None;
-        unsigned long bestMeasure = std::numeric_limits<unsigned long>::max();
-        for (int f = None; f < FilterCount; ++f) {
-            FilterRow(static_cast<RowFilter>(f), row, above, rowBytes, bpp, tried[f].data());
-            const unsigned long measure = SignedMagnitude(tried[f].data(), rowBytes);
-            if (measure < bestMeasure) {
-                bestMeasure = measure;
-                best = f;
-            }
-        }
-        *out++ = static_cast<uchar>(best);
-        std::memcpy(out, tried[best].data(), static_cast<size_t>(rowBytes));
-        out += rowBytes;
+        chooser.Filter(pixels.constScanLine(y), above, bpp, out);
+        out += rowBytes + 1;
     }
 }
 
@@ -240,8 +172,14 @@ bool WritePng(const QImage& image, QIODevice& device)
     }
     const int count = static_cast<int>(bands.size());
     RunSideBySide(count, [&](int i) {
-        FilterBand(pixels, rowBytes, bpp, bands[i], filtered.data() + stride * static_cast<size_t>(bands[i].FirstRow));
+        try {
+            FilterBand(pixels, rowBytes, bpp, bands[i], filtered.data() + stride * static_cast<size_t>(bands[i].FirstRow));
+        } catch (const std::bad_alloc&) {
+            bands[i].Failed = true;  // an exception leaving a thread would end the program
+        }
     });
+    if (std::any_of(bands.begin(), bands.end(), [](const Band& band) { return band.Failed; }))
+        return false;
     RunSideBySide(count, [&](int i) {
         Band& band = bands[i];
         const size_t start = stride * static_cast<size_t>(band.FirstRow);

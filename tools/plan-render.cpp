@@ -9,6 +9,7 @@
 // usage or a script that cannot be read (nothing is written then).
 
 #include "cli/CommandLine.h"
+#include "cli/FontDatabaseWarmUp.h"
 #include "cli/OffscreenQt.h"
 #include "cli/PngFile.h"
 #include "plan/CorvanPlan.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv)
     // The plan is a widget but never shown: no display is needed.
     PrepareOffscreenQt(Help.Name);
     QApplication app(argc, argv);
+    const FontDatabaseWarmUp fonts;  // while the script is read
 
     std::optional<QSize> size;
     TColor color = clBlack;

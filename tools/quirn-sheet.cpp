@@ -11,6 +11,7 @@
 
 #include "book/CodePage1252.h"
 #include "cli/CommandLine.h"
+#include "cli/FontDatabaseWarmUp.h"
 #include "cli/OffscreenQt.h"
 #include "cli/PngFile.h"
 #include "lint/IndexCheck.h"
@@ -252,6 +253,7 @@ int main(int argc, char** argv)
 
     PrepareOffscreenQt(Help.Name);
     QApplication app(argc, argv);
+    const FontDatabaseWarmUp fonts;  // while the index is checked
 
     Findings findings;
     const auto index = CheckIndex(options.BookDir, findings);

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QRadialGradient>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -66,6 +68,35 @@ TEST(PngFile, QtsReaderGetsBackEveryPixel)
         EXPECT_EQ(read.hasAlphaChannel(), source.hasAlphaChannel());
         EXPECT_EQ(read.convertToFormat(compared), source.convertToFormat(compared));
     }
+}
+
+// The filter of each row is chosen by measure: a measure that picked badly
+// would still read back, only larger. Smooth shading and soft edges, as on a
+// drawn page, are where the choice counts.
+TEST(PngFile, WritesAboutAsSmallAsQtsWriter)
+{
+    QImage source(517, 700, QImage::Format_RGB32);
+    QPainter painter(&source);
+    QRadialGradient shade(150, 200, 500);
+    shade.setColorAt(0, QColor(250, 240, 200));
+    shade.setColorAt(1, QColor(40, 60, 120));
+    painter.fillRect(source.rect(), shade);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 12; ++i) {
+        painter.setBrush(QColor::fromHsv(i * 30, 160, 220));
+        painter.drawEllipse(QPointF(40 + i * 37, 80 + i * 47), 30 + i * 3, 22 + i * 2);
+    }
+    painter.end();
+
+    QByteArray ours;
+    QBuffer oursBuffer(&ours);
+    ASSERT_TRUE(oursBuffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(WritePng(source, oursBuffer));
+    QByteArray qts;
+    QBuffer qtsBuffer(&qts);
+    ASSERT_TRUE(qtsBuffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(source.save(&qtsBuffer, "PNG"));
+    EXPECT_LT(ours.size(), qts.size() * 102 / 100);
 }
 
 TEST(PngFile, KeepsTheResolution)

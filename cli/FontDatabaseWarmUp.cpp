@@ -1,0 +1,9 @@
+#include "cli/FontDatabaseWarmUp.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+FontDatabaseWarmUp::FontDatabaseWarmUp()
+    : FFilling([] { QFontDatabase::families(); })
+{
+}
