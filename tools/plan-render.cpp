@@ -160,5 +160,5 @@ int main(int argc, char** argv)
         PrintError(QString::fromUtf8(error.what()));
         return ExitWriteError;
     }
-    return 0;
+    return EndProgram(0);
 }

@@ -273,5 +273,5 @@ int main(int argc, char** argv)
         std::cerr << "quirn-sheet: cannot write " << files[1] << ": " << reason.toStdString() << "\n";
         return ExitWriteError;
     }
-    return 0;
+    return EndProgram(0);
 }
