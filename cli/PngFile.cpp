@@ -53,18 +53,6 @@ struct Band {
     bool Failed = false;
 };
 
-// Each row's filter byte, then the row filtered with the filter chosen for it.
-void FilterBand(const QImage& pixels, int rowBytes, int bpp, const Band& band, uchar* out)
-{
-    RowFilterChooser chooser(rowBytes);
-    const Bytes zeros(static_cast<size_t>(rowBytes), 0);
-    for (int y = band.FirstRow; y < band.FirstRow + band.Rows; ++y) {
-        const uchar* above = y > 0 ? pixels.constScanLine(y - 1) : zeros.data();
-        chooser.Filter(pixels.constScanLine(y), above, bpp, out);
-        out += rowBytes + 1;
-    }
-}
-
 // A piece of raw deflate data: primed with up to a window of the bytes before
 // `data`, ended on a byte boundary (or, for the last band, as the end of the
 // stream), so that the pieces of all bands join into one stream.
@@ -102,6 +90,56 @@ bool CompressBand(const uchar* data, size_t length, size_t primed, bool last, Ba
     deflateEnd(&stream);
     band.Adler = adler32_z(1, data, length);
     return ok;
+}
+
+// A row of 32-bit pixels in PNG's order of bytes: RGB, or RGBA.
+void PackRow(const uchar* scanLine, int width, bool alpha, uchar* out)
+{
+    const auto* pixels = reinterpret_cast<const QRgb*>(scanLine);
+    for (int x = 0; x < width; ++x) {
+        const QRgb p = pixels[x];
+        *out++ = static_cast<uchar>(qRed(p));
+        *out++ = static_cast<uchar>(qGreen(p));
+        *out++ = static_cast<uchar>(qBlue(p));
+        if (alpha)
+            *out++ = static_cast<uchar>(qAlpha(p));
+    }
+}
+
+// The image in a 32-bit format whose pixels pack straight into PNG's bytes:
+// the image itself when it is one already, as every render is.
+QImage StraightThirtyTwoBit(const QImage& image)
+{
+    if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32)
+        return image;
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
+
+// Packs, filters and compresses the band's rows. A row's filter depends only
+// on the row and the one above, so the band filters the rows before it that
+// prime its compression just as the band before filtered them.
+bool WriteBand(const QImage& pixels, bool alpha, bool last, Band& band)
+{
+    const int bpp = alpha ? 4 : 3;
+    const int rowBytes = pixels.width() * bpp;
+    const int stride = rowBytes + 1;
+    const int primingRows = std::min(band.FirstRow, (Window + stride - 1) / stride);
+    const int firstRow = band.FirstRow - primingRows;
+    Bytes filtered(static_cast<size_t>(stride) * static_cast<size_t>(primingRows + band.Rows));
+    Bytes above(static_cast<size_t>(rowBytes), 0);  // zeros above the first row
+    Bytes row(static_cast<size_t>(rowBytes));
+    if (firstRow > 0)
+        PackRow(pixels.constScanLine(firstRow - 1), pixels.width(), alpha, above.data());
+    RowFilterChooser chooser(rowBytes);
+    uchar* out = filtered.data();
+    for (int y = firstRow; y < band.FirstRow + band.Rows; ++y) {
+        PackRow(pixels.constScanLine(y), pixels.width(), alpha, row.data());
+        chooser.Filter(row.data(), above.data(), bpp, out);
+        std::swap(row, above);
+        out += stride;
+    }
+    const size_t primed = static_cast<size_t>(stride) * static_cast<size_t>(primingRows);
+    return CompressBand(filtered.data() + primed, filtered.size() - primed, primed, last, band);
 }
 
 void PutBigEndian(uchar* at, quint32 value)
@@ -153,38 +191,22 @@ bool WritePng(const QImage& image, QIODevice& device)
     if (image.isNull())
         return false;
     const bool alpha = image.hasAlphaChannel();
-    const QImage pixels = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const QImage pixels = StraightThirtyTwoBit(image);
     if (pixels.isNull())
         return false;
-    const int bpp = alpha ? 4 : 3;
-    const int rowBytes = pixels.width() * bpp;
-    const size_t stride = static_cast<size_t>(rowBytes) + 1;
+    const size_t stride = static_cast<size_t>(pixels.width()) * (alpha ? 4 : 3) + 1;
 
     const int rowsPerBand = std::max(1, BandBytes / static_cast<int>(stride));
     std::vector<Band> bands;
     for (int y = 0; y < pixels.height(); y += rowsPerBand)
         bands.push_back({y, std::min(rowsPerBand, pixels.height() - y), {}, 0, false});
-    Bytes filtered;
-    try {
-        filtered.resize(stride * static_cast<size_t>(pixels.height()));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
     const int count = static_cast<int>(bands.size());
     RunSideBySide(count, [&](int i) {
         try {
-            FilterBand(pixels, rowBytes, bpp, bands[i], filtered.data() + stride * static_cast<size_t>(bands[i].FirstRow));
+            bands[i].Failed = !WriteBand(pixels, alpha, i == count - 1, bands[i]);
         } catch (const std::bad_alloc&) {
             bands[i].Failed = true;  // an exception leaving a thread would end the program
         }
-    });
-    if (std::any_of(bands.begin(), bands.end(), [](const Band& band) { return band.Failed; }))
-        return false;
-    RunSideBySide(count, [&](int i) {
-        Band& band = bands[i];
-        const size_t start = stride * static_cast<size_t>(band.FirstRow);
-        band.Failed = !CompressBand(filtered.data() + start, stride * static_cast<size_t>(band.Rows), start,
-                                    i == count - 1, band);
     });
     if (std::any_of(bands.begin(), bands.end(), [](const Band& band) { return band.Failed; }))
         return false;
