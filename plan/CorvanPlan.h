@@ -200,6 +200,12 @@ public:
     void PaintTo(TCanvas& canvas, int width, int height);
     // A new 32-bit bitmap of the control's size with the plan painted on it.
     [[nodiscard]] std::unique_ptr<TBitmap> RenderToBitmap();
+    // RenderToBitmap in `bands` bands of rows from the top, each painted with
+    // the canvas clipped to it; `bandDone` is told each band's rows as soon
+    // as they are final, so that a caller can take them while the rest is
+    // still painted. Every object is walked once per band.
+    using TBandDone = std::function<void(const TBitmap& bitmap, int firstRow, int rows)>;
+    [[nodiscard]] std::unique_ptr<TBitmap> RenderToBitmapInBands(int bands, const TBandDone& bandDone);
     // RenderToBitmap written as a BMP file; throws EGraphicError naming the
     // file when it cannot be written.
     void SaveToBitmapFile(const QString& fileName);

@@ -32,18 +32,21 @@ private:
     TPen FPen;
 };
 
-void FillSolid(TCanvas& canvas, const TRect& r, TColor color)
+TRect IntersectRects(const TRect& a, const TRect& b)
+{
+    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+}
+
+// Leaves the brush solid in `color` even where `r` lies outside `visible`
+// (the clip's bounds) and nothing is filled: what follows sees the same brush.
+void FillSolid(TCanvas& canvas, const TRect& r, TColor color, const TRect& visible)
 {
     TBrush& brush = canvas.Brush();
     brush.SetBitmap(nullptr);  // a pattern bitmap would take precedence over the colour
     brush.SetStyle(TBrushStyle::Solid);
     brush.SetColor(color);
-    canvas.FillRect(r);
-}
-
-TRect IntersectRects(const TRect& a, const TRect& b)
-{
-    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+    if (!IntersectRects(r, visible).IsEmpty())
+        canvas.FillRect(r);
 }
 
 } // namespace
@@ -78,9 +81,10 @@ void GradientFill(TCanvas& canvas, const TRect& r, TColor startColor, TColor end
     if (r.IsEmpty())
         return;
     const PenRestorer penRestorer(canvas);
+    const TRect visible = canvas.ClipRect();
 
     if (colors < 2) {
-        FillSolid(canvas, r, ColorToRGB(startColor));
+        FillSolid(canvas, r, ColorToRGB(startColor), visible);
         return;
     }
 
@@ -104,9 +108,6 @@ void GradientFill(TCanvas& canvas, const TRect& r, TColor startColor, TColor end
 
     if (band > 0) {
         for (int i = 0; i < count; ++i) {
-            const TColor color = RGBToColor(GetRValue(base) + MulDiv(i, deltaR, count - 1),
-                                            GetGValue(base) + MulDiv(i, deltaG, count - 1),
-                                            GetBValue(base) + MulDiv(i, deltaB, count - 1));
             TRect strip = r;
             if (horizontal) {
                 strip.Left = r.Left + i * band;
@@ -115,7 +116,13 @@ void GradientFill(TCanvas& canvas, const TRect& r, TColor startColor, TColor end
                 strip.Top = r.Top + i * band;
                 strip.Bottom = strip.Top + band;
             }
-            FillSolid(canvas, strip, color);
+            // Strips outside the clip are passed over, but the last still leaves its brush.
+            if (IntersectRects(strip, visible).IsEmpty() && i < count - 1)
+                continue;
+            const TColor color = RGBToColor(GetRValue(base) + MulDiv(i, deltaR, count - 1),
+                                            GetGValue(base) + MulDiv(i, deltaG, count - 1),
+                                            GetBValue(base) + MulDiv(i, deltaB, count - 1));
+            FillSolid(canvas, strip, color, visible);
         }
     }
 
@@ -126,7 +133,7 @@ void GradientFill(TCanvas& canvas, const TRect& r, TColor startColor, TColor end
             strip.Left = r.Right - remainder;
         else
             strip.Top = r.Bottom - remainder;
-        FillSolid(canvas, strip, last);
+        FillSolid(canvas, strip, last, visible);
     }
 }
 

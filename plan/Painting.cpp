@@ -14,6 +14,8 @@
 #include <QPaintEvent>
 #include <QtGlobal>
 
+#include <algorithm>
+
 #include <exception>
 
 void TPlanLayer::Draw(TCanvas& canvas, int width, int height) const
@@ -115,6 +117,26 @@ std::unique_ptr<TBitmap> TCorvanPlan::RenderToBitmap()
     auto bitmap = std::make_unique<TBitmap>(width(), height());
     PaintTo(bitmap->Canvas(), bitmap->Width(), bitmap->Height());
     bitmap->Canvas().Release();
+    return bitmap;
+}
+
+std::unique_ptr<TBitmap> TCorvanPlan::RenderToBitmapInBands(int bands, const TBandDone& bandDone)
+{
+    auto bitmap = std::make_unique<TBitmap>(width(), height());
+    const int rows = bitmap->Height();
+    bands = std::clamp(bands, 1, std::max(1, rows));
+    TCanvas& canvas = bitmap->Canvas();
+    for (int band = 0; band < bands; ++band) {
+        const int top = rows * band / bands;
+        const int bottom = rows * (band + 1) / bands;
+        const TRegion clip = TRegion::Rect(0, top, bitmap->Width(), bottom);
+        canvas.SelectClipRegion(&clip);
+        PaintTo(canvas, bitmap->Width(), rows);
+        canvas.SelectClipRegion(nullptr);
+        canvas.Release();
+        if (bandDone && bottom > top)
+            bandDone(*bitmap, top, bottom - top);
+    }
     return bitmap;
 }
 

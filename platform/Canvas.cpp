@@ -151,7 +151,10 @@ PaintSource PenSource(const TPen& pen)
 
 void PaintRectOn(TCanvas& canvas, const QRect& r, const PaintSource& source)
 {
-    if (r.isEmpty() || source.Mode == TPenMode::Nop || canvas.Width() <= 0 || canvas.Height() <= 0)
+    // Outside the clip's bounds (a band or a repaint elsewhere) there is
+    // nothing to paint, and no need to work out the clip's rectangles.
+    if (!r.intersects(canvas.ClipRect().ToQRect()) || source.Mode == TPenMode::Nop || canvas.Width() <= 0
+        || canvas.Height() <= 0)
         return;
     if (QImage* image = canvas.Image(); image && IsPaintableFormat(image->format())) {
         PaintRect(*image, DeviceClip(canvas).Rects(), r, source);

@@ -34,6 +34,8 @@ constexpr int ExitWriteError = 1;
 constexpr int ExitReadError = 2;
 // Beyond this an image of 32-bit pixels would not fit the drawing layer's limits.
 constexpr int MaxSide = 16384;
+// More bands let the compression start sooner, but each walks every object again.
+constexpr int RenderBands = 4;
 
 const ProgramHelp Help{"plan-render", "[--size WxH] [--color COLOR] SCRIPT OUT.png|OUT.bmp",
                        "Paints the plan script SCRIPT into a PNG or BMP file, as a book's page\n"
@@ -152,8 +154,13 @@ int main(int argc, char** argv)
         if (suffix == QLatin1String("bmp")) {
             plan.SaveToBitmapFile(out);
         } else {
-            const auto bitmap = plan.RenderToBitmap();
-            if (const QString reason = WritePngFile(bitmap->Image(), out); !reason.isEmpty())
+            // The bands painted first are compressed on the other cores while the rest is painted.
+            PngWriter png(target);
+            const auto bitmap = plan.RenderToBitmapInBands(
+                RenderBands, [&png](const TBitmap& painted, int firstRow, int rows) {
+                    png.AddRows(painted.Image().copy(0, firstRow, painted.Width(), rows));
+                });
+            if (const QString reason = FinishPngFile(png, out); !reason.isEmpty())
                 throw EGraphicError(QStringLiteral("Cannot write %1: %2").arg(out, reason).toStdString());
         }
     } catch (const std::exception& error) {

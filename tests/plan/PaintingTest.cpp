@@ -6,6 +6,7 @@
 #include "platform/Graphic.h"
 #include "platform/Picture.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPalette>
 #include <QRegion>
@@ -13,6 +14,9 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -98,6 +102,44 @@ TEST(Painting, CurrentLayerIsPaintedLastAndHiddenLayersNotAtAll)
         EXPECT_EQ(plan.PixelAt(50, 50), c.overlap) << c.current << " hidden " << (c.hidden ? c.hidden : "-");
         EXPECT_EQ(plan.PixelAt(20, 20), c.onlyA) << c.current << " hidden " << (c.hidden ? c.hidden : "-");
         EXPECT_EQ(plan.PixelAt(95, 5), clBlack); // Color where nothing lies
+    }
+}
+
+// Band by band, each band clipped to its rows, the pages of the demo book
+// (shapes, gradients, text in several code pages, pictures, animations,
+// composites) come out as one painting paints them; and the rows of each
+// band are final when they are handed over.
+TEST(Painting, BandsPaintWhatOnePaintingPaints)
+{
+    const QDir book(QStringLiteral(QUIRN_SOURCE_DIR "/examples/demo-book"));
+    QStringList pages = book.entryList({QStringLiteral("*.seb")}, QDir::Files, QDir::Name);
+    pages.removeAll(QStringLiteral("index.seb"));  // the book's list of pages
+    ASSERT_GE(pages.size(), 9);
+    for (const QString& page : pages) {
+        SCOPED_TRACE(page.toStdString());
+        TCorvanPlan plan;
+        plan.SetReadOnly(true);
+        plan.LoadFromFile(book.filePath(page));
+        plan.resize(plan.ScaleX(), plan.ScaleY());
+        const auto whole = plan.RenderToBitmap();
+        const QImage& expected = whole->Image();
+        for (const int bands : {2, 7}) {
+            SCOPED_TRACE(bands);
+            std::vector<std::pair<int, int>> handedOver;
+            const auto banded = plan.RenderToBitmapInBands(bands, [&](const TBitmap& bitmap, int firstRow, int rows) {
+                handedOver.emplace_back(firstRow, rows);
+                EXPECT_EQ(bitmap.Image().copy(0, firstRow, bitmap.Width(), rows),
+                          expected.copy(0, firstRow, expected.width(), rows));
+            });
+            EXPECT_EQ(banded->Image(), expected);
+            ASSERT_EQ(handedOver.size(), static_cast<size_t>(bands));
+            int nextRow = 0;
+            for (const auto& [firstRow, rows] : handedOver) {
+                EXPECT_EQ(firstRow, nextRow);
+                nextRow = firstRow + rows;
+            }
+            EXPECT_EQ(nextRow, expected.height());
+        }
     }
 }
 

@@ -82,6 +82,39 @@ TEST_P(GradientBands, TenColoursOver105Pixels)
     EXPECT_EQ(surface.At(c.Horizontal ? 107 : 3, c.Horizontal ? 3 : 107), Untouched);
 }
 
+// Under a clip (a band of a page painted band by band, a repaint of part of
+// it) the fill paints inside the clip what it paints without one, nothing
+// outside, and leaves the same brush.
+TEST_P(GradientBands, UnderAClipPaintsWhatItPaintsWithoutOne)
+{
+    const DirectionCase c = GetParam();
+    // Ten bands of ten pixels, no strip left over: the last band leaves the brush.
+    const TRect r = c.Horizontal ? TRect(2, 2, 102, 8) : TRect(2, 2, 8, 102);
+    Surface whole(111, 111);
+    GradientFill(whole.Canvas(), r, Start, End, static_cast<std::uint8_t>(c.Direction), 10);
+    // Clips across the run: through the middle of bands, over the last band
+    // only, beside the fill, and through it crosswise.
+    const TRect clips[] = {c.Horizontal ? TRect(15, 0, 47, 111) : TRect(0, 15, 111, 47),
+                           c.Horizontal ? TRect(95, 0, 111, 111) : TRect(0, 95, 111, 111),
+                           c.Horizontal ? TRect(0, 20, 111, 30) : TRect(20, 0, 30, 111),
+                           c.Horizontal ? TRect(0, 4, 111, 6) : TRect(4, 0, 6, 111)};
+    for (const TRect& clipRect : clips) {
+        SCOPED_TRACE(testing::Message() << clipRect.Left << "," << clipRect.Top << " " << clipRect.Right << ","
+                                        << clipRect.Bottom);
+        Surface clipped(111, 111);
+        const TRegion clip = TRegion::Rect(clipRect);
+        clipped.Canvas().SelectClipRegion(&clip);
+        GradientFill(clipped.Canvas(), r, Start, End, static_cast<std::uint8_t>(c.Direction), 10);
+        EXPECT_EQ(clipped.Canvas().Brush().Color(), whole.Canvas().Brush().Color());
+        for (int y = 0; y < 111; ++y) {
+            for (int x = 0; x < 111; ++x) {
+                const bool inside = x >= clipRect.Left && x < clipRect.Right && y >= clipRect.Top && y < clipRect.Bottom;
+                ASSERT_EQ(clipped.At(x, y), inside ? whole.At(x, y) : Untouched) << x << "," << y;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllDirections, GradientBands, ::testing::Values(
     DirectionCase { 0, false, false }, DirectionCase { 1, false, true },
     DirectionCase { 2, true, false }, DirectionCase { 3, true, true }));

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -97,6 +98,64 @@ TEST(PngFile, WritesAboutAsSmallAsQtsWriter)
     ASSERT_TRUE(qtsBuffer.open(QIODevice::WriteOnly));
     ASSERT_TRUE(source.save(&qtsBuffer, "PNG"));
     EXPECT_LT(ours.size(), qts.size() * 102 / 100);
+}
+
+QByteArray Written(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !WritePng(image, buffer))
+        return {};
+    return bytes;
+}
+
+// Rows handed over piece by piece, while the writer compresses the bands they
+// fill, make the file the whole image makes; a piece changed after it was
+// handed over changes nothing.
+TEST(PngFile, RowsHandedOverInPiecesMakeTheSameFile)
+{
+    const QImage source = Picture(301, 900, QImage::Format_ARGB32);
+    const QByteArray expected = Written(source);
+    ASSERT_FALSE(expected.isEmpty());
+    const std::vector<int> cuts[] = {{0, 900}, {0, 1, 2, 350, 351, 899, 900}, {0, 450, 900}};
+    for (const std::vector<int>& cut : cuts) {
+        SCOPED_TRACE(cut.size());
+        PngWriter writer(source.size());
+        for (size_t i = 0; i + 1 < cut.size(); ++i) {
+            QImage piece = source.copy(0, cut[i], source.width(), cut[i + 1] - cut[i]);
+            writer.AddRows(piece);
+            piece.fill(Qt::red);
+        }
+        writer.AddRows(source.copy(0, 0, source.width(), 5));  // past the last row: left out
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(writer.Finish(buffer));
+        EXPECT_EQ(bytes, expected);
+    }
+}
+
+TEST(PngFile, MissingOrMisfitRowsWriteNothing)
+{
+    const QImage source = Picture(64, 40, QImage::Format_RGB32);
+    const auto finish = [](PngWriter& writer) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        EXPECT_TRUE(buffer.open(QIODevice::WriteOnly));
+        const bool written = writer.Finish(buffer);
+        EXPECT_EQ(written, !bytes.isEmpty());
+        return written;
+    };
+    PngWriter none(source.size());
+    EXPECT_FALSE(finish(none));
+    PngWriter missingRow(source.size());
+    missingRow.AddRows(source.copy(0, 0, 64, 39));
+    EXPECT_FALSE(finish(missingRow));
+    PngWriter narrow(source.size());
+    narrow.AddRows(source.copy(0, 0, 63, 40));
+    EXPECT_FALSE(finish(narrow));
+    PngWriter abandoned(source.size());  // let go unfinished, with bands being compressed
+    abandoned.AddRows(source);
 }
 
 TEST(PngFile, KeepsTheResolution)
