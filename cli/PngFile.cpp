@@ -140,10 +140,6 @@ PngWriter::PngWriter(QSize size) : FState(std::make_unique<State>())
 {
     FState->Size = size.isValid() ? size : QSize();
     FState->Rows.resize(static_cast<size_t>(FState->Size.height()));
-    // The thread handing rows over paints them meanwhile, and joins in at the end.
-    const int helpers = static_cast<int>(std::thread::hardware_concurrency()) - 1;
-    for (int i = 0; i < helpers; ++i)
-        FState->Workers.emplace_back([state = FState.get()] { state->Work(); });
 }
 
 PngWriter::~PngWriter()
@@ -159,14 +155,21 @@ void PngWriter::AddRows(const QImage& rows)
     // Only this thread writes what the first rows set; the compressing
     // threads read it after taking Mutex, once bands are ready.
     if (!s.Started) {
-        const std::lock_guard lock(s.Mutex);
-        s.Started = true;
-        s.Alpha = rows.hasAlphaChannel();
-        s.DotsPerMeterX = rows.dotsPerMeterX();
-        s.DotsPerMeterY = rows.dotsPerMeterY();
-        const int rowsPerBand = std::max(1, BandBytes / PngRowStride(s.Size.width(), s.Alpha));
-        for (int y = 0; y < s.Size.height(); y += rowsPerBand)
-            s.Bands.push_back({y, std::min(rowsPerBand, s.Size.height() - y), {}, 0, false});
+        {
+            const std::lock_guard lock(s.Mutex);
+            s.Started = true;
+            s.Alpha = rows.hasAlphaChannel();
+            s.DotsPerMeterX = rows.dotsPerMeterX();
+            s.DotsPerMeterY = rows.dotsPerMeterY();
+            const int rowsPerBand = std::max(1, BandBytes / PngRowStride(s.Size.width(), s.Alpha));
+            for (int y = 0; y < s.Size.height(); y += rowsPerBand)
+                s.Bands.push_back({y, std::min(rowsPerBand, s.Size.height() - y), {}, 0, false});
+        }
+        // This thread goes on painting the rows to come, and joins in at the end.
+        const int cores = static_cast<int>(std::thread::hardware_concurrency());
+        const int helpers = std::min(cores, static_cast<int>(s.Bands.size())) - 1;
+        for (int i = 0; i < helpers; ++i)
+            s.Workers.emplace_back([&s] { s.Work(); });
     }
     const QImage::Format straight = s.Alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
     const QImage chunk = rows.format() == straight ? rows : rows.convertToFormat(straight);
