@@ -203,9 +203,10 @@ public:
     // RenderToBitmap in `bands` bands of rows from the top, each painted with
     // the canvas clipped to it; `bandDone` is told each band's rows as soon
     // as they are final, so that a caller can take them while the rest is
-    // still painted. Every object is walked once per band.
+    // still painted (they may be all a caller wants). Every object is walked
+    // once per band.
     using TBandDone = std::function<void(const TBitmap& bitmap, int firstRow, int rows)>;
-    [[nodiscard]] std::unique_ptr<TBitmap> RenderToBitmapInBands(int bands, const TBandDone& bandDone);
+    std::unique_ptr<TBitmap> RenderToBitmapInBands(int bands, const TBandDone& bandDone);
     // RenderToBitmap written as a BMP file; throws EGraphicError naming the
     // file when it cannot be written.
     void SaveToBitmapFile(const QString& fileName);

@@ -15,7 +15,6 @@
 #include <QtGlobal>
 
 #include <algorithm>
-
 #include <exception>
 
 void TPlanLayer::Draw(TCanvas& canvas, int width, int height) const

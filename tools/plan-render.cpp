@@ -156,10 +156,9 @@ int main(int argc, char** argv)
         } else {
             // The bands painted first are compressed on the other cores while the rest is painted.
             PngWriter png(target);
-            const auto bitmap = plan.RenderToBitmapInBands(
-                RenderBands, [&png](const TBitmap& painted, int firstRow, int rows) {
-                    png.AddRows(painted.Image().copy(0, firstRow, painted.Width(), rows));
-                });
+            plan.RenderToBitmapInBands(RenderBands, [&png](const TBitmap& painted, int firstRow, int rows) {
+                png.AddRows(painted.Image().copy(0, firstRow, painted.Width(), rows));
+            });
             if (const QString reason = FinishPngFile(png, out); !reason.isEmpty())
                 throw EGraphicError(QStringLiteral("Cannot write %1: %2").arg(out, reason).toStdString());
         }
