@@ -5,6 +5,8 @@
 #include <QColor>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -27,15 +29,21 @@ bool Deflate(const uchar* data, size_t length, size_t primed, bool last, PngBand
         const size_t dictionary = std::min(primed, static_cast<size_t>(Window));
         if (dictionary > 0)
             ok = deflateSetDictionary(&stream, data - dictionary, static_cast<uInt>(dictionary)) == Z_OK;
-        band.Compressed.resize(deflateBound(&stream, static_cast<uLong>(length)) + 16);
+        // Room for the worst case, left unfilled: a band needs a fraction of it.
+        size_t room = deflateBound(&stream, static_cast<uLong>(length)) + 16;
+        auto out = std::make_unique_for_overwrite<uchar[]>(room);
         stream.next_in = const_cast<uchar*>(data);
         stream.avail_in = static_cast<uInt>(length);
         const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
         while (ok) {
-            if (stream.total_out == band.Compressed.size())
-                band.Compressed.resize(band.Compressed.size() * 2);
-            stream.next_out = band.Compressed.data() + stream.total_out;
-            stream.avail_out = static_cast<uInt>(band.Compressed.size() - stream.total_out);
+            if (stream.total_out == room) {
+                auto larger = std::make_unique_for_overwrite<uchar[]>(room * 2);
+                std::memcpy(larger.get(), out.get(), room);
+                out = std::move(larger);
+                room *= 2;
+            }
+            stream.next_out = out.get() + stream.total_out;
+            stream.avail_out = static_cast<uInt>(room - stream.total_out);
             const int result = deflate(&stream, flush);
             if (result == Z_STREAM_END)
                 break;
@@ -44,7 +52,7 @@ bool Deflate(const uchar* data, size_t length, size_t primed, bool last, PngBand
             if (stream.avail_out > 0)
                 break;
         }
-        band.Compressed.resize(stream.total_out);
+        band.Compressed.assign(out.get(), out.get() + stream.total_out);
     } catch (const std::bad_alloc&) {
         ok = false;
     }
@@ -79,13 +87,14 @@ bool CompressPngBand(const std::vector<const uchar*>& rows, int width, bool alph
     const int stride = PngRowStride(width, alpha);
     const int primingRows = std::min(band.FirstRow, (Window + stride - 1) / stride);
     const int firstRow = band.FirstRow - primingRows;
-    Bytes filtered(static_cast<size_t>(stride) * static_cast<size_t>(primingRows + band.Rows));
+    const size_t filteredSize = static_cast<size_t>(stride) * static_cast<size_t>(primingRows + band.Rows);
+    const auto filtered = std::make_unique_for_overwrite<uchar[]>(filteredSize);  // every byte is written
     Bytes above(static_cast<size_t>(rowBytes), 0);  // zeros above the first row
     Bytes row(static_cast<size_t>(rowBytes));
     if (firstRow > 0)
         PackRow(rows[static_cast<size_t>(firstRow - 1)], width, alpha, above.data());
     RowFilterChooser chooser(rowBytes);
-    uchar* out = filtered.data();
+    uchar* out = filtered.get();
     for (int y = firstRow; y < band.FirstRow + band.Rows; ++y) {
         PackRow(rows[static_cast<size_t>(y)], width, alpha, row.data());
         chooser.Filter(row.data(), above.data(), bpp, out);
@@ -93,5 +102,5 @@ bool CompressPngBand(const std::vector<const uchar*>& rows, int width, bool alph
         out += stride;
     }
     const size_t primed = static_cast<size_t>(stride) * static_cast<size_t>(primingRows);
-    return Deflate(filtered.data() + primed, filtered.size() - primed, primed, last, band);
+    return Deflate(filtered.get() + primed, filteredSize - primed, primed, last, band);
 }
