@@ -269,8 +269,6 @@ QString FinishPngFile(PngWriter& writer, const QString& path)
 
 QString WritePngFile(const QImage& image, const QString& path)
 {
-    if (image.isNull())
-        return QStringLiteral("the image could not be encoded");
     PngWriter writer(image.size());
     writer.AddRows(image);
     return FinishPngFile(writer, path);

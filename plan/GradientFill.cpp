@@ -37,16 +37,13 @@ TRect IntersectRects(const TRect& a, const TRect& b)
     return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
 }
 
-// Leaves the brush solid in `color` even where `r` lies outside `visible`
-// (the clip's bounds) and nothing is filled: what follows sees the same brush.
-void FillSolid(TCanvas& canvas, const TRect& r, TColor color, const TRect& visible)
+void FillSolid(TCanvas& canvas, const TRect& r, TColor color)
 {
     TBrush& brush = canvas.Brush();
     brush.SetBitmap(nullptr);  // a pattern bitmap would take precedence over the colour
     brush.SetStyle(TBrushStyle::Solid);
     brush.SetColor(color);
-    if (!IntersectRects(r, visible).IsEmpty())
-        canvas.FillRect(r);
+    canvas.FillRect(r);
 }
 
 } // namespace
@@ -81,10 +78,9 @@ void GradientFill(TCanvas& canvas, const TRect& r, TColor startColor, TColor end
     if (r.IsEmpty())
         return;
     const PenRestorer penRestorer(canvas);
-    const TRect visible = canvas.ClipRect();
 
     if (colors < 2) {
-        FillSolid(canvas, r, ColorToRGB(startColor), visible);
+        FillSolid(canvas, r, ColorToRGB(startColor));
         return;
     }
 
@@ -106,6 +102,9 @@ void GradientFill(TCanvas& canvas, const TRect& r, TColor startColor, TColor end
     pen.SetStyle(TPenStyle::Solid);
     pen.SetMode(TPenMode::Copy);
 
+    // Strips outside the clip (a band of the page, a repaint elsewhere) are
+    // passed over, but the last still leaves its brush for what follows.
+    const TRect visible = canvas.ClipRect();
     if (band > 0) {
         for (int i = 0; i < count; ++i) {
             TRect strip = r;
@@ -116,13 +115,12 @@ void GradientFill(TCanvas& canvas, const TRect& r, TColor startColor, TColor end
                 strip.Top = r.Top + i * band;
                 strip.Bottom = strip.Top + band;
             }
-            // Strips outside the clip are passed over, but the last still leaves its brush.
             if (IntersectRects(strip, visible).IsEmpty() && i < count - 1)
                 continue;
             const TColor color = RGBToColor(GetRValue(base) + MulDiv(i, deltaR, count - 1),
                                             GetGValue(base) + MulDiv(i, deltaG, count - 1),
                                             GetBValue(base) + MulDiv(i, deltaB, count - 1));
-            FillSolid(canvas, strip, color, visible);
+            FillSolid(canvas, strip, color);
         }
     }
 
@@ -133,7 +131,7 @@ void GradientFill(TCanvas& canvas, const TRect& r, TColor startColor, TColor end
             strip.Left = r.Right - remainder;
         else
             strip.Top = r.Bottom - remainder;
-        FillSolid(canvas, strip, last, visible);
+        FillSolid(canvas, strip, last);
     }
 }
 
