@@ -6,6 +6,8 @@
 // no comments, fixed spacing, every object block complete. When reading stops
 // on an error, what was built up to there is still printed, the message
 // (FILE:LINE: error: ...) goes to stderr and the exit code is 1. Bad usage exits with 2.
+// A value the reader could not use, and read past, is told on stderr as
+// FILE:LINE: warning: ...; the exit code stays.
 
 #include "cli/CommandLine.h"
 #include "cli/OffscreenQt.h"
@@ -26,7 +28,8 @@ constexpr int ExitReadError = 1;
 
 const ProgramHelp Help{"plan-fmt", "SCRIPT",
                        "Reads the plan script SCRIPT and prints the plan's canonical script on stdout:\n"
-                       "no comments, fixed spacing, every object block complete.\n"
+                       "no comments, fixed spacing, every object block complete. A value that\n"
+                       "cannot be used is told on stderr as FILE:LINE: warning: MESSAGE.\n"
                        "\n"
                        "Exit status: 0 done; 1 reading stopped on an error (what was read up to\n"
                        "there is still printed, the message goes to stderr) or SCRIPT cannot be\n"
@@ -81,6 +84,8 @@ int main(int argc, char** argv)
     plan.OnReadProblem = [&](TCorvanPlan&, const TReadProblem& problem) {
         if (problem.Stops)
             stopLine = problem.Line;
+        else
+            PrintError(QStringLiteral("%1:%2: warning: %3").arg(fileName).arg(problem.Line).arg(problem.Message));
     };
     try {
         plan.SetPlanStrings(TCorvanPlan::SplitScriptText(file.readAll()));

@@ -6,7 +6,8 @@
 // unless --color), reads SCRIPT and is painted at ScaleX x ScaleY pixels, or at
 // WxH. A BMP is written by the plan's own SaveToBitmapFile; a PNG holds the
 // same pixels. Exit codes: 0 done, 1 the output could not be written, 2 bad
-// usage or a script that cannot be read (nothing is written then).
+// usage or a script that cannot be read (nothing is written then). A value the
+// reader could not use, and read past, is a warning line on stderr.
 
 #include "cli/CommandLine.h"
 #include "cli/FontDatabaseWarmUp.h"
@@ -43,6 +44,9 @@ const ProgramHelp Help{"plan-render", "[--size WxH] [--color COLOR] SCRIPT OUT.p
                        "\n"
                        "  --size WxH     paint at W x H pixels (default: the script's Scale)\n"
                        "  --color COLOR  the plan's background: a colour name (White) or a number\n"
+                       "\n"
+                       "A value of the script that cannot be used is told on stderr as a warning\n"
+                       "with its file and line; the page is painted without it.\n"
                        "\n"
                        "Exit status: 0 done; 1 OUT could not be written; 2 bad usage, or a script\n"
                        "that cannot be read (nothing is written then).\n"};
@@ -135,6 +139,8 @@ int main(int argc, char** argv)
         plan.OnReadProblem = [&](TCorvanPlan&, const TReadProblem& problem) {
             if (problem.Stops)
                 stopLine = problem.Line;
+            else
+                PrintError(QStringLiteral("%1:%2: warning: %3").arg(script).arg(problem.Line).arg(problem.Message));
         };
         plan.LoadFromFile(script);
     } catch (const std::exception& error) {

@@ -122,7 +122,10 @@ void TPlanPicture::StoreProperties()
     const TGraphic* graphic = FPicture.Graphic();
     if (!FStandardName.isEmpty()) {
         p.SetValue(KeyGraphic, LibraryReferenceText(FStandardName));
-        p.SetValue(KeyTransparent, FlagToText(graphic && graphic->Transparent()));
+        // An entry this build could not decode has no transparency to tell:
+        // the block's own value stays as written.
+        if (!FPicture.Empty() || p.IndexOfKey(KeyTransparent) < 0)
+            p.SetValue(KeyTransparent, FlagToText(graphic && graphic->Transparent()));
         return;
     }
     if (FPicture.Empty()) {
@@ -232,9 +235,15 @@ std::unique_ptr<TPlanObject> TPlanAniPicture::Create(TCorvanPlan& owner) const
     return std::make_unique<TPlanAniPicture>(owner);
 }
 
+const TGraphic* TPlanAniPicture::Strip() const
+{
+    const TGraphic* graphic = Picture().Graphic();
+    return graphic && graphic->Width() > 0 ? graphic : nullptr;
+}
+
 void TPlanAniPicture::SetImageCount(int count)
 {
-    const TBitmap* strip = Picture().Bitmap();
+    const TGraphic* strip = Strip();
     if (count == FImageCount || !strip || count <= 0)
         return;
     FImageCount = count;
@@ -272,7 +281,9 @@ void TPlanAniPicture::ApplyProperties()
 void TPlanAniPicture::StoreProperties()
 {
     TPlanPicture::StoreProperties();
-    Properties().SetValue(KeyImageCount, IntegerToText(FImageCount));
+    // Without a strip there are no frames to count: the author's count stays.
+    if (Strip() || Properties().IndexOfKey(KeyImageCount) < 0)
+        Properties().SetValue(KeyImageCount, IntegerToText(FImageCount));
     Properties().SetValue(KeyInterval, IntegerToText(FInterval));
 }
 

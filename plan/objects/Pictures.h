@@ -81,11 +81,15 @@ public:
     [[nodiscard]] int CurrentFrame() const { return FCurrentFrame; }
     [[nodiscard]] int ImageCount() const { return FImageCount; }
     [[nodiscard]] int Interval() const { return FInterval; }
-    // Nothing for the current count, a count of 0 or less, or no bitmap strip;
+    // Nothing for the current count, a count of 0 or less, or no strip;
     // otherwise the frame bitmap takes the new frame size.
     void SetImageCount(int count);
 
 private:
+    // The picture when it has a width to split into frames, of whatever type;
+    // only a bitmap is drawn frame by frame.
+    [[nodiscard]] const TGraphic* Strip() const;
+
     // A strip of one frame whose count never changed has no frame bitmap: the
     // whole strip is its frame.
     [[nodiscard]] bool ShowsWholeStrip() const;

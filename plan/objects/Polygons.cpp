@@ -9,6 +9,8 @@
 
 namespace {
 
+const QString KeyPointCount = QStringLiteral("PointCount");
+
 // Adds without overflowing: a coordinate stops at the end of its range.
 std::int32_t ShiftedCoordinate(std::int32_t value, int delta)
 {
@@ -33,6 +35,7 @@ TPlanPolygon::TPlanPolygon(TCorvanPlan& owner)
 
 void TPlanPolygon::SetPointCount(int count)
 {
+    FCutPointCount = 0;
     count = std::clamp(count, 0, MaxPointCount);
     if (count == PointCount())
         return;
@@ -87,8 +90,17 @@ void TPlanPolygon::ApplyProperties()
     TPlanObject::ApplyProperties();
     SetPointCount(0);
     // A missing, unreadable or negative count leaves no points.
-    if (const auto count = ReadInteger(Properties().Value(QStringLiteral("PointCount"))))
+    const QString countText = Properties().Value(KeyPointCount);
+    const auto count = ReadInteger(countText);
+    if (count)
         SetPointCount(*count);
+    if (count && *count > MaxPointCount) {
+        FCutPointCount = *count;
+        ReportValueProblem(countText, QStringLiteral("%1 points are more than the %2 an object may have; "
+                                                     "the points after point %2 are not read")
+                                          .arg(*count)
+                                          .arg(MaxPointCount));
+    }
     const auto read = ReadPointCoordinates(Properties(), PointCount());
     for (std::size_t i = 0; i < read.size(); ++i)
         if (read[i]) {
@@ -100,7 +112,7 @@ void TPlanPolygon::ApplyProperties()
 void TPlanPolygon::StoreProperties()
 {
     TPlanObject::StoreProperties();
-    Properties().SetValue(QStringLiteral("PointCount"), IntegerToText(PointCount()));
+    Properties().SetValue(KeyPointCount, IntegerToText(FCutPointCount > 0 ? FCutPointCount : PointCount()));
     StorePointCoordinates(Properties(), FPoints);
 }
 

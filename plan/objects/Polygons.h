@@ -18,7 +18,8 @@
 class TPlanPolygon : public TPlanObject {
 public:
     // A count read from a script is untrusted: no object holds more points
-    // than this, far more than a page can show.
+    // than this, far more than a page can show. A block that gives more is
+    // reported, and its own count is written back with its lines.
     static constexpr int MaxPointCount = 16384;
 
     explicit TPlanPolygon(TCorvanPlan& owner);
@@ -26,6 +27,7 @@ public:
     [[nodiscard]] int PointCount() const { return static_cast<int>(FPoints.size()); }
     // Keeps the first points, adds (0, 0) up to `count` (clamped to
     // 0..MaxPointCount) and recomputes the control pixels. No repaint.
+    // The count now set is the one written back.
     void SetPointCount(int count);
     // The point in plan units; (-1, -1) for an index outside the list.
     [[nodiscard]] QPoint GetPoint(int index) const;
@@ -77,6 +79,10 @@ private:
     std::vector<QPoint> FOriginPoints; // control pixels at the start of a drag
     std::vector<QPoint> FDrawPoints;   // pixels of the current Draw's target
     mutable int FGrabbedVertex = -1;
+    // The count of a block that gave more than MaxPointCount points; 0 when
+    // it gave no more. Written back so that the points beyond still belong
+    // to the block.
+    int FCutPointCount = 0;
     // The region of the points it was built from: every paint and every hit
     // test asks for it, and it changes only when the points do.
     mutable std::vector<QPoint> FRegionPoints;

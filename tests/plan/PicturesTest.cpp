@@ -6,9 +6,12 @@
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -274,6 +277,25 @@ TEST(AniPictures, TheFrameCountChangesOnlyToAPositiveNumber)
                              QStringLiteral("Graphic=") + BitmapHex(*strip)}));
         EXPECT_EQ(p.Only<TPlanAniPicture>().ImageCount(), c.expected) << c.count;
         EXPECT_EQ(p.PixelAt(29, 20), c.lastColumn) << c.count;
+    }
+}
+
+// A strip of any picture type has its frames counted, as a bitmap has.
+TEST(AniPictures, AStripOfAnyPictureTypeCountsItsFrames)
+{
+    const std::pair<const char*, const char*> strips[] = {
+        {"JPEG", "jpeg/wuffs-peacock.default.jpeg"},
+        {"GIF", "gif/wuffs-artificial-background-color.gif"},
+        {"Icon", "ico/image-rs-png_rgb8.ico"},
+    };
+    for (const auto& [type, path] : strips) {
+        QFile file(QStringLiteral(QUIRN_TESTDATA "/") + QString::fromLatin1(path));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+        PicturePlan p;
+        p.Read(PictureBlock(QStringLiteral("AniPicture"),
+                            {QStringLiteral("ImageCount=4"), QStringLiteral("Type=") + QLatin1String(type),
+                             QStringLiteral("Graphic=") + StreamToHex(file.readAll())}));
+        EXPECT_EQ(p.Only<TPlanAniPicture>().ImageCount(), 4) << type;
     }
 }
 

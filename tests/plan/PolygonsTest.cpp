@@ -73,14 +73,18 @@ TEST(Polygons, PointsAreReadFromTheirKeysUpToTheCount)
     }
 }
 
-TEST(Polygons, AnUntrustedCountIsCapped)
+// The block's own count is written back, so that its point lines beyond the
+// cap still belong to it; a count set later is the one written.
+TEST(Polygons, AnUntrustedCountIsCappedButWrittenBackAsGiven)
 {
     PointPlan plan("Object Polygon\nPointCount=2000000000\nX1=3\nY1=4\nEnd");
     TPlanPolygon& polygon = plan.Object();
     EXPECT_EQ(polygon.PointCount(), TPlanPolygon::MaxPointCount);
     EXPECT_EQ(polygon.GetPoint(0), QPoint(3, 4));
+    EXPECT_TRUE(plan.Plan.PlanStrings().contains(QStringLiteral("  PointCount=2000000000")));
     polygon.SetPointCount(-1);
     EXPECT_EQ(polygon.PointCount(), 0);
+    EXPECT_TRUE(plan.Plan.PlanStrings().contains(QStringLiteral("  PointCount=0")));
 }
 
 TEST(Polygons, APolygonWithoutPointsHasNoBoundsIsNeverHitAndDrawsNothing)

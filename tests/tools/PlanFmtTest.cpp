@@ -196,3 +196,65 @@ TEST_F(PlanFmt, KeepsTheBytesOfCaptionsInEveryCodePage)
     EXPECT_EQ(run.ExitCode, 0) << run.Errors;
     EXPECT_EQ(run.Output, script.toStdString());
 }
+
+namespace {
+
+// An object block of the given type and key lines, each indented as plan-fmt indents them.
+QByteArray Block(const char* type, const QList<QByteArray>& keys)
+{
+    QByteArray block = QByteArray("Object ") + type + "\n";
+    for (const QByteArray& key : keys)
+        block += "  " + key + "\n";
+    return block + "End\n";
+}
+
+} // namespace
+
+// Lines whose value the plan cannot hold or cannot know come back as the
+// author wrote them; a value the reader could not use is one warning on
+// stderr with its line, and formatting the output again changes nothing.
+TEST_F(PlanFmt, WritesBackWhatItCannotHoldAndWarnsWhereItCannotUseIt)
+{
+    struct Case {
+        const char* name;
+        QByteArray script;
+        QList<QByteArray> kept;
+        const char* warning; // "LINE: warning: text", or nothing
+    };
+    const QByteArray jpeg = TestFileHex("jpeg/wuffs-peacock.default.jpeg");
+    const QByteArray gif = TestFileHex("gif/wuffs-artificial-background-color.gif");
+    QByteArray manyPoints = "Scale 300,200\n" + Block("PolyLine", {"PointCount=20000", "X1=5", "Y1=6"});
+    manyPoints.replace("End\n", "  X20000=7\n  Y20000=8\nEnd\n");
+    const Case cases[] = {
+        {"frames of a strip that is no bitmap",
+         "Scale 300,200\n" + Block("AniPicture", {"ImageCount=4", "Type=JPEG", "Graphic=" + jpeg}) +
+             Block("AniPicture", {"ImageCount=3", "Type=GIF", "Graphic=" + gif}),
+         {"  ImageCount=4", "  ImageCount=3"}, nullptr},
+        {"frames of a strip that does not decode",
+         "Scale 300,200\n" + Block("AniPicture", {"ImageCount=$4", "Type=JPEG", "Graphic=FFD8FF00"}),
+         {"  ImageCount=$4", "  Graphic=FFD8FF00"}, "5: warning: the picture's data does not decode"},
+        {"transparency of a library entry that does not decode",
+         "Scale 300,200\nStandardPicture Damaged,JPEG,1,FFD8FF00\n" +
+             Block("Picture", {"Transparent=1", "Graphic=%damaged%"}),
+         {"  Transparent=1", "  Graphic=%DAMAGED%"},
+         "2: warning: the data of library picture \"Damaged\" does not decode"},
+        {"more points than an object may have", manyPoints,
+         {"  PointCount=20000", "  X1=5", "  X16384=0", "  X20000=7", "  Y20000=8"},
+         "3: warning: 20000 points are more than the 16384 an object may have"},
+    };
+    for (const Case& c : cases) {
+        const QString script = Script(c.script);
+        const FmtRun run = RunFmt({script});
+        ASSERT_EQ(run.ExitCode, 0) << c.name << "\n" << run.Errors;
+        const QList<QByteArray> lines = QByteArray::fromStdString(run.Output).split('\n');
+        for (const QByteArray& line : c.kept)
+            EXPECT_TRUE(lines.contains(line)) << c.name << ": " << line.toStdString();
+        const std::string warning = c.warning ? script.toStdString() + ":" + c.warning : std::string();
+        EXPECT_EQ(run.Errors.substr(0, warning.size()), warning) << c.name;
+        EXPECT_EQ(std::count(run.Errors.begin(), run.Errors.end(), '\n'), c.warning ? 1 : 0)
+            << c.name << "\n" << run.Errors;
+
+        const FmtRun again = RunFmt({Script(QByteArray::fromStdString(run.Output))});
+        EXPECT_EQ(again.Output, run.Output) << c.name;
+    }
+}

@@ -114,3 +114,19 @@ TEST_F(PlanRender, AnAnimatedGifShowsItsFirstFrame)
     ASSERT_EQ(first.size(), QSize(100, 100));
     EXPECT_EQ(shown, first);
 }
+
+// A value the reader cannot use is told with its line, and the page is still painted.
+TEST_F(PlanRender, AValueItCannotUseIsAWarningAndThePageIsPainted)
+{
+    QFile page(Path("points.seb"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("Scale 200,100\nObject PolyLine\n  PointCount=20000\n  X1=5\n  Y1=5\nEnd\n");
+    page.close();
+
+    const RenderRun run = RunRender({Path("points.seb"), Path("points.png")});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Errors, "plan-render: " + Path("points.seb").toStdString() +
+                              ":3: warning: 20000 points are more than the 16384 an object may have; "
+                              "the points after point 16384 are not read\n");
+    EXPECT_FALSE(QImage(Path("points.png")).isNull());
+}

@@ -133,6 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
                         b.Append("middle.seb", "Object Picture\n  X1=10\n  Y1=10\n  X2=20\n  Y2=20\n  Graphic=%Horse%\nEnd\n");
                     },
                     "middle.seb:16: warning", "no entry \"HORSE\""},
+        BrokenBook {"MorePointsThanAnObjectMayHave",
+                    [](LintBook& b) {
+                        b.Append("middle.seb", "Object PolyLine\n  PointCount=20000\n  X1=10\n  Y1=10\nEnd\n");
+                    },
+                    "middle.seb:12: warning", "20000 points are more than the 16384"},
         BrokenBook {"LinkToNoSpread", [](LintBook& b) { b.Append("middle.seb", TextObject("Link,nowhere.seb", "Go")); },
                     "middle.seb:11: error", "\"nowhere\""},
         BrokenBook {"HttpsIsNoLink",
