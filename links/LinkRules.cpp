@@ -1,6 +1,9 @@
 #include "links/LinkRules.h"
 
+#include "book/CodePage1252.h"
+
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -14,6 +17,17 @@ bool IsAddressChar(QChar c)
     const char16_t u = c.unicode();
     return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'-' ||
            u == u'.' || u == u'_';
+}
+
+// The Windows-1252 bytes of an internal link's text: the Name after its first
+// comma, less its last 4 bytes.
+std::string InternalLinkBytes(const QString& Name)
+{
+    const qsizetype comma = Name.indexOf(u',');
+    if (comma < 0)
+        return {};
+    const QString text = Name.mid(comma + 1);
+    return text.left(std::max<qsizetype>(text.size() - 4, 0)).toLatin1().toStdString();
 }
 
 } // namespace
@@ -37,29 +51,28 @@ bool HighlightsAsLink(const QString& Name, const QString& Caption)
 
 QString InternalLinkText(const QString& Name)
 {
-    const qsizetype comma = Name.indexOf(u',');
-    if (comma < 0)
-        return {};
-    const QString text = Name.mid(comma + 1);
-    return text.left(std::max<qsizetype>(text.size() - 4, 0));
+    return QString::fromStdString(Cp1252ToUtf8(InternalLinkBytes(Name)));
 }
 
 int InternalLinkTarget(const QString& Name, const QStringList& PageList)
 {
-    const QString text = InternalLinkText(Name);
-    for (int i = 0; i < PageList.size(); ++i)
-        if (PageList[i].compare(text, Qt::CaseInsensitive) == 0)
+    const std::string wanted = Cp1252Lower(InternalLinkBytes(Name));
+    for (int i = 0; i < PageList.size(); ++i) {
+        // Back in the index's bytes; a letter the code page lacks names nothing.
+        const auto page = Utf8ToCp1252(PageList[i].toStdString());
+        if (page && Cp1252Lower(*page) == wanted)
             return i;
+    }
     return -1;
 }
 
-QString LinkAddress(LinkKind Kind, const QString& Caption)
+QString LinkAddress(LinkKind Kind, const QString& ShownCaption)
 {
     switch (Kind) {
     case LinkKind::Mail:
-        return QStringLiteral("mailto:") + Caption;
+        return QStringLiteral("mailto:") + ShownCaption;
     case LinkKind::Web:
-        return Caption;
+        return ShownCaption;
     case LinkKind::Internal:
     case LinkKind::None:
         break;

@@ -1,7 +1,10 @@
 #pragma once
 // Which text objects on a page are links and where they lead. A link is told
 // apart by the object's Name and Caption alone, so these rules are plain
-// functions; the book window's handlers (shell/Links.cpp) act on them.
+// functions; the book window's handlers (shell/Links.cpp), the checker and
+// the contact sheet all act on them. Names and captions hold a script's
+// bytes, one to a character; page names hold the index's letters, decoded
+// from Windows-1252.
 
 #include <QString>
 #include <QStringList>
@@ -22,13 +25,18 @@ enum class LinkKind {
 
 // The spread an internal link names: the Name after its first comma (empty
 // without one), less its last 4 characters, as an index line ends in ".seb".
+// Its bytes are read as Windows-1252, as the index's are, so the text reads
+// as the page names do.
 [[nodiscard]] QString InternalLinkText(const QString& Name);
-// The index of the first PageList item equal to the link text ignoring case,
-// or -1.
+// The index of the first PageList item that names the link's spread, or -1:
+// the two are compared in Windows-1252 without regard to letter case, as the
+// book's names are (the byte 0x92 of a Name is the "’" of a page name).
 [[nodiscard]] int InternalLinkTarget(const QString& Name, const QStringList& PageList);
 // What the shell opens for a mail or web link: "mailto:" before a mail
-// address, a web address exactly as written.
-[[nodiscard]] QString LinkAddress(LinkKind Kind, const QString& Caption);
+// address, a web address exactly as written. `ShownCaption` is the caption as
+// the page shows it (decoded by the text's character set), so the address
+// opened is the one the reader sees.
+[[nodiscard]] QString LinkAddress(LinkKind Kind, const QString& ShownCaption);
 
 // A local part, "@", and a domain with at least 3 characters after its first
 // dot, both of address characters, and no ".." anywhere.

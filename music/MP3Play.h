@@ -29,7 +29,7 @@ private:
     int FCode;
 };
 
-// The design's mode numbers.
+// What GetMode answers: the player's state as a number, as callers compare it.
 inline constexpr int ModeNotReady = 0;
 inline constexpr int ModeStopped = 1;
 inline constexpr int ModePlaying = 2;

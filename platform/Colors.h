@@ -1,6 +1,6 @@
 #pragma once
 
-// Colours in the design's encoding and their conversion to Qt's QRgb.
+// Colours as scripts store them (TColor) and their conversion to Qt's QRgb.
 // An RGB colour keeps red in the low byte ($0000FF is red, $FF0000 blue); a
 // value whose high byte is $FF names a system colour, converted through a fixed
 // table of the classic Windows defaults so that books look the same everywhere.

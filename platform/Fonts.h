@@ -1,7 +1,7 @@
 #pragma once
 
-// Fonts as the pages name them: a design font becomes a Qt font whose face is
-// the installed look-alike of the face a book names.
+// Fonts as the pages name them: a page's font (TFont) becomes a Qt font whose
+// face is the installed look-alike of the face a book names.
 
 #include "platform/Forward.h"
 

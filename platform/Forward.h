@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// A colour in the design's encoding: red in the low byte, then green and blue;
+// A colour in the encoding scripts store: red in the low byte, then green and blue;
 // high byte 0 for an RGB colour, $FF for a system colour (index in the low byte).
 using TColor = std::int32_t;
 

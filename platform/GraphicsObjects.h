@@ -1,7 +1,7 @@
 #pragma once
 
 // Pen, brush and font: plain values that objects copy into a canvas before
-// drawing. Enumerations keep the design's ordinal numbers, which scripts store.
+// drawing. Each enumerator keeps the number that scripts store for it.
 
 #include "platform/Colors.h"
 #include "platform/Forward.h"

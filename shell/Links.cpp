@@ -53,8 +53,9 @@ bool TFrm_Main::FollowLink(const TPlanObject& obj)
         return true;
     case LinkKind::Mail:
     case LinkKind::Web:
-        // Without an opener the press does nothing: no message, no turn.
-        ShellOpen(LinkAddress(kind, text->Caption()));
+        // Without an opener the press does nothing: no message, no turn. The
+        // address is the one the page shows, not the script's bytes.
+        ShellOpen(LinkAddress(kind, text->DisplayText()));
         return true;
     }
     return false;

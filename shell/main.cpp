@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "cli/QtOptions.h"
 #include "platform/DisplaySession.h"
 #include "platform/FreedMemory.h"
 #include "shell/FrameLog.h"
@@ -6,6 +7,7 @@
 
 #include <QApplication>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -20,6 +22,42 @@ const ProgramHelp Help{"quirn", "[Qt options] [BOOK]",
                        "Exit status: 0 the book was closed; 1 the book could not be opened;\n"
                        "2 bad usage.\n"};
 
+struct Arguments {
+    QString Book;
+    std::optional<int> Status;  // set on a usage error, told already
+};
+
+// The BOOK of `arguments` (the program's name left out), or the status of a
+// usage error. Before Qt has started, Qt's own options and their values are
+// passed over; once it has, it has taken them out and every option left is
+// unknown.
+Arguments ReadArguments(const QStringList& arguments, bool qtOptionsIn)
+{
+    Arguments read;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const std::string argument = arguments[i].toStdString();
+        if (IsOption(argument)) {
+            const auto values = qtOptionsIn ? QtOptionArguments(argument) : std::nullopt;
+            if (!values)
+                return {{}, UsageError(Help, "unknown option " + argument)};
+            i += *values;
+        } else if (!read.Book.isEmpty()) {
+            return {{}, UsageError(Help, "name at most one BOOK")};
+        } else {
+            read.Book = arguments[i];
+        }
+    }
+    return read;
+}
+
+QStringList ArgumentsOf(int argc, const char* const* argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -30,20 +68,18 @@ int main(int argc, char** argv)
     KeepFreedMemoryForReuse();
     if (const auto status = AnswerStandardOptions(Help, argc, argv))
         return *status;
+    // Starting Qt opens the display: a bad option is told before, so that it
+    // is a usage error also where no display can be opened.
+    if (const Arguments early = ReadArguments(ArgumentsOf(argc, argv), true); early.Status)
+        return *early.Status;
     PreferXWayland(argc, argv);
     QApplication app(argc, argv);
     NoteFrameEvent("qt");
-    // Qt took its own options out of the list; what is left is ours.
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    QString book;
-    for (const QString& argument : arguments) {
-        if (IsOption(argument.toStdString()))
-            return UsageError(Help, "unknown option " + argument.toStdString());
-        if (!book.isEmpty())
-            return UsageError(Help, "name at most one BOOK");
-        book = argument;
-    }
-    TFrm_Main window(book);
+    // Qt took out the options it knows on this platform; what is left is ours.
+    const Arguments arguments = ReadArguments(QCoreApplication::arguments().mid(1), false);
+    if (arguments.Status)
+        return *arguments.Status;
+    TFrm_Main window(arguments.Book);
     NoteFrameEvent("created");
     // No book to show: its message was shown, nothing opens.
     if (window.StartupResult() == TStartupResult::FormatError || window.StartupResult() == TStartupResult::NotOpened)

@@ -34,6 +34,9 @@ public:
     // says which letters the bytes are.
     [[nodiscard]] const QString& Caption() const { return FCaption; }
     void SetCaption(const QString& caption);
+    // The caption as the page shows it: its line breaks, decoded by the
+    // font's character set.
+    [[nodiscard]] QString DisplayText() const;
     [[nodiscard]] const TFont& Font() const { return FFont; }
     void SetFont(const TFont& font);
     // 0 left, 1 right, 2 centred; other values draw as left.
@@ -60,8 +63,6 @@ public:
 
 private:
     void ReadFontKeys();
-    // The caption with its line breaks, decoded by the font's character set.
-    [[nodiscard]] QString DisplayText() const;
     // The canvas font: the object's font scaled by the control's width.
     [[nodiscard]] TFont ScaledFont() const;
     void DrawRotated(TCanvas& canvas, const TRect& textRect, const QString& text);

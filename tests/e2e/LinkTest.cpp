@@ -2,7 +2,8 @@
 // character cells, presses follow internal, mail and web links, a press on
 // another object still turns the page and a press on empty paper does
 // nothing. Stub xdg-open and xdg-email programs first on PATH record the
-// addresses the reader hands to the desktop.
+// addresses the reader hands to the desktop. Spread 3 is named "l’ete" in the
+// index's Windows-1252.
 
 #include "XSession.h"
 
@@ -37,6 +38,9 @@ QByteArray Page(const char* colour, const QRect& paper, const QByteArray& object
 constexpr QRect MailLink(450, 60, 300, 30);
 constexpr QRect WebLink(450, 110, 300, 30);
 constexpr QRect InternalLink(450, 160, 300, 30);
+constexpr QRect QuoteWebLink(450, 200, 300, 30);     // byte 0x92 in Windows-1252
+constexpr QRect CyrillicWebLink(450, 240, 300, 30);  // bytes in Windows-1251
+constexpr QRect QuoteInternalLink(450, 280, 300, 30);
 constexpr QRect PlainText(550, 420, 200, 40);  // on spread 2, in the lower right quarter
 constexpr QRect CornerText(5, 525, 70, 70);    // on spread 2, in the bottom-left corner square
 constexpr QPoint EmptyPaper(620, 350);         // lower right quarter, no object of the current layer
@@ -83,16 +87,19 @@ protected:
         const QByteArray cover =
             Page("White", QRect(400, 0, 400, 600),
                  Text(MailLink, "  Caption=reader@example.com\r\n") + Text(WebLink, "  Caption=HTTP://Example.org/Path\r\n") +
-                     Text(InternalLink, "  Name=Link1,TWO.seb\r\n  Caption=Go to two\r\n"));
+                     Text(InternalLink, "  Name=Link1,TWO.seb\r\n  Caption=Go to two\r\n") +
+                     Text(QuoteWebLink, "  Caption=http://example.org/l\x92" "ete\r\n") +
+                     Text(CyrillicWebLink, "  Caption=http://example.org/\xcf\xf0\xe8\r\n  FontCharset=204\r\n") +
+                     Text(QuoteInternalLink, "  Name=Link2,L\x92" "ETE.seb\r\n  Caption=Summer\r\n"));
         const QString book = PackBook(
-            FSession, {{"index.seb", "cover.seb\r\none.seb\r\ntwo.seb\r\nthree.seb\r\nback.seb\r\n"
+            FSession, {{"index.seb", "cover.seb\r\none.seb\r\ntwo.seb\r\nl\x92" "ete.seb\r\nback.seb\r\n"
                                      "Template=Classic,00000000FFFFFF\r\n"},
                        {"cover.seb", cover},
                        {"one.seb", Page("Lime", QRect(0, 0, 800, 600), "")},
                        {"two.seb", Page("Yellow", QRect(0, 0, 800, 600), Text(PlainText, "  Caption=Plain words\r\n") +
                                                       Text(CornerText, "  Caption=Corner\r\n"))},
                        // Paper on the current layer: every press on it reaches the turn.
-                       {"three.seb", "Scale 800,600\r\nObject Box\r\n  X1=0\r\n  Y1=0\r\n  X2=800\r\n  Y2=600\r\n"
+                       {QString::fromUtf8("l\xe2\x80\x99" "ete.seb"), "Scale 800,600\r\nObject Box\r\n  X1=0\r\n  Y1=0\r\n  X2=800\r\n  Y2=600\r\n"
                                      "  BrushColor=Aqua\r\n  BrushStyle=0\r\nEnd\r\n"},
                        {"back.seb", Page("Fuchsia", QRect(0, 0, 400, 600), "")}});
 
@@ -199,6 +206,22 @@ TEST_F(LinkTest, AfterARestTheBookLightsLinksAndTurnsAsBefore)
     QThread::msleep(4500);
     FSession.Key(*FSession.WaitForWindow(BookWindow, WindowTimeoutMs), QStringLiteral("Left"));
     EXPECT_EQ(WaitForSpread(1), 1) << "the page did not turn after a rest";
+}
+
+// Captions and names hold a script's bytes: the address opened is the one
+// the page shows, and a link finds a spread named with a Windows-1252 letter.
+TEST_F(LinkTest, LinksWithWindows1252LettersLeadWhereThePageShows)
+{
+    Click(QuoteWebLink.center());
+    EXPECT_TRUE(WaitUntil([&] { return Opened().count('\n') == 1; }, ScreenTimeoutMs));
+    Click(CyrillicWebLink.center());
+    EXPECT_TRUE(WaitUntil([&] { return Opened().count('\n') == 2; }, ScreenTimeoutMs));
+    EXPECT_EQ(QString::fromUtf8(Opened()), QString::fromUtf8("xdg-open [http://example.org/l\xe2\x80\x99" "ete]\n"
+                                                             "xdg-open [http://example.org/\xd0\x9f\xd1\x80\xd0\xb8]\n"))
+        << "the address opened is not the one the page shows";
+
+    Click(QuoteInternalLink.center());
+    EXPECT_EQ(WaitForSpread(3), 3) << "the link to \"l\u2019ete\" did not show its spread";
 }
 
 TEST_F(LinkTest, PressesFollowLinksAndPassOtherObjectsToTheTurn)

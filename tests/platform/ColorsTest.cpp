@@ -12,7 +12,7 @@ struct ColorCase {
 
 class ColorConversion : public ::testing::TestWithParam<ColorCase> {};
 
-TEST_P(ColorConversion, DesignColourGivesOpaqueQRgb)
+TEST_P(ColorConversion, ScriptColourGivesOpaqueQRgb)
 {
     EXPECT_EQ(ToQRgb(GetParam().color), GetParam().rgb) << GetParam().name;
 }
@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ColorConversion,
                                            ColorCase{"tooltip background", clInfoBk, 0xFFFFFFE1},
                                            ColorCase{"unknown system index", static_cast<TColor>(0xFF0000FE), 0xFF000000}));
 
-TEST(Colors, QRgbBackToDesignColourIgnoresAlpha)
+TEST(Colors, QRgbBackToScriptColourIgnoresAlpha)
 {
     EXPECT_EQ(FromQRgb(0x80123456), 0x563412);
     EXPECT_EQ(FromQRgb(qRgb(128, 128, 128)), SeeThroughGrey);

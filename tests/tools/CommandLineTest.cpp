@@ -26,9 +26,11 @@ struct ProgramRun {
     QString Errors;
 };
 
-ProgramRun RunProgram(const QString& program, const QStringList& arguments)
+ProgramRun RunProgram(const QString& program, const QStringList& arguments,
+                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     if (!process.waitForFinished(60000))
         return {};
@@ -68,5 +70,35 @@ INSTANTIATE_TEST_SUITE_P(EveryProgram, CommandLine, ::testing::ValuesIn(Programs
                              QString name = QString::fromLatin1(info.param.Name);
                              return name.remove(u'-').toStdString();
                          });
+
+struct ReaderArguments {
+    const char* Name;
+    QStringList Arguments;
+    const char* Says;
+};
+
+class ReaderWithoutDisplay : public ::testing::TestWithParam<ReaderArguments> {};
+
+// Starting Qt opens the display; a bad command line is told before that.
+TEST_P(ReaderWithoutDisplay, BadArgumentsGiveTheUsageAndStatusTwo)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    const ProgramRun run = RunProgram(QUIRN_READER, GetParam().Arguments, environment);
+    EXPECT_EQ(run.ExitCode, 2) << run.Errors.toStdString();
+    EXPECT_TRUE(run.Out.isEmpty()) << run.Out.toStdString();
+    EXPECT_TRUE(run.Errors.startsWith(QStringLiteral("quirn: %1\nUsage: quirn ").arg(GetParam().Says)))
+        << run.Errors.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ReaderWithoutDisplay,
+    ::testing::Values(ReaderArguments{"UnknownOption", {"--bogus"}, "unknown option --bogus"},
+                      // Qt's options are passed over with their values.
+                      ReaderArguments{"AfterQtOptions", {"-platform", "xcb", "-reverse", "a.book", "-x"},
+                                      "unknown option -x"},
+                      ReaderArguments{"TwoBooks", {"a.book", "b.book"}, "name at most one BOOK"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -140,6 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "middle.seb:12: warning", "20000 points are more than the 16384"},
         BrokenBook {"LinkToNoSpread", [](LintBook& b) { b.Append("middle.seb", TextObject("Link,nowhere.seb", "Go")); },
                     "middle.seb:11: error", "\"nowhere\""},
+        BrokenBook {"LinkToNoSpreadNamesItAsThePageShows",
+                    [](LintBook& b) { b.Append("middle.seb", TextObject("Link,l\x91" "ete.seb", "Go")); },
+                    "middle.seb:11: error", "\"l\xe2\x80\x98" "ete\""},
         BrokenBook {"HttpsIsNoLink",
                     [](LintBook& b) { b.Append("middle.seb", TextObject("Site", "https://example.org")); },
                     "middle.seb:11: warning", "only http://"},
@@ -161,6 +164,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(QuirnLintDemo, TheDemoBookIsClean)
 {
     const LintRun run = RunLint(QUIRN_SOURCE_DIR "/examples/demo-book");
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_TRUE(run.Lines.isEmpty()) << run.Lines.join('\n').toStdString();
+}
+
+TEST(QuirnLintLinks, ALinkFindsASpreadWhoseNameHoldsAWindows1252Letter)
+{
+    // The index names "l’ete" in its own code page; the script's file name is UTF-8.
+    LintBook book;
+    WriteFile(book.Dir + "index.seb", "cover.seb\nl\x92" "ete.seb\nback.seb\nTemplate=Plain,00000000FFFFFF\n");
+    ASSERT_TRUE(QFile::rename(book.Dir + "middle.seb", book.Dir + QString::fromUtf8("l\xe2\x80\x99" "ete.seb")));
+    book.Append("cover.seb", TextObject("Link,L\x92" "ETE.seb", "Summer"));
+    const LintRun run = RunLint(book.Dir);
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_TRUE(run.Lines.isEmpty()) << run.Lines.join('\n').toStdString();
 }

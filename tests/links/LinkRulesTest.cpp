@@ -84,19 +84,22 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"", "Plain words", LinkKind::None, false, ""}));
 
 struct LinkTextCase {
-    const char* Name;
-    const char* Text;
-    int Target;  // in Pages below
+    const char* Name;  // the script's bytes
+    const char* Text;  // UTF-8
+    int Target;        // in Pages below
 };
 
-const QStringList Pages{"cover", "Spread1", "spread2", "spread2", "back"};
+// Page names as the index's Windows-1252 bytes decode: "l’ete", "Œuvre", "café".
+const QStringList Pages{"cover", "Spread1", "spread2", "spread2", "back",
+                        QString::fromUtf8("l\xe2\x80\x99" "ete"), QString::fromUtf8("\xc5\x92" "uvre"),
+                        QString::fromUtf8("caf\xc3\xa9")};
 
 class InternalLinks : public ::testing::TestWithParam<LinkTextCase> {};
 
 TEST_P(InternalLinks, NameTheSpreadAfterTheFirstCommaLessFourCharacters)
 {
     const LinkTextCase c = GetParam();
-    const QString name = QString::fromUtf8(c.Name);
+    const QString name = QString::fromLatin1(c.Name);
     EXPECT_EQ(InternalLinkText(name), QString::fromUtf8(c.Text));
     EXPECT_EQ(InternalLinkTarget(name, Pages), c.Target);
 }
@@ -109,6 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkTextCase{"Link,cover", "c", -1},
                       LinkTextCase{"Link,abc", "", -1},                 // shorter than 4: nothing left
                       LinkTextCase{"Link spread2.seb", "", -1},         // no comma
-                      LinkTextCase{"Link,nowhere.seb", "nowhere", -1}));
+                      LinkTextCase{"Link,nowhere.seb", "nowhere", -1},
+                      // Bytes 0x80 to 0x9F are Windows-1252 letters, as in the index.
+                      LinkTextCase{"Link,l\x92" "ete.seb", "l\xe2\x80\x99" "ete", 5},
+                      LinkTextCase{"Link,L\x92" "ETE.seb", "L\xe2\x80\x99" "ETE", 5},
+                      LinkTextCase{"Link,l\x91" "ete.seb", "l\xe2\x80\x98" "ete", -1},  // the other quote
+                      LinkTextCase{"Link,\x9c" "UVRE.seb", "\xc5\x93" "UVRE", 6},      // small oe, capital OE
+                      LinkTextCase{"Link,CAF\xc9.seb", "CAF\xc3\x89", 7}));
 
 } // namespace
