@@ -11,6 +11,7 @@ struct Utf8Case {
     QByteArray Authored;
     QByteArray Stored;
     bool FromUtf8;
+    friend void PrintTo(const Utf8Case& c, std::ostream* out) { *out << c.Name; }
 };
 
 class Utf8Script : public ::testing::TestWithParam<Utf8Case> {};
