@@ -17,7 +17,7 @@ struct PackInput {
     std::filesystem::path BookDir;
     // How a spread's script is stored, given its file and the file's bytes;
     // unset: as it is. May throw EBadPackInput.
-    std::function<std::string(const std::filesystem::path& script, std::string bytes)> PageScript;
+    std::function<std::string(const std::filesystem::path& script, std::string bytes)> PageScript = {};
 };
 
 // The payload of `files` (entries one after another) followed by its trailer.
