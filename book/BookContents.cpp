@@ -128,7 +128,7 @@ std::vector<StoredFile> CollectBook(const fs::path& bookDir, const fs::path& mus
         const fs::path script = SourcePath(bookDir, name + ".seb");
         if (!IsRegularFile(script))
             throw EBadPackInput("the page " + Quoted(name) + " has no script " + script.string());
-        files.push_back({name + ".ebp", name + ".seb", script, {}});
+        files.push_back({name + ".ebp", name + ".seb", script, {}, true});
     }
     if (!music.empty()) {
         if (!IsRegularFile(music))

@@ -31,6 +31,7 @@ struct StoredFile {
     std::string StoredName;  // FNAME of the gzip member; empty: stored as it is
     std::filesystem::path Source;
     std::optional<std::string> Content;  // stored instead of Source's bytes when set
+    bool PageScript = false;             // a spread's plan script
 };
 
 // The index text as the book stores it: in Windows-1252. An index in UTF-8

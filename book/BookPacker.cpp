@@ -22,7 +22,12 @@ std::string PayloadOf(const std::vector<StoredFile>& files)
 
 void PackBook(const PackInput& input)
 {
-    const std::vector<StoredFile> files = CollectBook(input.BookDir, input.Music);
+    std::vector<StoredFile> files = CollectBook(input.BookDir, input.Music);
+    if (input.PageScript) {
+        for (StoredFile& file : files)
+            if (file.PageScript)
+                file.Content = input.PageScript(file.Source, ReadWholeFile(file.Source));
+    }
     const std::string program = ReadWholeFile(input.Reader);
     const std::string payload = PayloadOf(files);
 

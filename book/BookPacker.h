@@ -6,6 +6,7 @@
 #include "book/Forward.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ struct PackInput {
     std::filesystem::path Music;    // empty: no background music
     std::filesystem::path Out;
     std::filesystem::path BookDir;
+    // How a spread's script is stored, given its file and the file's bytes;
+    // unset: as it is. May throw EBadPackInput.
+    std::function<std::string(const std::filesystem::path& script, std::string bytes)> PageScript = {};
 };
 
 // The payload of `files` (entries one after another) followed by its trailer.

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <variant>
 
 namespace {
 
@@ -38,9 +39,9 @@ TPlanObject* SingleSelected(const TCorvanPlan& plan)
 
 } // namespace
 
-EditorWindow::EditorWindow(const QString& fileName, bool crLf)
+EditorWindow::EditorWindow(const QString& fileName, const ScriptForm& form)
     : FFileName(fileName)
-    , FCrLf(crLf)
+    , FForm(form)
 {
     auto* planView = new QScrollArea(this); // owned by the window
     FPlan = new TCorvanPlan(planView);
@@ -51,7 +52,7 @@ EditorWindow::EditorWindow(const QString& fileName, bool crLf)
 
     auto* side = new QSplitter(Qt::Vertical); // owned by the dock below
     FLayers = new LayerPanel(*FPlan, side);
-    FProperties = new PropertyPanel(side);
+    FProperties = new PropertyPanel(side, FForm.Utf8);
     side->setStretchFactor(1, 1);
     auto* dock = new QDockWidget(tr("Layers and properties"), this); // owned by the window
     dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
@@ -161,7 +162,7 @@ void EditorWindow::StepHistory(bool forward)
 
 bool EditorWindow::Save()
 {
-    const QString failure = SaveScriptFile(FFileName, FHistory.Current(), FCrLf);
+    const QString failure = SaveScriptFile(FFileName, FHistory.Current(), FForm);
     if (!failure.isEmpty()) {
         ShowFailure(failure);
         return false;
@@ -172,12 +173,19 @@ bool EditorWindow::Save()
     return true;
 }
 
-void EditorWindow::ApplyProperties(const QStringList& lines)
+void EditorWindow::ApplyProperties(const QStringList& typed)
 {
     TPlanObject* object = SingleSelected(*FPlan);
     if (!object)
         return;
-    if (const std::optional<QString> refusal = ApplyPropertyLines(*object, lines)) {
+    std::variant<QStringList, QString> lines = typed;
+    if (FForm.Utf8)
+        lines = LinesAsStored(object->GetTypeName(), typed);
+    if (const QString* lacking = std::get_if<QString>(&lines)) {
+        ShowFailure(tr("Not applied: line %1").arg(*lacking));
+        return;
+    }
+    if (const std::optional<QString> refusal = ApplyPropertyLines(*object, std::get<QStringList>(lines))) {
         ShowFailure(tr("Not applied: %1").arg(*refusal));
         FPlan->Repaint();
         return;

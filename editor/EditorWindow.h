@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditHistory.h"
+#include "editor/ScriptFile.h"
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
@@ -21,8 +22,8 @@ class TCorvanPlan;
 class EditorWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // Saving writes the lines ending in CR LF when `crLf`, as the file had them.
-    EditorWindow(const QString& fileName, bool crLf);
+    // Saving writes the file back in its `form`.
+    EditorWindow(const QString& fileName, const ScriptForm& form);
 
     // Reads the script's lines into the plan; answers the message of the line
     // that stopped reading, or an empty string. The window must not be shown
@@ -44,7 +45,7 @@ private:
     // Undo (forward false) or redo one step; says so when there is none.
     void StepHistory(bool forward);
     bool Save();
-    void ApplyProperties(const QStringList& lines);
+    void ApplyProperties(const QStringList& typed);
     // A refusal or failure: said in the status bar, and kept there.
     void ShowFailure(const QString& message);
     // Panels, title and plan size after the plan changed.
@@ -54,7 +55,7 @@ private:
     void FitToPlan();
 
     QString FFileName;
-    bool FCrLf;
+    ScriptForm FForm;
     EditHistory FHistory{QStringList()};  // replaced by Load
     std::optional<QPoint> FPressedAt;     // the plan point of the last press
     TCorvanPlan* FPlan;          // owned by the plan view, as Qt parent

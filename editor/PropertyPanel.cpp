@@ -1,5 +1,6 @@
 #include "editor/PropertyPanel.h"
 
+#include "editor/ScriptFile.h"
 #include "plan/objects/PlanObject.h"
 
 #include <QFontDatabase>
@@ -9,8 +10,9 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-PropertyPanel::PropertyPanel(QWidget* parent)
+PropertyPanel::PropertyPanel(QWidget* parent, bool asTyped)
     : QWidget(parent)
+    , FAsTyped(asTyped)
     , FTitle(new QLabel(this))
     , FLines(new QPlainTextEdit(this))
     , FApply(new QPushButton(tr("Apply"), this))
@@ -41,7 +43,8 @@ void PropertyPanel::ShowObject(TPlanObject* object)
     }
     object->StoreProperties();
     FTitle->setText(QStringLiteral("Object %1").arg(object->GetTypeName()));
-    FLines->setPlainText(object->Properties().Lines().join(u'\n'));
+    const QStringList& lines = object->Properties().Lines();
+    FLines->setPlainText((FAsTyped ? LinesAsTyped(object->GetTypeName(), lines) : lines).join(u'\n'));
     FLines->setEnabled(true);
     FApply->setEnabled(true);
 }

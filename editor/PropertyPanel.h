@@ -13,7 +13,9 @@ class TPlanObject;
 class PropertyPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit PropertyPanel(QWidget* parent);
+    // `asTyped`: the script is UTF-8, and its lines are shown and taken as
+    // letters rather than as the bytes of their code pages.
+    PropertyPanel(QWidget* parent, bool asTyped);
 
     // Shows the object's lines as the script writer writes them; nullptr
     // shows nothing and disables editing.
@@ -25,6 +27,7 @@ signals:
 private:
     void RequestApply();
 
+    bool FAsTyped;
     QLabel* FTitle;          // owned by this widget, as Qt parent
     QPlainTextEdit* FLines;  // likewise
     QPushButton* FApply;     // likewise

@@ -1,6 +1,7 @@
 #include "lint/ScriptCheck.h"
 
 #include "plan/CorvanPlan.h"
+#include "plan/Utf8Scripts.h"
 
 #include <exception>
 
@@ -17,7 +18,11 @@ std::vector<ReadObject> ReadScript(TCorvanPlan& plan, const std::filesystem::pat
                                           : problem.Message.toStdString()});
     };
     try {
-        plan.LoadFromFile(QString::fromStdString(file));
+        // As the book will hold it: a script typed in UTF-8 is packed in code pages.
+        const AuthoredScript authored = ReadAuthoredScript(QString::fromStdString(file));
+        for (const ScriptTextFault& fault : authored.Faults)
+            findings.push_back({file, fault.Line, Severity::Error, fault.Message.toStdString()});
+        plan.LoadScript(authored.Script);
     } catch (const std::exception& error) {
         // A stop was reported with its line; anything else (an unreadable
         // file) is reported here.

@@ -1,6 +1,7 @@
 #pragma once
-// A page script read as the reader reads a spread, with what the reader
-// stops on or silently skips.
+// A page script read as the reader reads the spread a book holds (a script
+// typed in UTF-8 converted as it is packed), with what the reader stops on or
+// silently skips.
 
 #include "lint/Findings.h"
 

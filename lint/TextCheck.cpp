@@ -33,11 +33,13 @@ void CheckCaptions(const std::vector<ReadObject>& objects, const std::string& fi
                                 "the caption holds bytes that are no letters of its font's code page (character set "
                                     + std::to_string(charset) + "); they show as boxes"});
         } else if (HoldsHighBytes(bytes) && IsValidUtf8(bytes.toStdString())) {
-            // Letters typed in UTF-8 come out as two or three other letters.
+            // Letters typed in UTF-8 come out as two or three other letters:
+            // a script converts only when all of it is UTF-8.
             findings.push_back({file, read.Line, Severity::Warning,
-                                "the caption is UTF-8 text, but its font's code page (character set "
+                                "the caption is UTF-8 text in a script that is not all UTF-8, so its font's code page "
+                                "(character set "
                                     + std::to_string(charset) + ") shows it as \"" + shown.toStdString()
-                                    + "\"; save the script in that code page"});
+                                    + "\"; save the whole script in UTF-8"});
         }
     }
 }

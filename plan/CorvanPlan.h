@@ -229,6 +229,8 @@ public:
         bool Missing = false;  // the failure is that there is no such file
     };
     [[nodiscard]] static ScriptBytes ReadScriptBytes(const QString& fileName);
+    // LoadFromFile with the file already read.
+    void LoadScript(const ScriptBytes& script);
     // Splits 8-bit text into lines at CR LF, LF or CR; a NUL ends the text.
     static QStringList SplitScriptText(const QByteArray& bytes);
     // After the component was restored with its stored PlanStrings lines.

@@ -485,7 +485,11 @@ TCorvanPlan::ScriptBytes TCorvanPlan::ReadScriptBytes(const QString& fileName)
 
 void TCorvanPlan::LoadFromFile(const QString& fileName)
 {
-    const ScriptBytes script = ReadScriptBytes(fileName);
+    LoadScript(ReadScriptBytes(fileName));
+}
+
+void TCorvanPlan::LoadScript(const ScriptBytes& script)
+{
     if (script.Missing)
         throw ECorvanPlanException(script.Failure);
 

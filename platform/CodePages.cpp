@@ -1,6 +1,7 @@
 #include "platform/CodePages.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <iterator>
@@ -49,6 +50,21 @@ QStringDecoder& DecoderFor(const char* codePage)
     return decoders.emplace(codePage, std::move(decoder)).first->second;
 }
 
+// As DecoderFor, for the other direction.
+QStringEncoder& EncoderFor(const char* codePage)
+{
+    thread_local std::map<const char*, QStringEncoder> encoders;
+    auto found = encoders.find(codePage);
+    if (found != encoders.end())
+        return found->second;
+    QStringEncoder encoder(codePage, QStringConverter::Flag::Stateless);
+    if (!encoder.isValid())
+        encoder = QStringEncoder(Windows1252, QStringConverter::Flag::Stateless);
+    if (!encoder.isValid())
+        encoder = QStringEncoder(QStringConverter::Latin1, QStringConverter::Flag::Stateless);
+    return encoders.emplace(codePage, std::move(encoder)).first->second;
+}
+
 }  // namespace
 
 QString DecodeCharsetText(QByteArrayView bytes, int charset)
@@ -56,4 +72,21 @@ QString DecodeCharsetText(QByteArrayView bytes, int charset)
     if (charset == SymbolCharset)
         return QString::fromLatin1(bytes);
     return DecoderFor(CodePageOf(charset)).decode(bytes);
+}
+
+std::optional<QByteArray> EncodeCharsetText(const QString& text, int charset)
+{
+    QByteArray bytes;
+    if (charset == SymbolCharset) {
+        if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; }))
+            return std::nullopt;
+        bytes = text.toLatin1();
+    } else {
+        bytes = EncoderFor(CodePageOf(charset)).encode(text);
+    }
+    // A converter puts a substitute or a best fit where its code page has no
+    // letter; decoding back shows that, whatever the converter reports.
+    if (DecodeCharsetText(bytes, charset) != text)
+        return std::nullopt;
+    return bytes;
 }

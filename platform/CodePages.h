@@ -3,8 +3,11 @@
 // Text as its author typed it: a script keeps 8-bit bytes, and what letters
 // they are depends on the code page that the font's character set selects.
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+
+#include <optional>
 
 // `bytes` decoded with the Windows code page of character set `charset`
 // (0 and 1 Windows-1252, 128 Shift-JIS, 204 Windows-1251, ...). A character
@@ -12,3 +15,8 @@
 // as Windows-1252; the symbol set (2) keeps each byte as the code the symbol
 // font maps. Bytes that are no letter of the code page become U+FFFD.
 [[nodiscard]] QString DecodeCharsetText(QByteArrayView bytes, int charset);
+
+// The inverse: `text` in the code page of character set `charset`, so that
+// DecodeCharsetText gives it back; nothing when the code page lacks one of
+// its letters (no look-alike is put in its place).
+[[nodiscard]] std::optional<QByteArray> EncodeCharsetText(const QString& text, int charset);

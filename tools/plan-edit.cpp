@@ -4,7 +4,8 @@
 //
 // The window shows the plan at its scale. Click selects, Ctrl-click adds,
 // dragging moves the selection, a handle resizes; keys move, delete, clone and
-// restack; Ctrl+S writes the script back in its canonical form.
+// restack; Ctrl+S writes the script back in its canonical form (in UTF-8 when
+// it was typed so).
 
 #include "cli/CommandLine.h"
 #include "editor/EditorWindow.h"
@@ -28,12 +29,15 @@ const ProgramHelp Help{"plan-edit", "SCRIPT",
                        "  Ctrl+D           clone the selection\n"
                        "  Page Up/Down     raise or lower the selection in its layer\n"
                        "  Ctrl+Z           undo; Ctrl+Shift+Z redo\n"
-                       "  Ctrl+S           save, in the canonical form plan-fmt prints\n"
+                       "  Ctrl+S           save, in the canonical form plan-fmt prints (a script\n"
+                       "                   typed in UTF-8 is shown as a book packs it and saved\n"
+                       "                   in UTF-8 again)\n"
                        "The side panel switches layers visible and locked, and edits the\n"
                        "selected object's property lines (Apply or Ctrl+Return).\n"
                        "\n"
-                       "Exit status: 0 closed; 1 SCRIPT cannot be read, or reading it stops on\n"
-                       "an error (nothing is opened then, so nothing of it can be lost); 2 bad usage.\n"};
+                       "Exit status: 0 closed; 1 SCRIPT cannot be read, reading it stops on an\n"
+                       "error, or it is UTF-8 with a letter its code page lacks (nothing is opened\n"
+                       "then, so nothing of it can be lost); 2 bad usage.\n"};
 
 void PrintError(const QString& message)
 {
@@ -55,7 +59,7 @@ int main(int argc, char** argv)
         return ExitCannotOpen;
     }
     const ScriptFile& file = std::get<ScriptFile>(script);
-    EditorWindow window(fileName, file.CrLf);
+    EditorWindow window(fileName, file.Form);
     if (const QString problem = window.Load(file.Lines); !problem.isEmpty()) {
         PrintError(QStringLiteral("%1:%2").arg(fileName, problem));
         return ExitCannotOpen;

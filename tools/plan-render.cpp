@@ -3,11 +3,13 @@
 //   plan-render [--size WxH] [--color COLOR] SCRIPT OUT.png|OUT.bmp
 //
 // The plan is set up as the book sets up its page component (read-only, black
-// unless --color), reads SCRIPT and is painted at ScaleX x ScaleY pixels, or at
-// WxH. A BMP is written by the plan's own SaveToBitmapFile; a PNG holds the
-// same pixels. Exit codes: 0 done, 1 the output could not be written, 2 bad
-// usage or a script that cannot be read (nothing is written then). A value the
-// reader could not use, and read past, is a warning line on stderr.
+// unless --color), reads SCRIPT as a book packs it (a script typed in UTF-8
+// with its captions in their code pages) and is painted at ScaleX x ScaleY
+// pixels, or at WxH. A BMP is written by the plan's own SaveToBitmapFile; a
+// PNG holds the same pixels. Exit codes: 0 done, 1 the output could not be
+// written, 2 bad usage or a script that cannot be read (nothing is written
+// then). A value the reader could not use, and read past, is a warning line
+// on stderr.
 
 #include "cli/CommandLine.h"
 #include "cli/FontDatabaseWarmUp.h"
@@ -15,6 +17,7 @@
 #include "cli/PngFile.h"
 #include "plan/CorvanPlan.h"
 #include "plan/PlanUtils.h"
+#include "plan/Utf8Scripts.h"
 #include "platform/Bitmap.h"
 #include "platform/Colors.h"
 #include "platform/Graphic.h"
@@ -142,7 +145,13 @@ int main(int argc, char** argv)
             else
                 PrintError(QStringLiteral("%1:%2: warning: %3").arg(script).arg(problem.Line).arg(problem.Message));
         };
-        plan.LoadFromFile(script);
+        // Painted as the book will hold it: a script typed in UTF-8 is packed in code pages.
+        const AuthoredScript authored = ReadAuthoredScript(script);
+        for (const ScriptTextFault& fault : authored.Faults)
+            PrintError(QStringLiteral("%1:%2: error: %3").arg(script).arg(fault.Line).arg(fault.Message));
+        if (!authored.Faults.empty())
+            return ExitReadError;
+        plan.LoadScript(authored.Script);
     } catch (const std::exception& error) {
         const QString message = QString::fromUtf8(error.what());
         PrintError(stopLine > 0 ? QStringLiteral("%1:%2: error: %3").arg(script).arg(stopLine).arg(message) : message);

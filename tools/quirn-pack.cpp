@@ -11,6 +11,7 @@
 #include "cli/CommandLine.h"
 #include "cli/OffscreenQt.h"
 #include "lint/BookLint.h"
+#include "plan/Utf8Scripts.h"
 
 #include <QApplication>
 
@@ -42,8 +43,10 @@ const ProgramHelp Help{
     "  -o OUT             the book program to write; it is made executable.\n"
     "\n"
     "Stored names hold at most 29 bytes (NAME.ebp: NAME at most 25) and no path\n"
-    "separator. Before packing, the book is checked as quirn-lint checks it:\n"
-    "warnings are printed and packing goes on, an error refuses the book.\n"
+    "separator. An index or script saved in UTF-8 is stored in the code pages\n"
+    "the reader reads: names in Windows-1252, each caption in its font's.\n"
+    "Before packing, the book is checked as quirn-lint checks it: warnings are\n"
+    "printed and packing goes on, an error refuses the book.\n"
     "\n"
     "Exit status: 0 packed; 2 bad usage or a book that cannot be packed (one\n"
     "message per problem, and no OUT is left behind).\n"};
@@ -92,6 +95,19 @@ Options ParseCommandLine(int argc, char** argv)
     return options;
 }
 
+// A spread's script as the book stores it: one typed in UTF-8 with its
+// captions and link names in the code pages the reader reads them in. The
+// checks have refused a letter a code page lacks already.
+std::string StoredScript(const fs::path& script, std::string bytes)
+{
+    const ConvertedScript converted = ScriptFromUtf8(QByteArray::fromStdString(bytes));
+    if (!converted.Faults.empty()) {
+        const ScriptTextFault& fault = converted.Faults.front();
+        throw EBadPackInput(script.string() + ":" + std::to_string(fault.Line) + ": " + fault.Message.toStdString());
+    }
+    return converted.Bytes.toStdString();
+}
+
 fs::path FindReader(const Options& options)
 {
     if (!options.Reader.empty()) {
@@ -133,7 +149,7 @@ int main(int argc, char** argv)
             std::cerr << FormatFinding(finding) << "\n";
         if (HasError(findings))
             return ExitBadInput;
-        PackBook({reader, options.Music, options.Out, options.BookDir});
+        PackBook({reader, options.Music, options.Out, options.BookDir, StoredScript});
     } catch (const std::exception& e) {
         std::cerr << "quirn-pack: " << e.what() << "\n";
         return ExitBadInput;

@@ -3,7 +3,8 @@
 //   quirn-sheet [--columns N] [--no-labels] BOOKDIR OUT.png
 //
 // Each spread is rendered as the reader renders it: the script is expanded
-// into a working folder, loaded into a page component set up as the book
+// into a working folder as a book packs it (one typed in UTF-8 with its
+// captions in their code pages), loaded into a page component set up as the book
 // sets up its own, painted at the book's size and split into the halves the
 // reader shows (the cover only its right half, the back only its left). The
 // cells are laid out in rows with the spread's name under each; every link is
@@ -18,6 +19,7 @@
 #include "lint/ScriptCheck.h"
 #include "links/LinkRules.h"
 #include "plan/CorvanPlan.h"
+#include "plan/Utf8Scripts.h"
 #include "plan/objects/Text.h"
 #include "platform/Bitmap.h"
 #include "platform/Colors.h"
@@ -121,10 +123,21 @@ std::vector<Spread> RenderBook(const fs::path& bookDir, const CheckedIndex& inde
     if (!working.isValid())
         throw std::runtime_error("cannot make a working folder: " + working.errorString().toStdString());
     const QString folder = working.path() + QLatin1Char('/');
+    // The script as the book will hold it: one typed in UTF-8 is packed in code pages.
     const auto expand = [&](const QString& name) {
         const QString script = QString::fromStdString((bookDir / fs::path(name.toStdString() + ".seb")).string());
-        if (!QFile::copy(script, folder + name + QStringLiteral(".seb")))
-            throw std::runtime_error("cannot read " + script.toStdString());
+        const AuthoredScript authored = ReadAuthoredScript(script);
+        if (!authored.Script.Failure.isEmpty())
+            throw std::runtime_error(authored.Script.Failure.toStdString());
+        std::string faults;
+        for (const ScriptTextFault& fault : authored.Faults)
+            faults += (faults.empty() ? "" : "\n")
+                      + QStringLiteral("%1:%2: error: %3").arg(script).arg(fault.Line).arg(fault.Message).toStdString();
+        if (!faults.empty())
+            throw std::runtime_error(faults);
+        QFile expanded(folder + name + QStringLiteral(".seb"));
+        if (!expanded.open(QIODevice::WriteOnly) || expanded.write(authored.Script.Bytes) != authored.Script.Bytes.size())
+            throw std::runtime_error("cannot write " + expanded.fileName().toStdString());
     };
 
     TCorvanPlan plan;

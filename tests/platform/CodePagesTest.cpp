@@ -43,6 +43,28 @@ INSTANTIATE_TEST_SUITE_P(
         CharsetCase{"UnknownIsAnsi", 100, "\x80", QString::fromUtf8("\u20AC")}),
     [](const ::testing::TestParamInfo<CharsetCase>& info) { return std::string(info.param.name); });
 
+// Encoding is the inverse: the letters give back the bytes they came from.
+TEST_P(CharsetDecoding, LettersEncodeBackToTheirBytes)
+{
+    const CharsetCase& c = GetParam();
+    EXPECT_EQ(EncodeCharsetText(c.letters, c.charset), std::optional<QByteArray>(c.bytes));
+}
+
+// A letter the code page lacks is refused, never replaced by a substitute or
+// a look-alike.
+TEST(CharsetEncoding, ALetterTheCodePageLacksIsRefused)
+{
+    const struct {
+        int Charset;
+        const char* Letters;
+    } cases[] = {
+        {1, "Caf\u00E9 \u0416"}, {204, "\u00E9"}, {0, "\u0101"}, {161, "\u65E5"}, {2, "\u0416"}, {128, "\u0416\u00E9"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EncodeCharsetText(QString::fromUtf8(c.Letters), c.Charset), std::nullopt)
+            << c.Letters << " in character set " << c.Charset;
+}
+
 // A caption that ends inside a double-byte letter must not change the next
 // caption decoded with the same code page.
 TEST(CharsetDecodingState, HalfALetterDoesNotCarryIntoTheNextCaption)

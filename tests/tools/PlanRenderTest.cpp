@@ -43,6 +43,9 @@ protected:
         QFile stops(Path("stops.seb"));
         ASSERT_TRUE(stops.open(QIODevice::WriteOnly));
         stops.write("Scale 200,100\nObject Nope\nEnd\n");
+        QFile lacks(Path("lacks.seb"));
+        ASSERT_TRUE(lacks.open(QIODevice::WriteOnly));
+        lacks.write("Scale 200,100\nObject Text\n  Caption=\xD0\x96\nEnd\n");  // no Cyrillic in Windows-1252
     }
     QString Path(const char* name) const { return FTemp.filePath(QString::fromLatin1(name)); }
 
@@ -81,6 +84,7 @@ TEST_F(PlanRender, ProblemsExitWithAMessageAndWriteNothing)
     const Case cases[] = {
         {{Path("missing.seb"), Path("out.png")}, 2, "not found"},
         {{Path("stops.seb"), Path("out.png")}, 2, "stops.seb:2: error: Unknown plan object: Nope"},
+        {{Path("lacks.seb"), Path("out.png")}, 2, "lacks.seb:3: error: the caption holds"},
         {{"--color", "Mauve", Path("page.seb"), Path("out.png")}, 2, "Mauve"},
         {{"--size", "0x10", Path("page.seb"), Path("out.png")}, 2, "size"},
         {{Path("page.seb"), Path("out.gif")}, 2, ".png"},
@@ -92,6 +96,34 @@ TEST_F(PlanRender, ProblemsExitWithAMessageAndWriteNothing)
         EXPECT_NE(run.Errors.find(c.message), std::string::npos) << run.Errors;
         EXPECT_FALSE(QFile::exists(Path("out.png")));
     }
+}
+
+// A script typed in UTF-8 is painted as the book will hold it: with each
+// caption in its font's code page.
+TEST_F(PlanRender, AUtf8ScriptPaintsAsItsCodePageTextDoes)
+{
+    const QByteArray script = "Scale 200,100\nObject Text\n  X1=0\n  Y1=0\n  X2=200\n  Y2=50\n  FontSize=14\n  Caption=%1\nEnd\n"
+                              "Object Text\n  X1=0\n  Y1=50\n  X2=200\n  Y2=100\n  FontSize=14\n  FontCharset=204\n"
+                              "  Caption=%2\nEnd\n";
+    const struct {
+        const char* Name;
+        QByteArray Cafe;    // Café – “ok”
+        QByteArray Beetle;  // Жук
+    } forms[] = {{"utf8", "Caf\xC3\xA9 \xE2\x80\x93 \xE2\x80\x9Cok\xE2\x80\x9D", "\xD0\x96\xD1\x83\xD0\xBA"},
+                 {"codepages", "Caf\xE9 \x96 \x93ok\x94", "\xC6\xF3\xEA"}};
+    QImage images[2];
+    for (int i = 0; i < 2; ++i) {
+        const QString seb = Path(forms[i].Name) + ".seb";
+        QFile file(seb);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(script).replace("%1", forms[i].Cafe).replace("%2", forms[i].Beetle));
+        file.close();
+        const RenderRun run = RunRender({seb, Path(forms[i].Name) + ".png"});
+        ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+        images[i] = QImage(Path(forms[i].Name) + ".png").convertToFormat(QImage::Format_RGB32);
+    }
+    ASSERT_FALSE(images[0].isNull());
+    EXPECT_EQ(images[0], images[1]);
 }
 
 // Animated pictures are painted at their first frame: an animated GIF of 100 x

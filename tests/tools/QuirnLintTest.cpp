@@ -146,9 +146,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenBook {"HttpsIsNoLink",
                     [](LintBook& b) { b.Append("middle.seb", TextObject("Site", "https://example.org")); },
                     "middle.seb:11: warning", "only http://"},
+        // UTF-8 in a script that is not all UTF-8 (the comment's byte is Windows-1252).
         BrokenBook {"TextOutsideItsCodePage",
-                    [](LintBook& b) { b.Append("middle.seb", TextObject("Cafe", "Caf\xC3\xA9")); },
+                    [](LintBook& b) { b.Append("middle.seb", TextObject("Cafe", "Caf\xC3\xA9") + "; na\xEFve\n"); },
                     "middle.seb:11: warning", "UTF-8"},
+        BrokenBook {"Utf8LetterTheCodePageLacks",
+                    [](LintBook& b) { b.Append("middle.seb", TextObject("Beetle", "\xD0\x96")); },
+                    "middle.seb:17: error", "holds \"\xD0\x96\", which the code page of its font's character set (1)"},
         BrokenBook {"ObjectOutsideThePage",
                     [](LintBook& b) { b.Append("middle.seb", "Object Box\n  X1=500\n  Y1=10\n  X2=600\n  Y2=20\nEnd\n"); },
                     "middle.seb:11: warning", "outside the page"},
@@ -175,6 +179,20 @@ TEST(QuirnLintLinks, ALinkFindsASpreadWhoseNameHoldsAWindows1252Letter)
     WriteFile(book.Dir + "index.seb", "cover.seb\nl\x92" "ete.seb\nback.seb\nTemplate=Plain,00000000FFFFFF\n");
     ASSERT_TRUE(QFile::rename(book.Dir + "middle.seb", book.Dir + QString::fromUtf8("l\xe2\x80\x99" "ete.seb")));
     book.Append("cover.seb", TextObject("Link,L\x92" "ETE.seb", "Summer"));
+    const LintRun run = RunLint(book.Dir);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_TRUE(run.Lines.isEmpty()) << run.Lines.join('\n').toStdString();
+}
+
+// A book typed in UTF-8 is checked as it will be packed: its captions in
+// their code pages, its links naming the spreads of its UTF-8 index.
+TEST(QuirnLintUtf8, ABookTypedInUtf8IsCheckedAsItIsPacked)
+{
+    LintBook book;
+    WriteFile(book.Dir + "index.seb", "cover.seb\nmiddle.seb\n\xC3\xA9t\xC3\xA9.seb\nback.seb\nTemplate=Plain,00000000FFFFFF\n");
+    WriteFile(book.Dir + QString::fromUtf8("\u00E9t\u00E9.seb"), SoundPage);
+    book.Append("middle.seb", TextObject("Link,\xC3\xA9t\xC3\xA9.seb", "Caf\xC3\xA9 \xE2\x80\x93 \xE2\x80\x9Cok\xE2\x80\x9D")
+                                  + TextObject("Beetle", "\xD0\x96\xD1\x83\xD0\xBA").replace("End", "  FontCharset=204\nEnd"));
     const LintRun run = RunLint(book.Dir);
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_TRUE(run.Lines.isEmpty()) << run.Lines.join('\n').toStdString();

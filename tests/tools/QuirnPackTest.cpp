@@ -131,6 +131,35 @@ TEST_F(QuirnPack, NamesAreStoredInWindows1252AndComeBackAsTyped)
     }
 }
 
+// A script saved in UTF-8 is stored as the reader reads it: each caption in
+// the code page of its font's character set, each link name in Windows-1252;
+// everything else, comments included, as it was typed.
+TEST_F(QuirnPack, AScriptTypedInUtf8IsStoredInTheCodePagesTheReaderReads)
+{
+    WriteFile(Book + "index.seb", "cover.seb\n\xC3\xA9t\xC3\xA9.seb\nback.seb\nTemplate=Plain,00000000FFFFFF\n");
+    WriteFile(Book + QString::fromUtf8("\u00E9t\u00E9.seb"), "Scale 400,300\n");
+    const QByteArray page = "Scale 400,300\r\n"
+                            "; \xC3\x96lfleck\r\n"
+                            "Object Text\r\n  X2=100\r\n  Y2=20\r\n  Name=Link,\xC3\xA9t\xC3\xA9.seb\r\n"
+                            "  Caption=Caf\xC3\xA9 \xE2\x80\x93 \xE2\x80\x9Cok\xE2\x80\x9D\r\nEnd\r\n"
+                            "Object Text\r\n  X2=100\r\n  Y2=20\r\n  FontCharset=204\r\n  Caption=\xD0\x96\xD1\x83\xD0\xBA\r\nEnd\r\n";
+    WriteFile(Book + "cover.seb", page);
+    const PackRun run = RunPack(QUIRN_PACK, {"--reader", Reader, "-o", Out, Book});
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+
+    QTemporaryDir folder;
+    const QString at = folder.path() + "/";
+    ASSERT_EQ(ExtractPayloadFile(Out, at, [](const QString&) {}, [](const QString&) {}), TExtractResult::Extracted);
+    ASSERT_EQ(ExpandEntry(at, "cover", [](const QString&) {}), 0);
+    EXPECT_EQ(ReadFile(at + "cover.seb"),
+              QByteArray("Scale 400,300\r\n"
+                         "; \xC3\x96lfleck\r\n"
+                         "Object Text\r\n  X2=100\r\n  Y2=20\r\n  Name=Link,\xE9t\xE9.seb\r\n"
+                         "  Caption=Caf\xE9 \x96 \x93ok\x94\r\nEnd\r\n"
+                         "Object Text\r\n  X2=100\r\n  Y2=20\r\n  FontCharset=204\r\n  Caption=\xC6\xF3\xEA\r\nEnd\r\n"));
+    EXPECT_EQ(ReadFile(Book + "cover.seb"), page) << "the author's file is left as it was";
+}
+
 struct BadBookCase {
     const char* Label;
     std::function<void(QuirnPack&)> Spoil;
@@ -183,6 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "line 2"},
         BadBookCase {"ExtraNameBeyondTheCodePage",
                      [](QuirnPack& p) { WriteFile(p.Book + QString::fromUtf8("extra/\u65E5.txt"), "x"); }, "Windows-1252"},
+        BadBookCase {"Utf8LetterTheCodePageLacks",
+                     [](QuirnPack& p) { WriteFile(p.Book + "cover.seb", "Scale 400,300\nObject Text\n  Caption=\xD0\x96\nEnd\n"); },
+                     "cover.seb:3: error: the caption holds"},
         BadBookCase {"MissingMusic", [](QuirnPack& p) { QFile::remove(p.Music); }, "music"},
         BadBookCase {"MissingReader", [](QuirnPack& p) { QFile::remove(p.Reader); }, "reader"}),
     [](const auto& info) { return std::string(info.param.Label); });
