@@ -489,11 +489,7 @@ void TCorvanPlan::LoadFromFile(const QString& fileName)
     if (script.Missing)
         throw ECorvanPlanException(script.Failure);
 
-    BeginUpdate();
-    struct EndUpdateGuard {
-        TCorvanPlan& Plan;
-        ~EndUpdateGuard() { Plan.EndUpdate(); }
-    } guard{*this};
+    const TPlanUpdateScope update(*this);
 
     Clear();
     if (!script.Failure.isEmpty())

@@ -4,16 +4,13 @@
 // script names the class whose virtual constructor makes the object.
 
 #include "plan/Forward.h"
+#include "plan/objects/ObjectClasses.h"
 
 #include <QString>
 #include <QStringView>
 
 #include <memory>
 #include <vector>
-
-// The "virtual constructor" of a plan object class: a new object of that class
-// for the plan, not yet placed on a layer (TCorvanPlan::AdoptObject does that).
-using TPlanObjectFactory = std::unique_ptr<TPlanObject> (*)(TCorvanPlan& plan);
 
 struct TPlanObjectInfo {
     TPlanObjectFactory Class = nullptr;
@@ -37,8 +34,3 @@ private:
     TPlanObjectInfoList() = default;
     std::vector<TPlanObjectInfo> FItems;
 };
-
-// Registers the object classes built so far, in the standard order of type
-// words ("Line", "Box", "Circle", "Ellipse", "Text", "Picture", "Polygon",
-// "PolyLine", "TraceLine", "Composite", "AniGif", "AniPicture").
-void RegisterStandardObjectClasses(TPlanObjectInfoList& registry);

@@ -44,7 +44,7 @@ void TPlanCircle::SetRadius(std::int32_t value)
 
 void TPlanCircle::SetPixelRadius(int r)
 {
-    if (Owner().width() <= 0)
+    if (Owner().Width() <= 0)
         return;
     FRadius = ControlToPlanX(r);
 }
@@ -71,7 +71,7 @@ TRegion TPlanCircle::GetRegion() const
     return BoundsEllipse(-(Pen().Width() + HandleSize));
 }
 
-std::unique_ptr<TPlanObject> TPlanCircle::Create(TCorvanPlan& owner) const
+std::unique_ptr<TPlanObject> TPlanCircle::Create(TPlanHost& owner) const
 {
     return std::make_unique<TPlanCircle>(owner);
 }

@@ -32,7 +32,7 @@ int ClampToInt(long double value)
 
 } // namespace
 
-TPlanText::TPlanText(TCorvanPlan& owner)
+TPlanText::TPlanText(TPlanHost& owner)
     : TPlanBox(owner)
     , FFont(owner.Font())
 {
@@ -42,7 +42,7 @@ TPlanText::TPlanText(TCorvanPlan& owner)
     AssignPen(pen);
 }
 
-std::unique_ptr<TPlanObject> TPlanText::Create(TCorvanPlan& owner) const
+std::unique_ptr<TPlanObject> TPlanText::Create(TPlanHost& owner) const
 {
     return std::make_unique<TPlanText>(owner);
 }
@@ -109,7 +109,7 @@ TFont TPlanText::ScaledFont() const
     // a print or a page image scales its own way.
     const int scaleX = Owner().ScaleX();
     if (scaleX > 0)
-        font.SetSize(ClampToInt(static_cast<long double>(FFont.Size()) * Owner().width() / scaleX));
+        font.SetSize(ClampToInt(static_cast<long double>(FFont.Size()) * Owner().Width() / scaleX));
     return font;
 }
 

@@ -16,11 +16,11 @@ public:
     // Longest font name a script may set; longer names are cut.
     static constexpr int MaxFontNameLength = 31;
 
-    explicit TPlanText(TCorvanPlan& owner);
+    explicit TPlanText(TPlanHost& owner);
 
     [[nodiscard]] QString GetTypeName() const override { return QStringLiteral("Text"); }
     [[nodiscard]] bool AcceptsChildren() const override { return false; }
-    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TCorvanPlan& owner) const override;
+    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TPlanHost& owner) const override;
     void Draw(TCanvas& canvas, int width, int height) override;
     void Blink(TimerList::Event* sender) override;
     void StoreProperties() override;
