@@ -136,17 +136,14 @@ public:
     void SetCurrentObject(TPlanObject* object) override;
     // Whether selecting an object raises it (the book's behaviour). An editor
     // turns it off, so that pointing at an object never restacks the page.
-    [[nodiscard]] bool RaisesCurrentObject() const { return FRaisesCurrentObject; }
     void SetRaisesCurrentObject(bool value) { FRaisesCurrentObject = value; }
     [[nodiscard]] TSelectedObjectList& SelectedObjects() { return *FSelectedObjects; }
     [[nodiscard]] const TSelectedObjectList& SelectedObjects() const { return *FSelectedObjects; }
-    [[nodiscard]] QPoint CursorPos() const { return FCursorPos; }
     [[nodiscard]] QPoint MouseDownPoint() const override { return FMouseDownPoint; }
     [[nodiscard]] SizingHandle GrabbedHandle() const override { return FGrabbedHandle; }
     [[nodiscard]] TPlanObject* ObjectUnderCursor() const { return FObjectUnderCursor; }
     [[nodiscard]] TPlanObject* LastObjectUnderCursor() const { return FLastObjectUnderCursor; }
     [[nodiscard]] bool Dragging() const { return FDragging; }
-    [[nodiscard]] bool Moved() const { return FMoved; }
     [[nodiscard]] int UpdateCount() const override { return FUpdateCount; }
     [[nodiscard]] const QStringList& PlanLines() const { return FPlanLines; }
     // True from the start of destruction on: invalidation and resizing are skipped.

@@ -27,8 +27,6 @@ public:
     void Register(const QString& typeName, TPlanObjectFactory factory);
     // The class registered last under `typeName` (ignoring case), or nullptr.
     [[nodiscard]] TPlanObjectFactory FindClass(QStringView typeName) const;
-    [[nodiscard]] int Count() const { return static_cast<int>(FItems.size()); }
-    [[nodiscard]] const TPlanObjectInfo& Item(int index) const { return FItems[index]; }
 
 private:
     TPlanObjectInfoList() = default;

@@ -37,11 +37,6 @@ void TPlanCircle::SetY(std::int32_t value)
     SetCoordinate(FY, value);
 }
 
-void TPlanCircle::SetRadius(std::int32_t value)
-{
-    SetCoordinate(FRadius, value);
-}
-
 void TPlanCircle::SetPixelRadius(int r)
 {
     if (Owner().Width() <= 0)

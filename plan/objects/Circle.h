@@ -19,7 +19,6 @@ public:
     // Each invalidates before and after a change.
     void SetX(std::int32_t value);
     void SetY(std::int32_t value);
-    void SetRadius(std::int32_t value);
     // The centre and radius in control pixels.
     [[nodiscard]] QPoint GetCentre() const { return ToControl(FX, FY); }
     void SetCentre(QPoint p) { StoreControlPoint(p, FX, FY); }

@@ -106,7 +106,6 @@ public:
     // --- Fields -----------------------------------------------------------------
     [[nodiscard]] std::int32_t ID() const { return FID; }
     [[nodiscard]] const QString& Name() const { return FName; }
-    void SetID(std::int32_t id) { FID = id; }
     void SetName(const QString& name) { FName = name; }
     [[nodiscard]] bool Selected() const { return FSelected; }
     [[nodiscard]] const TPen& Pen() const { return FPen; }
@@ -115,7 +114,6 @@ public:
     [[nodiscard]] bool Visible() const { return FVisible; }
     void SetVisible(bool value);
     [[nodiscard]] bool Resizable() const { return FResizable; }
-    [[nodiscard]] bool Deleting() const { return FDeleting; }
     [[nodiscard]] bool ReadOnly() const { return FReadOnly; }
     // Locking the plan's current object deselects it.
     void SetReadOnly(bool value);

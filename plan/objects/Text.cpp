@@ -47,12 +47,6 @@ std::unique_ptr<TPlanObject> TPlanText::Create(TPlanHost& owner) const
     return std::make_unique<TPlanText>(owner);
 }
 
-void TPlanText::SetCaption(const QString& caption)
-{
-    FCaption = caption;
-    Invalidate();
-}
-
 void TPlanText::SetFont(const TFont& font)
 {
     FFont = font;

@@ -33,7 +33,6 @@ public:
     // script carries it, one byte per character; the font's character set
     // says which letters the bytes are.
     [[nodiscard]] const QString& Caption() const { return FCaption; }
-    void SetCaption(const QString& caption);
     [[nodiscard]] const TFont& Font() const { return FFont; }
     void SetFont(const TFont& font);
     // 0 left, 1 right, 2 centred; other values draw as left.
