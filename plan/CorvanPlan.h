@@ -4,13 +4,14 @@
 // object types, the selection list, the image libraries and the timer list.
 // One plan is a drawing of ordered layers of plan objects, read from and
 // written to a plan script. This unit header brings in the parts, each in its
-// own header: PlanLayers.h, TypeRegistry.h and SelectedObjectList.h. The
-// component's implementation is split by job: PlanComponent.cpp (state,
-// properties, events, Clear, updates), PlanPointer.cpp, PlanTimers.cpp,
-// Painting.cpp, StandardLibraries.cpp, ScriptReader.cpp and ScriptWriter.cpp
-// (writing scripts, PlanStrings, Assign).
+// own header: PlanHost.h (what the objects see of the plan), PlanLayers.h,
+// TypeRegistry.h and SelectedObjectList.h. The component's implementation is
+// split by job: PlanComponent.cpp (state, properties, events, Clear, updates),
+// PlanPointer.cpp, PlanTimers.cpp, Painting.cpp, PlanLibraries.cpp,
+// ScriptReader.cpp and ScriptWriter.cpp (writing scripts, PlanStrings, Assign).
 
 #include "plan/Forward.h"
+#include "plan/PlanHost.h"
 #include "plan/PlanLayers.h"
 #include "plan/SelectedObjectList.h"
 #include "plan/SizingHandle.h"
@@ -39,18 +40,6 @@ public:
     explicit ECorvanPlanException(const QString& message);
     [[nodiscard]] QString Message() const { return QString::fromUtf8(what()); }
 };
-
-// Value n is bit n of the stored set.
-enum class TPlanOption : unsigned {
-    poAutoAnimate = 0x01,           // animated pictures start as soon as their properties are applied
-    poSavePictures = 0x02,          // picture objects write their own picture data
-    poSaveStandardPictures = 0x04,  // the writer emits the two image libraries
-    poSaveBackgroundPicture = 0x08, // the writer emits the background picture
-    poChildrenClipping = 0x10,      // children are clipped to their parent's region
-    poPrintProportional = 0x20,     // stored only
-};
-Q_DECLARE_FLAGS(TPlanOptions, TPlanOption)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TPlanOptions)
 
 // Carried so stored configurations load; the system does not print.
 enum class TPlanPrintMethod { ppMetafile, ppBitmap };
@@ -91,7 +80,7 @@ using TNeedAniGifEvent = std::function<void(TCorvanPlan& plan, TPlanAniGif& aniG
 
 // The plan component. In the book one invisible, read-only instance renders
 // every page; it is a complete component that can also be edited by pointer.
-class TCorvanPlan : public QWidget {
+class TCorvanPlan : public QWidget, public TPlanHost {
     Q_OBJECT
 public:
     explicit TCorvanPlan(QWidget* parent = nullptr);
@@ -101,15 +90,15 @@ public:
     [[nodiscard]] const TPicture& BackgroundPicture() const { return *FBackgroundPicture; }
     void SetBackgroundPicture(const TPicture& picture);
     [[nodiscard]] TBrush& Brush() { return *FBrush; }
-    [[nodiscard]] const TBrush& Brush() const { return *FBrush; }
+    [[nodiscard]] const TBrush& Brush() const override { return *FBrush; }
     void SetBrush(const TBrush& brush);
     [[nodiscard]] TPen& Pen() { return *FPen; }
-    [[nodiscard]] const TPen& Pen() const { return *FPen; }
+    [[nodiscard]] const TPen& Pen() const override { return *FPen; }
     void SetPen(const TPen& pen);
     [[nodiscard]] TFont& Font() { return *FFont; }
-    [[nodiscard]] const TFont& Font() const { return *FFont; }
+    [[nodiscard]] const TFont& Font() const override { return *FFont; }
     void SetFont(const TFont& font);
-    [[nodiscard]] TPlanOptions Options() const { return FOptions; }
+    [[nodiscard]] TPlanOptions Options() const override { return FOptions; }
     void SetOptions(TPlanOptions value);
     [[nodiscard]] TPlanPrintMethod PlanPrintMethod() const { return FPlanPrintMethod; }
     void SetPlanPrintMethod(TPlanPrintMethod value) { FPlanPrintMethod = value; }
@@ -119,12 +108,14 @@ public:
     // the canonical script of the plan as it is now.
     const QStringList& PlanStrings();
     [[nodiscard]] TPrintMargins& PrintMargins() { return FPrintMargins; }
-    [[nodiscard]] bool ReadOnly() const { return FReadOnly; }
+    [[nodiscard]] bool ReadOnly() const override { return FReadOnly; }
     void SetReadOnly(bool value);
-    [[nodiscard]] TColor SelectColor() const { return FSelectColor; }
+    [[nodiscard]] TColor SelectColor() const override { return FSelectColor; }
     void SetSelectColor(TColor value) { FSelectColor = value; }
-    [[nodiscard]] int ScaleX() const { return FScaleX; }
-    [[nodiscard]] int ScaleY() const { return FScaleY; }
+    [[nodiscard]] int ScaleX() const override { return FScaleX; }
+    [[nodiscard]] int ScaleY() const override { return FScaleY; }
+    [[nodiscard]] int Width() const override { return width(); }
+    [[nodiscard]] int Height() const override { return height(); }
     // Values of 0 or less are ignored; the resize reaction runs in every case.
     void SetScaleX(int value);
     void SetScaleY(int value);
@@ -139,36 +130,40 @@ public:
     [[nodiscard]] const TPlanLayers& Layers() const { return *FLayers; }
     [[nodiscard]] TPlanLayer* CurrentLayer() const { return FCurrentLayer; }
     void SetCurrentLayer(TPlanLayer* layer);
-    [[nodiscard]] TPlanObject* CurrentObject() const { return FCurrentObject; }
+    [[nodiscard]] TPlanObject* CurrentObject() const override { return FCurrentObject; }
     // The new current object is raised to the top of the current layer,
     // unless the host turned raising off.
-    void SetCurrentObject(TPlanObject* object);
+    void SetCurrentObject(TPlanObject* object) override;
     // Whether selecting an object raises it (the book's behaviour). An editor
     // turns it off, so that pointing at an object never restacks the page.
-    [[nodiscard]] bool RaisesCurrentObject() const { return FRaisesCurrentObject; }
     void SetRaisesCurrentObject(bool value) { FRaisesCurrentObject = value; }
     [[nodiscard]] TSelectedObjectList& SelectedObjects() { return *FSelectedObjects; }
     [[nodiscard]] const TSelectedObjectList& SelectedObjects() const { return *FSelectedObjects; }
-    [[nodiscard]] QPoint CursorPos() const { return FCursorPos; }
-    [[nodiscard]] QPoint MouseDownPoint() const { return FMouseDownPoint; }
-    [[nodiscard]] SizingHandle GrabbedHandle() const { return FGrabbedHandle; }
+    [[nodiscard]] QPoint MouseDownPoint() const override { return FMouseDownPoint; }
+    [[nodiscard]] SizingHandle GrabbedHandle() const override { return FGrabbedHandle; }
     [[nodiscard]] TPlanObject* ObjectUnderCursor() const { return FObjectUnderCursor; }
     [[nodiscard]] TPlanObject* LastObjectUnderCursor() const { return FLastObjectUnderCursor; }
     [[nodiscard]] bool Dragging() const { return FDragging; }
-    [[nodiscard]] bool Moved() const { return FMoved; }
-    [[nodiscard]] int UpdateCount() const { return FUpdateCount; }
+    [[nodiscard]] int UpdateCount() const override { return FUpdateCount; }
     [[nodiscard]] const QStringList& PlanLines() const { return FPlanLines; }
     // True from the start of destruction on: invalidation and resizing are skipped.
-    [[nodiscard]] bool Destroying() const { return FDestroying; }
+    [[nodiscard]] bool Destroying() const override { return FDestroying; }
 
     // Places a new object on its layer (the current layer when it was made);
     // the layer owns it from now on.
-    TPlanObject& AdoptObject(std::unique_ptr<TPlanObject> object);
+    TPlanObject& AdoptObject(std::unique_ptr<TPlanObject> object) override;
+    std::unique_ptr<TPlanObject> ReleaseObject(const TPlanObject& object) override;
     // The current layer; a plan without layers first gets "Default", and a
     // plan whose current layer was deleted falls back to its first layer.
-    TPlanLayer& EnsureCurrentLayer();
+    TPlanLayer& EnsureCurrentLayer() override;
+    [[nodiscard]] TPlanLayer* LayerAt(int index) const override;
+    [[nodiscard]] int IndexOfLayer(const TPlanLayer& layer) const override;
+    [[nodiscard]] bool LayerVisible(const TPlanLayer& layer) const override;
+    [[nodiscard]] bool LayerLocked(const TPlanLayer& layer) const override;
     // Clears every reference the plan keeps to an object that is going away.
-    void ForgetObject(const TPlanObject& object);
+    void ForgetObject(const TPlanObject& object) override;
+    void AddSelected(TPlanObject& object) override;
+    void RemoveSelected(const TPlanObject& object) override;
 
     // --- Pointer (PlanPointer.cpp) -------------------------------------------
     // The object of the current layer under CursorPos, the position of the
@@ -178,16 +173,16 @@ public:
     [[nodiscard]] TPlanObject* ObjectAtCursor(SizingHandle& handle) const;
 
     void Clear();
-    void BeginUpdate();
-    void EndUpdate();
+    void BeginUpdate() override;
+    void EndUpdate() override;
     // Asks for a repaint unless the component is being destroyed.
     void Repaint();
     // Whether invalidating can lead to a repaint: not while the control is
     // being destroyed or hidden (a hidden control paints when it is shown).
-    [[nodiscard]] bool CanInvalidate() const { return !FDestroying && isVisible(); }
+    [[nodiscard]] bool CanInvalidate() const override { return !FDestroying && isVisible(); }
     // Marks control pixels for repainting, without erasing the background.
-    void InvalidateRect(const TRect& r);
-    void InvalidateRegion(const TRegion& region);
+    void InvalidateRect(const TRect& r) override;
+    void InvalidateRegion(const TRegion& region) override;
     // The reaction to a change of size or scale: objects refresh cached pixel
     // points, then the control repaints.
     void Resize();
@@ -247,12 +242,12 @@ public:
 
     // --- Timers -------------------------------------------------------------
     // Handles count up from 1 over the plan's lifetime, so 0 never is one.
-    int AddTimerEvent(int interval, bool cycled, std::function<void()> handler);
-    void DeleteTimerEvent(int handle);
+    int AddTimerEvent(int interval, bool cycled, std::function<void()> handler) override;
+    void DeleteTimerEvent(int handle) override;
     [[nodiscard]] TimerList& Timers() { return *FTimers; }
     // The event with this handle, or nullptr; the animated GIF object changes
     // its interval through it to follow the frame delays.
-    [[nodiscard]] TimerList::Event* TimerEvent(int handle) const;
+    [[nodiscard]] TimerList::Event* TimerEvent(int handle) const override;
 
     // --- Image libraries ----------------------------------------------------
     // Throws ECorvanPlanException when the name exists (ignoring case).
@@ -263,6 +258,8 @@ public:
     // nullptr when the index is not below the count.
     [[nodiscard]] TPlanStandardPicture* StandardPictures(int index) const;
     [[nodiscard]] TPlanStandardAniGif* StandardAniGifs(int index) const;
+    [[nodiscard]] const TPlanStandardPicture* StandardPicture(QStringView name) const override;
+    [[nodiscard]] const TPlanStandardAniGif* StandardAniGif(QStringView name) const override;
     [[nodiscard]] int StandardPictureCount() const { return static_cast<int>(FStandardPictures.size()); }
     [[nodiscard]] int StandardAniGifCount() const { return static_cast<int>(FStandardAniGifs.size()); }
     void DeleteStandardPicture(int index);
@@ -271,10 +268,10 @@ public:
     void ClearStandardAniGifs();
     // Ask the host for an image an object lacks. After the host answers True
     // to a library name, the object looks the name up again (once).
-    void NeedStdPicture(const QString& name, TPlanPicture& object);
-    void NeedPicture(TPlanPicture& object);
-    void NeedStdAniGif(const QString& name, TPlanAniGif& object);
-    void NeedAniGif(TPlanAniGif& object);
+    void NeedStdPicture(const QString& name, TPlanPicture& object) override;
+    void NeedPicture(TPlanPicture& object) override;
+    void NeedStdAniGif(const QString& name, TPlanAniGif& object) override;
+    void NeedAniGif(TPlanAniGif& object) override;
 
     // --- Events and their dispatchers ---------------------------------------
     TObjectClickEvent OnObjectClick;
@@ -312,7 +309,7 @@ public:
     virtual void DoNeedPicture(TPlanPicture& picture);
     virtual bool DoNeedStdAniGif(const QString& name);
     virtual void DoNeedAniGif(TPlanAniGif& aniGif);
-    virtual void DoObjectBlink(TPlanObject& object);
+    void DoObjectBlink(TPlanObject& object) override;
 
 protected:
     // The pointer handlers, in control pixels. Each fires the control's own

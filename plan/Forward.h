@@ -6,6 +6,7 @@
 
 class ECorvanPlanException;
 class TCorvanPlan;
+class TPlanHost;
 class TPlanLayer;
 class TPlanLayers;
 class TSelectedObjectList;

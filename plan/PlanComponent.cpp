@@ -178,6 +178,32 @@ TPlanObject& TCorvanPlan::AdoptObject(std::unique_ptr<TPlanObject> object)
     return layer->AddObject(std::move(object));
 }
 
+std::unique_ptr<TPlanObject> TCorvanPlan::ReleaseObject(const TPlanObject& object)
+{
+    TPlanLayer* layer = object.Layer();
+    return layer ? layer->ExtractObject(object) : nullptr;
+}
+
+TPlanLayer* TCorvanPlan::LayerAt(int index) const
+{
+    return index >= 0 && index < FLayers->Count() ? &FLayers->Layers(index) : nullptr;
+}
+
+int TCorvanPlan::IndexOfLayer(const TPlanLayer& layer) const
+{
+    return FLayers->IndexOf(&layer);
+}
+
+bool TCorvanPlan::LayerVisible(const TPlanLayer& layer) const
+{
+    return layer.Visible();
+}
+
+bool TCorvanPlan::LayerLocked(const TPlanLayer& layer) const
+{
+    return layer.Locked();
+}
+
 void TCorvanPlan::ForgetObject(const TPlanObject& object)
 {
     if (FCurrentObject == &object)
@@ -192,6 +218,16 @@ void TCorvanPlan::ForgetObject(const TPlanObject& object)
             FSelectedObjects->Delete(index);
     }
     ForgetReaderObject(object);
+}
+
+void TCorvanPlan::AddSelected(TPlanObject& object)
+{
+    FSelectedObjects->Add(&object);
+}
+
+void TCorvanPlan::RemoveSelected(const TPlanObject& object)
+{
+    FSelectedObjects->Remove(&object);
 }
 
 void TCorvanPlan::LayerRemoved(const TPlanLayer& layer)

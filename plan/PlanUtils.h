@@ -17,17 +17,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 
 // Half the side of a sizing handle, the margin by which bounds grow, and part of
 // every hit-test tolerance, in pixels.
 inline constexpr int HandleSize = 2;
-
-// Bad integer text where the caller wants an exception rather than an optional.
-class EConvertError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // --- Values the reader cannot use ----------------------------------------------
 
@@ -62,8 +55,6 @@ void ReportValueProblem(QStringView text, const QString& message);
 // the magnitude written, which must then be at least -2147483648. Text that is
 // not empty and not a number is reported (ValueProblemScope).
 [[nodiscard]] std::optional<std::int32_t> ReadInteger(QStringView text);
-// As ReadInteger, but silent; throws EConvertError naming the text.
-[[nodiscard]] std::int32_t ReadIntegerOrThrow(QStringView text);
 // Plain decimal, "-" for negative values.
 [[nodiscard]] QString IntegerToText(std::int32_t value);
 

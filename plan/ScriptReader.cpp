@@ -493,11 +493,7 @@ void TCorvanPlan::LoadScript(const ScriptBytes& script)
     if (script.Missing)
         throw ECorvanPlanException(script.Failure);
 
-    BeginUpdate();
-    struct EndUpdateGuard {
-        TCorvanPlan& Plan;
-        ~EndUpdateGuard() { Plan.EndUpdate(); }
-    } guard{*this};
+    const TPlanUpdateScope update(*this);
 
     Clear();
     if (!script.Failure.isEmpty())

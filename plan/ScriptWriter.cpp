@@ -91,11 +91,7 @@ const QStringList& TCorvanPlan::PlanStrings()
 
 void TCorvanPlan::Assign(QObject* source)
 {
-    BeginUpdate();
-    struct EndUpdateGuard {
-        TCorvanPlan& Plan;
-        ~EndUpdateGuard() { Plan.EndUpdate(); }
-    } guard{*this};
+    const TPlanUpdateScope update(*this);
 
     auto* plan = qobject_cast<TCorvanPlan*>(source);
     // Copying a plan into itself would clear it before reading it.

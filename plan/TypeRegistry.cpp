@@ -7,7 +7,8 @@ TPlanObjectInfoList& TPlanObjectInfoList::Instance()
     // library are dropped by the linker when nothing else refers to them.
     static TPlanObjectInfoList registry = [] {
         TPlanObjectInfoList list;
-        RegisterStandardObjectClasses(list);
+        for (const TPlanObjectClass& objectClass : StandardObjectClasses())
+            list.Register(QString::fromLatin1(objectClass.TypeName), objectClass.Create);
         return list;
     }();
     return registry;

@@ -133,13 +133,6 @@ std::optional<std::int32_t> ReadInteger(QStringView text)
     return value;
 }
 
-std::int32_t ReadIntegerOrThrow(QStringView text)
-{
-    if (const auto value = ParseInteger(text))
-        return *value;
-    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
-}
-
 QString IntegerToText(std::int32_t value)
 {
     return QString::number(value);

@@ -23,13 +23,13 @@ bool CoversScreen(const TGifFrame& frame, const TGifImage& image)
 
 } // namespace
 
-TPlanAniGif::TPlanAniGif(TCorvanPlan& owner)
+TPlanAniGif::TPlanAniGif(TPlanHost& owner)
     : TPlanBox(owner)
     , FImage(std::make_unique<TGifImage>())
 {
 }
 
-std::unique_ptr<TPlanObject> TPlanAniGif::Create(TCorvanPlan& owner) const
+std::unique_ptr<TPlanObject> TPlanAniGif::Create(TPlanHost& owner) const
 {
     return std::make_unique<TPlanAniGif>(owner);
 }
@@ -51,7 +51,7 @@ void TPlanAniGif::ApplyProperties()
     } else if (graphic.size() > 2) {
         if (const auto reference = LibraryReferenceName(graphic)) {
             const QString name = reference->toUpper();
-            if (const TPlanStandardAniGif* entry = Owner().StandardAniGifs(Owner().IndexOfStandardAniGif(name))) {
+            if (const TPlanStandardAniGif* entry = Owner().StandardAniGif(name)) {
                 *FImage = entry->Image();
                 FStandardName = name;
             } else {
@@ -76,7 +76,7 @@ void TPlanAniGif::SetStandardAniGifName(const QString& name)
     const bool wasAnimating = BlinkTimer() != 0;
     StopBlink();
     FStandardName.clear();
-    if (const TPlanStandardAniGif* entry = Owner().StandardAniGifs(Owner().IndexOfStandardAniGif(name))) {
+    if (const TPlanStandardAniGif* entry = Owner().StandardAniGif(name)) {
         *FImage = entry->Image();
         FStandardName = name;
     } else {

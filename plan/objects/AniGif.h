@@ -14,11 +14,11 @@
 
 class TPlanAniGif : public TPlanBox {
 public:
-    explicit TPlanAniGif(TCorvanPlan& owner);
+    explicit TPlanAniGif(TPlanHost& owner);
 
     [[nodiscard]] QString GetTypeName() const override { return QStringLiteral("AniGif"); }
     [[nodiscard]] bool AcceptsChildren() const override { return false; }
-    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TCorvanPlan& owner) const override;
+    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TPlanHost& owner) const override;
     // The current frame, composed as the GIF shows it, stretched to the box;
     // a dashed placeholder rectangle when there is no frame.
     void Draw(TCanvas& canvas, int width, int height) override;

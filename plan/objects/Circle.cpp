@@ -37,14 +37,9 @@ void TPlanCircle::SetY(std::int32_t value)
     SetCoordinate(FY, value);
 }
 
-void TPlanCircle::SetRadius(std::int32_t value)
-{
-    SetCoordinate(FRadius, value);
-}
-
 void TPlanCircle::SetPixelRadius(int r)
 {
-    if (Owner().width() <= 0)
+    if (Owner().Width() <= 0)
         return;
     FRadius = ControlToPlanX(r);
 }
@@ -71,7 +66,7 @@ TRegion TPlanCircle::GetRegion() const
     return BoundsEllipse(-(Pen().Width() + HandleSize));
 }
 
-std::unique_ptr<TPlanObject> TPlanCircle::Create(TCorvanPlan& owner) const
+std::unique_ptr<TPlanObject> TPlanCircle::Create(TPlanHost& owner) const
 {
     return std::make_unique<TPlanCircle>(owner);
 }

@@ -11,7 +11,7 @@
 
 class TPlanCircle : public TPlanObject {
 public:
-    explicit TPlanCircle(TCorvanPlan& owner) : TPlanObject(owner) {}
+    explicit TPlanCircle(TPlanHost& owner) : TPlanObject(owner) {}
 
     [[nodiscard]] std::int32_t X() const { return FX; }
     [[nodiscard]] std::int32_t Y() const { return FY; }
@@ -19,11 +19,10 @@ public:
     // Each invalidates before and after a change.
     void SetX(std::int32_t value);
     void SetY(std::int32_t value);
-    void SetRadius(std::int32_t value);
     // The centre and radius in control pixels.
     [[nodiscard]] QPoint GetCentre() const { return ToControl(FX, FY); }
     void SetCentre(QPoint p) { StoreControlPoint(p, FX, FY); }
-    [[nodiscard]] int GetPixelRadius() const { return PixelRadius(Owner().width(), Owner().height()); }
+    [[nodiscard]] int GetPixelRadius() const { return PixelRadius(Owner().Width(), Owner().Height()); }
     // Radius := Trunc(ScaleX / Width * r); nothing while the control has no width.
     void SetPixelRadius(int r);
 
@@ -32,7 +31,7 @@ public:
     [[nodiscard]] TRegion GetRegion() const override;
     [[nodiscard]] bool AcceptsChildren() const override { return true; }
     TPlanObject& Clone(TPlanObject* newParent) override;
-    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TCorvanPlan& owner) const override;
+    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TPlanHost& owner) const override;
     void Draw(TCanvas& canvas, int width, int height) override;
     void DragTo(QPoint p) override;
     void ResizeTo(QPoint p) override;

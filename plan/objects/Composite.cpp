@@ -4,7 +4,7 @@
 
 #include <vector>
 
-std::unique_ptr<TPlanObject> TPlanCompositeObject::Create(TCorvanPlan& owner) const
+std::unique_ptr<TPlanObject> TPlanCompositeObject::Create(TPlanHost& owner) const
 {
     return std::make_unique<TPlanCompositeObject>(owner);
 }

@@ -10,14 +10,14 @@
 
 class TPlanCompositeObject : public TPlanBox {
 public:
-    explicit TPlanCompositeObject(TCorvanPlan& owner) : TPlanBox(owner) {}
+    explicit TPlanCompositeObject(TPlanHost& owner) : TPlanBox(owner) {}
 
     void SetPen(const TPen& pen) override;
     void SetBrush(const TBrush& brush) override;
     void SetSelected(bool value) override;
     [[nodiscard]] QString GetTypeName() const override { return QStringLiteral("Composite"); }
     [[nodiscard]] bool AcceptsChildren() const override { return true; }
-    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TCorvanPlan& owner) const override;
+    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TPlanHost& owner) const override;
     // A dashed, unfilled frame in the pen's colour, width and mode, whatever
     // the pen style and select colour; no marks, no gradient. Then the children.
     void Draw(TCanvas& canvas, int width, int height) override;

@@ -1,20 +1,22 @@
-#include "plan/TypeRegistry.h"
+#include "plan/objects/ObjectClasses.h"
+
 #include "plan/objects/PlanObjects.h"
 
-// The standard classes in the order of their type words. Lookups search from
-// the last one registered.
-void RegisterStandardObjectClasses(TPlanObjectInfoList& registry)
+std::span<const TPlanObjectClass> StandardObjectClasses()
 {
-    registry.Register(QStringLiteral("Line"), &MakePlanObject<TPlanLine>);
-    registry.Register(QStringLiteral("Box"), &MakePlanObject<TPlanBox>);
-    registry.Register(QStringLiteral("Circle"), &MakePlanObject<TPlanCircle>);
-    registry.Register(QStringLiteral("Ellipse"), &MakePlanObject<TPlanEllipse>);
-    registry.Register(QStringLiteral("Text"), &MakePlanObject<TPlanText>);
-    registry.Register(QStringLiteral("Picture"), &MakePlanObject<TPlanPicture>);
-    registry.Register(QStringLiteral("Polygon"), &MakePlanObject<TPlanPolygon>);
-    registry.Register(QStringLiteral("PolyLine"), &MakePlanObject<TPlanPolyLine>);
-    registry.Register(QStringLiteral("TraceLine"), &MakePlanObject<TPlanTraceLine>);
-    registry.Register(QStringLiteral("Composite"), &MakePlanObject<TPlanCompositeObject>);
-    registry.Register(QStringLiteral("AniGif"), &MakePlanObject<TPlanAniGif>);
-    registry.Register(QStringLiteral("AniPicture"), &MakePlanObject<TPlanAniPicture>);
+    static constexpr TPlanObjectClass classes[] = {
+        {"Line", &MakePlanObject<TPlanLine>},
+        {"Box", &MakePlanObject<TPlanBox>},
+        {"Circle", &MakePlanObject<TPlanCircle>},
+        {"Ellipse", &MakePlanObject<TPlanEllipse>},
+        {"Text", &MakePlanObject<TPlanText>},
+        {"Picture", &MakePlanObject<TPlanPicture>},
+        {"Polygon", &MakePlanObject<TPlanPolygon>},
+        {"PolyLine", &MakePlanObject<TPlanPolyLine>},
+        {"TraceLine", &MakePlanObject<TPlanTraceLine>},
+        {"Composite", &MakePlanObject<TPlanCompositeObject>},
+        {"AniGif", &MakePlanObject<TPlanAniGif>},
+        {"AniPicture", &MakePlanObject<TPlanAniPicture>},
+    };
+    return classes;
 }

@@ -46,7 +46,7 @@ void ApplyTransparentKey(TPicture& picture, const PropertyList& properties)
 
 // --- TPlanPicture ---------------------------------------------------------------------------
 
-TPlanPicture::TPlanPicture(TCorvanPlan& owner)
+TPlanPicture::TPlanPicture(TPlanHost& owner)
     : TPlanBox(owner)
 {
     TBrush brush = Brush();
@@ -54,7 +54,7 @@ TPlanPicture::TPlanPicture(TCorvanPlan& owner)
     AssignBrush(brush);
 }
 
-std::unique_ptr<TPlanObject> TPlanPicture::Create(TCorvanPlan& owner) const
+std::unique_ptr<TPlanObject> TPlanPicture::Create(TPlanHost& owner) const
 {
     return std::make_unique<TPlanPicture>(owner);
 }
@@ -73,7 +73,7 @@ void TPlanPicture::ApplyProperties()
         return;
     if (const auto reference = LibraryReferenceName(graphic)) {
         const QString name = reference->toUpper();
-        if (const TPlanStandardPicture* entry = Owner().StandardPictures(Owner().IndexOfStandardPicture(name))) {
+        if (const TPlanStandardPicture* entry = Owner().StandardPicture(name)) {
             FPicture.Assign(*entry);
             FStandardName = name;
             ApplyTransparentKey(FPicture, Properties());
@@ -96,7 +96,7 @@ void TPlanPicture::SetStandardPictureName(const QString& name)
     if (FStandardName == name)
         return;
     FStandardName.clear();
-    if (const TPlanStandardPicture* entry = Owner().StandardPictures(Owner().IndexOfStandardPicture(name))) {
+    if (const TPlanStandardPicture* entry = Owner().StandardPicture(name)) {
         FPicture.Assign(*entry);
         FStandardName = name.toUpper();
         return;
@@ -230,7 +230,7 @@ void TPlanPicture::StopBlink()
 
 // --- TPlanAniPicture ----------------------------------------------------------------------
 
-std::unique_ptr<TPlanObject> TPlanAniPicture::Create(TCorvanPlan& owner) const
+std::unique_ptr<TPlanObject> TPlanAniPicture::Create(TPlanHost& owner) const
 {
     return std::make_unique<TPlanAniPicture>(owner);
 }

@@ -13,11 +13,11 @@
 
 class TPlanPicture : public TPlanBox {
 public:
-    explicit TPlanPicture(TCorvanPlan& owner);
+    explicit TPlanPicture(TPlanHost& owner);
 
     [[nodiscard]] QString GetTypeName() const override { return QStringLiteral("Picture"); }
     [[nodiscard]] bool AcceptsChildren() const override { return true; }
-    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TCorvanPlan& owner) const override;
+    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TPlanHost& owner) const override;
     // A picture whose Name begins with "Hint Ballon" is stretched to the box;
     // any other is drawn at its own size from the box's top-left corner and
     // cut off at the box. Without a picture, a dotted placeholder rectangle.
@@ -65,11 +65,11 @@ private:
 // a timer every Interval milliseconds.
 class TPlanAniPicture : public TPlanPicture {
 public:
-    explicit TPlanAniPicture(TCorvanPlan& owner) : TPlanPicture(owner) {}
+    explicit TPlanAniPicture(TPlanHost& owner) : TPlanPicture(owner) {}
 
     [[nodiscard]] QString GetTypeName() const override { return QStringLiteral("AniPicture"); }
     [[nodiscard]] bool AcceptsChildren() const override { return false; }
-    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TCorvanPlan& owner) const override;
+    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TPlanHost& owner) const override;
     void Draw(TCanvas& canvas, int width, int height) override;
     void StoreProperties() override;
     [[nodiscard]] bool IsPropertyName(QStringView key) const override;

@@ -32,7 +32,7 @@ std::int32_t PixelsToPlan(int scale, int extent, int pixels)
 }
 } // namespace
 
-TPlanObject::TPlanObject(TCorvanPlan& owner)
+TPlanObject::TPlanObject(TPlanHost& owner)
     : FOwner(owner)
     , FLayer(&owner.EnsureCurrentLayer())
     , FPen(owner.Pen())
@@ -125,15 +125,11 @@ void TPlanObject::SetLayer(TPlanLayer* toLayer)
     if (FOwner.CurrentObject() == this)
         FOwner.SetCurrentObject(nullptr);
     Deselect();
-    FOwner.BeginUpdate();
-    struct EndUpdateGuard {
-        TCorvanPlan& Plan;
-        ~EndUpdateGuard() { Plan.EndUpdate(); }
-    } guard{FOwner};
-    std::unique_ptr<TPlanObject> self = FLayer ? FLayer->ExtractObject(*this) : nullptr;
+    const TPlanUpdateScope update(FOwner);
+    std::unique_ptr<TPlanObject> self = FOwner.ReleaseObject(*this);
     FLayer = toLayer;
     if (self)
-        toLayer->AddObject(std::move(self));
+        FOwner.AdoptObject(std::move(self));
 }
 
 void TPlanObject::StoreOrigin()
@@ -185,7 +181,7 @@ void TPlanObject::Delete()
     SetParent(nullptr);
     // The layer owns this object: taking it out of the list ends its life when
     // `self` goes out of scope, so nothing may touch members after this line.
-    std::unique_ptr<TPlanObject> self = FLayer ? FLayer->ExtractObject(*this) : nullptr;
+    std::unique_ptr<TPlanObject> self = FOwner.ReleaseObject(*this);
 }
 
 void TPlanObject::MoveBy(int dx, int dy)
@@ -232,26 +228,26 @@ QPoint TPlanObject::ToPixels(int x, int y, int width, int height) const
 
 QPoint TPlanObject::ToControl(int x, int y) const
 {
-    return ToPixels(x, y, FOwner.width(), FOwner.height());
+    return ToPixels(x, y, FOwner.Width(), FOwner.Height());
 }
 
 void TPlanObject::StoreControlPoint(QPoint p, std::int32_t& x, std::int32_t& y) const
 {
     const QPoint current = ToControl(x, y);
-    if (p.x() != current.x() && FOwner.width() > 0)
-        x = PixelsToPlan(FOwner.ScaleX(), FOwner.width(), p.x());
-    if (p.y() != current.y() && FOwner.height() > 0)
-        y = PixelsToPlan(FOwner.ScaleY(), FOwner.height(), p.y());
+    if (p.x() != current.x() && FOwner.Width() > 0)
+        x = PixelsToPlan(FOwner.ScaleX(), FOwner.Width(), p.x());
+    if (p.y() != current.y() && FOwner.Height() > 0)
+        y = PixelsToPlan(FOwner.ScaleY(), FOwner.Height(), p.y());
 }
 
 std::int32_t TPlanObject::ControlToPlanX(int pixels) const
 {
-    return PixelsToPlan(FOwner.ScaleX(), FOwner.width(), pixels);
+    return PixelsToPlan(FOwner.ScaleX(), FOwner.Width(), pixels);
 }
 
 bool TPlanObject::CanDraw() const
 {
-    if (FOwner.UpdateCount() > 0 || !FLayer || !FLayer->Visible())
+    if (FOwner.UpdateCount() > 0 || !FLayer || !FOwner.LayerVisible(*FLayer))
         return false;
     return FVisible || !FOwner.ReadOnly();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plan/CorvanPlan.h"
+#include "plan/PlanHost.h"
 #include "plan/SizingHandle.h"
 #include "plan/objects/PropertyList.h"
 #include "platform/GraphicsObjects.h"
@@ -46,7 +46,7 @@ struct TGradientRecord {
 // the layer destroy it as its very last step.
 class TPlanObject {
 public:
-    explicit TPlanObject(TCorvanPlan& owner);
+    explicit TPlanObject(TPlanHost& owner);
     virtual ~TPlanObject();
     TPlanObject(const TPlanObject&) = delete;
     TPlanObject& operator=(const TPlanObject&) = delete;
@@ -67,7 +67,7 @@ public:
     [[nodiscard]] virtual bool AcceptsChildren() const = 0;                   // 12
     virtual TPlanObject& Clone(TPlanObject* newParent) = 0;                   // 13
     // The virtual constructor: a new object of the same class, not yet placed.
-    [[nodiscard]] virtual std::unique_ptr<TPlanObject> Create(TCorvanPlan& owner) const = 0; // 14
+    [[nodiscard]] virtual std::unique_ptr<TPlanObject> Create(TPlanHost& owner) const = 0; // 14
     virtual void Draw(TCanvas& canvas, int width, int height) = 0;            // 15
     virtual void DragTo(QPoint p);                                            // 16
     virtual void ResizeTo(QPoint p) = 0;                                      // 17
@@ -90,7 +90,7 @@ public:
     virtual void ApplyProperties();                                           // 34
 
     // --- Family ---------------------------------------------------------------
-    [[nodiscard]] TCorvanPlan& Owner() const { return FOwner; }
+    [[nodiscard]] TPlanHost& Owner() const { return FOwner; }
     [[nodiscard]] TPlanObject* Parent() const { return FParent; }
     [[nodiscard]] TPlanObject* GetChild(int index) const { return FChildren[index]; }
     [[nodiscard]] int ChildCount() const { return static_cast<int>(FChildren.size()); }
@@ -105,7 +105,6 @@ public:
 
     // --- Fields -----------------------------------------------------------------
     [[nodiscard]] std::int32_t ID() const { return FID; }
-    void SetID(std::int32_t id) { FID = id; }
     [[nodiscard]] const QString& Name() const { return FName; }
     void SetName(const QString& name) { FName = name; }
     [[nodiscard]] bool Selected() const { return FSelected; }
@@ -115,7 +114,6 @@ public:
     [[nodiscard]] bool Visible() const { return FVisible; }
     void SetVisible(bool value);
     [[nodiscard]] bool Resizable() const { return FResizable; }
-    [[nodiscard]] bool Deleting() const { return FDeleting; }
     [[nodiscard]] bool ReadOnly() const { return FReadOnly; }
     // Locking the plan's current object deselects it.
     void SetReadOnly(bool value);
@@ -211,7 +209,7 @@ private:
     void ApplyPenAndBrush();
     void ApplyGradient();
 
-    TCorvanPlan& FOwner;
+    TPlanHost& FOwner;
     TPlanObject* FParent = nullptr;
     std::vector<TPlanObject*> FChildren;
     TPlanLayer* FLayer = nullptr;
@@ -239,7 +237,7 @@ private:
 
 // Creates an object of class T on the plan's current layer, which owns it.
 template <class T>
-T& CreatePlanObject(TCorvanPlan& owner)
+T& CreatePlanObject(TPlanHost& owner)
 {
     auto object = std::make_unique<T>(owner);
     T& result = *object;
@@ -249,7 +247,7 @@ T& CreatePlanObject(TCorvanPlan& owner)
 
 // The registry's factory for class T.
 template <class T>
-std::unique_ptr<TPlanObject> MakePlanObject(TCorvanPlan& owner)
+std::unique_ptr<TPlanObject> MakePlanObject(TPlanHost& owner)
 {
     return std::make_unique<T>(owner);
 }

@@ -60,7 +60,7 @@ void TPlanObject::StoreProperties()
     p.SetValue(KeyID, IntegerToText(FID));
     // The reader finds the layer by its place in the list; a layer's Number
     // no longer matches that place once a layer before it was deleted.
-    const int layerIndex = FLayer ? FOwner.Layers().IndexOf(FLayer) : 0;
+    const int layerIndex = FLayer ? FOwner.IndexOfLayer(*FLayer) : 0;
     p.SetValue(KeyLayer, IntegerToText(layerIndex > 0 ? layerIndex : 0));
     p.SetValue(KeyPenColor, ColorToText(FPen.Color()));
     p.SetValue(KeyPenStyle, IntegerToText(static_cast<int>(FPen.Style())));
@@ -116,15 +116,15 @@ void TPlanObject::ApplyProperties()
             FID = *value;
 
     // Every apply moves the object to the top of its (possibly new) layer.
-    std::unique_ptr<TPlanObject> self = FLayer ? FLayer->ExtractObject(*this) : nullptr;
+    std::unique_ptr<TPlanObject> self = FOwner.ReleaseObject(*this);
     const QString layerText = FProperties.Value(KeyLayer);
-    TPlanLayers& layers = FOwner.Layers();
-    if (!layerText.isEmpty() && layers.Count() > 0) {
+    if (TPlanLayer* first = FOwner.LayerAt(0); first && !layerText.isEmpty()) {
         const auto index = ReadInteger(layerText);
-        FLayer = index && *index >= 0 && *index < layers.Count() ? &layers[*index] : &layers[0];
+        TPlanLayer* chosen = index ? FOwner.LayerAt(*index) : nullptr;
+        FLayer = chosen ? chosen : first;
     }
     if (self)
-        FLayer->AddObject(std::move(self));
+        FOwner.AdoptObject(std::move(self));
 
     ApplyPenAndBrush();
 

@@ -20,7 +20,7 @@ void TPlanObject::Select()
     FSelected = true;
     StoreOrigin();
     FOwner.SetCurrentObject(this);
-    FOwner.SelectedObjects().Add(this);
+    FOwner.AddSelected(*this);
     Invalidate();
 }
 
@@ -29,7 +29,7 @@ void TPlanObject::Deselect()
     if (!FSelected || FOwner.Destroying())
         return;
     FSelected = false;
-    FOwner.SelectedObjects().Remove(this);
+    FOwner.RemoveSelected(*this);
     Invalidate();
 }
 
@@ -47,7 +47,7 @@ void TPlanObject::ResetSelectColor()
 
 bool TPlanObject::ShowsSelectionMarks() const
 {
-    return FSelected && !FOwner.ReadOnly() && FLayer && !FLayer->Locked() && !FReadOnly;
+    return FSelected && !FOwner.ReadOnly() && FLayer && !FOwner.LayerLocked(*FLayer) && !FReadOnly;
 }
 
 void TPlanObject::PrepareMarks(TCanvas& canvas, bool copyMode) const

@@ -26,7 +26,7 @@ QPoint Shifted(QPoint p, int dx, int dy)
 
 } // namespace
 
-TPlanPolygon::TPlanPolygon(TCorvanPlan& owner)
+TPlanPolygon::TPlanPolygon(TPlanHost& owner)
     : TPlanObject(owner)
 {
 }
@@ -179,7 +179,7 @@ bool TPlanPolygon::NearOutline(int x, int y) const
 
 // --- Drawing ----------------------------------------------------------------------------------
 
-std::unique_ptr<TPlanObject> TPlanPolygon::Create(TCorvanPlan& owner) const
+std::unique_ptr<TPlanObject> TPlanPolygon::Create(TPlanHost& owner) const
 {
     return std::make_unique<TPlanPolygon>(owner);
 }
@@ -228,7 +228,7 @@ void TPlanPolygon::ResizeTo(QPoint p)
 void TPlanPolygon::StoreVertex(std::size_t index, QPoint p)
 {
     FScreenPoints[index] = p;
-    if (Owner().width() > 0 && Owner().height() > 0) {
+    if (Owner().Width() > 0 && Owner().Height() > 0) {
         std::int32_t x = FPoints[index].x();
         std::int32_t y = FPoints[index].y();
         StoreControlPoint(p, x, y);
@@ -287,7 +287,7 @@ TPlanObject& TPlanPolygon::Clone(TPlanObject* newParent)
 
 // --- TPlanPolyLine -------------------------------------------------------------------------
 
-std::unique_ptr<TPlanObject> TPlanPolyLine::Create(TCorvanPlan& owner) const
+std::unique_ptr<TPlanObject> TPlanPolyLine::Create(TPlanHost& owner) const
 {
     return std::make_unique<TPlanPolyLine>(owner);
 }

@@ -22,7 +22,7 @@ public:
     // reported, and its own count is written back with its lines.
     static constexpr int MaxPointCount = 16384;
 
-    explicit TPlanPolygon(TCorvanPlan& owner);
+    explicit TPlanPolygon(TPlanHost& owner);
 
     [[nodiscard]] int PointCount() const { return static_cast<int>(FPoints.size()); }
     // Keeps the first points, adds (0, 0) up to `count` (clamped to
@@ -42,7 +42,7 @@ public:
     [[nodiscard]] TRegion GetRegion() const override;
     [[nodiscard]] bool AcceptsChildren() const override { return true; }
     TPlanObject& Clone(TPlanObject* newParent) override;
-    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TCorvanPlan& owner) const override;
+    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TPlanHost& owner) const override;
     void Draw(TCanvas& canvas, int width, int height) override;
     void DragTo(QPoint p) override;
     // Moves the grabbed vertex to the control-pixel point P.
@@ -91,13 +91,13 @@ private:
 
 class TPlanPolyLine : public TPlanPolygon {
 public:
-    explicit TPlanPolyLine(TCorvanPlan& owner) : TPlanPolygon(owner) {}
+    explicit TPlanPolyLine(TPlanHost& owner) : TPlanPolygon(owner) {}
 
     [[nodiscard]] QString GetTypeName() const override { return QStringLiteral("PolyLine"); }
     // A line clips its children to nothing.
     [[nodiscard]] TRegion GetRegion() const override { return {}; }
     [[nodiscard]] bool AcceptsChildren() const override { return false; }
-    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TCorvanPlan& owner) const override;
+    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TPlanHost& owner) const override;
     void Draw(TCanvas& canvas, int width, int height) override;
     [[nodiscard]] bool ContainsPoint(int x, int y) const override { return NearOutline(x, y); }
 };
@@ -118,11 +118,11 @@ public:
     static constexpr int ArrowLength = 15;
     static constexpr int ArrowHalfWidth = 5;
 
-    explicit TPlanTraceLine(TCorvanPlan& owner) : TPlanPolyLine(owner) {}
+    explicit TPlanTraceLine(TPlanHost& owner) : TPlanPolyLine(owner) {}
 
     [[nodiscard]] QString GetTypeName() const override { return QStringLiteral("TraceLine"); }
     // Room for the start dot.
     [[nodiscard]] TRect GetBounds() const override;
-    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TCorvanPlan& owner) const override;
+    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TPlanHost& owner) const override;
     void Draw(TCanvas& canvas, int width, int height) override;
 };

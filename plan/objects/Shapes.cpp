@@ -12,7 +12,7 @@ const CoordinateKeys<TwoPointObject, 4> TwoPointObject::Keys{{
     {QStringLiteral("Y2"), &TwoPointObject::FY2},
 }};
 
-TwoPointObject::TwoPointObject(TCorvanPlan& owner)
+TwoPointObject::TwoPointObject(TPlanHost& owner)
     : TPlanObject(owner)
 {
 }
@@ -173,7 +173,7 @@ TRegion TPlanLine::GetRegion() const
     return {};
 }
 
-std::unique_ptr<TPlanObject> TPlanLine::Create(TCorvanPlan& owner) const
+std::unique_ptr<TPlanObject> TPlanLine::Create(TPlanHost& owner) const
 {
     return std::make_unique<TPlanLine>(owner);
 }
@@ -221,7 +221,7 @@ bool TPlanLine::HandleAt(int x, int y, SizingHandle& handle) const
 
 // --- TPlanBox -------------------------------------------------------------------------
 
-std::unique_ptr<TPlanObject> TPlanBox::Create(TCorvanPlan& owner) const
+std::unique_ptr<TPlanObject> TPlanBox::Create(TPlanHost& owner) const
 {
     return std::make_unique<TPlanBox>(owner);
 }
@@ -314,7 +314,7 @@ TRegion TPlanEllipse::GetRegion() const
     return TRegion::Ellipse(GrowRect(GetBounds(), -(Pen().Width() + HandleSize)));
 }
 
-std::unique_ptr<TPlanObject> TPlanEllipse::Create(TCorvanPlan& owner) const
+std::unique_ptr<TPlanObject> TPlanEllipse::Create(TPlanHost& owner) const
 {
     return std::make_unique<TPlanEllipse>(owner);
 }

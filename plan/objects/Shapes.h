@@ -15,7 +15,7 @@
 // origins a drag starts from, and what every two-point class does alike.
 class TwoPointObject : public TPlanObject {
 public:
-    explicit TwoPointObject(TCorvanPlan& owner);
+    explicit TwoPointObject(TPlanHost& owner);
 
     [[nodiscard]] std::int32_t X1() const { return FX1; }
     [[nodiscard]] std::int32_t Y1() const { return FY1; }
@@ -75,12 +75,12 @@ private:
 
 class TPlanLine : public TwoPointObject {
 public:
-    explicit TPlanLine(TCorvanPlan& owner) : TwoPointObject(owner) {}
+    explicit TPlanLine(TPlanHost& owner) : TwoPointObject(owner) {}
 
     [[nodiscard]] QString GetTypeName() const override { return QStringLiteral("Line"); }
     [[nodiscard]] TRegion GetRegion() const override;
     [[nodiscard]] bool AcceptsChildren() const override { return false; }
-    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TCorvanPlan& owner) const override;
+    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TPlanHost& owner) const override;
     void Draw(TCanvas& canvas, int width, int height) override;
     [[nodiscard]] bool ContainsPoint(int x, int y) const override;
     [[nodiscard]] bool HandleAt(int x, int y, SizingHandle& handle) const override;
@@ -91,11 +91,11 @@ protected:
 
 class TPlanBox : public TwoPointObject {
 public:
-    explicit TPlanBox(TCorvanPlan& owner) : TwoPointObject(owner) {}
+    explicit TPlanBox(TPlanHost& owner) : TwoPointObject(owner) {}
 
     [[nodiscard]] QString GetTypeName() const override { return QStringLiteral("Box"); }
     [[nodiscard]] bool AcceptsChildren() const override { return true; }
-    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TCorvanPlan& owner) const override;
+    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TPlanHost& owner) const override;
     void Draw(TCanvas& canvas, int width, int height) override;
     [[nodiscard]] bool ContainsPoint(int x, int y) const override;
     [[nodiscard]] bool HandleAt(int x, int y, SizingHandle& handle) const override;
@@ -108,11 +108,11 @@ protected:
 // The ellipse inscribed in the rectangle of the two points.
 class TPlanEllipse : public TPlanBox {
 public:
-    explicit TPlanEllipse(TCorvanPlan& owner) : TPlanBox(owner) {}
+    explicit TPlanEllipse(TPlanHost& owner) : TPlanBox(owner) {}
 
     [[nodiscard]] QString GetTypeName() const override { return QStringLiteral("Ellipse"); }
     [[nodiscard]] TRegion GetRegion() const override;
-    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TCorvanPlan& owner) const override;
+    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TPlanHost& owner) const override;
     void Draw(TCanvas& canvas, int width, int height) override;
     [[nodiscard]] bool ContainsPoint(int x, int y) const override;
     [[nodiscard]] bool HandleAt(int x, int y, SizingHandle& handle) const override;

@@ -32,7 +32,7 @@ int ClampToInt(long double value)
 
 } // namespace
 
-TPlanText::TPlanText(TCorvanPlan& owner)
+TPlanText::TPlanText(TPlanHost& owner)
     : TPlanBox(owner)
     , FFont(owner.Font())
 {
@@ -42,15 +42,9 @@ TPlanText::TPlanText(TCorvanPlan& owner)
     AssignPen(pen);
 }
 
-std::unique_ptr<TPlanObject> TPlanText::Create(TCorvanPlan& owner) const
+std::unique_ptr<TPlanObject> TPlanText::Create(TPlanHost& owner) const
 {
     return std::make_unique<TPlanText>(owner);
-}
-
-void TPlanText::SetCaption(const QString& caption)
-{
-    FCaption = caption;
-    Invalidate();
 }
 
 void TPlanText::SetFont(const TFont& font)
@@ -109,7 +103,7 @@ TFont TPlanText::ScaledFont() const
     // a print or a page image scales its own way.
     const int scaleX = Owner().ScaleX();
     if (scaleX > 0)
-        font.SetSize(ClampToInt(static_cast<long double>(FFont.Size()) * Owner().width() / scaleX));
+        font.SetSize(ClampToInt(static_cast<long double>(FFont.Size()) * Owner().Width() / scaleX));
     return font;
 }
 

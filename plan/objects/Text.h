@@ -16,11 +16,11 @@ public:
     // Longest font name a script may set; longer names are cut.
     static constexpr int MaxFontNameLength = 31;
 
-    explicit TPlanText(TCorvanPlan& owner);
+    explicit TPlanText(TPlanHost& owner);
 
     [[nodiscard]] QString GetTypeName() const override { return QStringLiteral("Text"); }
     [[nodiscard]] bool AcceptsChildren() const override { return false; }
-    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TCorvanPlan& owner) const override;
+    [[nodiscard]] std::unique_ptr<TPlanObject> Create(TPlanHost& owner) const override;
     void Draw(TCanvas& canvas, int width, int height) override;
     void Blink(TimerList::Event* sender) override;
     void StoreProperties() override;
@@ -33,7 +33,6 @@ public:
     // script carries it, one byte per character; the font's character set
     // says which letters the bytes are.
     [[nodiscard]] const QString& Caption() const { return FCaption; }
-    void SetCaption(const QString& caption);
     // The caption as the page shows it: its line breaks, decoded by the
     // font's character set.
     [[nodiscard]] QString DisplayText() const;

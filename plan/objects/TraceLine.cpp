@@ -58,7 +58,7 @@ TRect TPlanTraceLine::GetBounds() const
     return GrowRect(TPlanPolyLine::GetBounds(), HandleSize);
 }
 
-std::unique_ptr<TPlanObject> TPlanTraceLine::Create(TCorvanPlan& owner) const
+std::unique_ptr<TPlanObject> TPlanTraceLine::Create(TPlanHost& owner) const
 {
     return std::make_unique<TPlanTraceLine>(owner);
 }
@@ -80,7 +80,7 @@ void TPlanTraceLine::Draw(TCanvas& canvas, int width, int height)
     const int length = ScaledArrowSize(width, Owner().ScaleX(), ArrowLength);
     const int halfWidth = ScaledArrowSize(width, Owner().ScaleX(), ArrowHalfWidth);
     for (std::size_t i = 1; i < points.size(); ++i)
-        if (const auto head = ArrowHead(points[i - 1], points[i], length, halfWidth, Owner().height()))
+        if (const auto head = ArrowHead(points[i - 1], points[i], length, halfWidth, Owner().Height()))
             canvas.Polygon(*head);
     DrawVertexMarks(canvas);
 }

@@ -15,7 +15,7 @@ namespace {
 // A class only the tests register, to see which registration a lookup finds.
 class TestShape : public TPlanBox {
 public:
-    explicit TestShape(TCorvanPlan& owner) : TPlanBox(owner) {}
+    explicit TestShape(TPlanHost& owner) : TPlanBox(owner) {}
     [[nodiscard]] QString GetTypeName() const override { return QStringLiteral("TestShape"); }
 };
 

@@ -20,11 +20,6 @@ TEST_P(IntegerSyntax, ReadsOrRejects)
     const IntegerCase c = GetParam();
     const QString text = QString::fromLatin1(c.Text);
     EXPECT_EQ(ReadInteger(text), c.Expected);
-    if (c.Expected) {
-        EXPECT_EQ(ReadIntegerOrThrow(text), *c.Expected);
-    } else {
-        EXPECT_THROW((void)ReadIntegerOrThrow(text), EConvertError);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Decimal, IntegerSyntax, ::testing::Values(
