@@ -14,7 +14,7 @@
 #include "cli/CommandLine.h"
 #include "cli/FontDatabaseWarmUp.h"
 #include "cli/OffscreenQt.h"
-#include "cli/PngFile.h"
+#include "platform/PngFile.h"
 #include "plan/CorvanPlan.h"
 #include "plan/PlanUtils.h"
 #include "plan/Utf8Scripts.h"

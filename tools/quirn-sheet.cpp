@@ -14,7 +14,7 @@
 #include "cli/CommandLine.h"
 #include "cli/FontDatabaseWarmUp.h"
 #include "cli/OffscreenQt.h"
-#include "cli/PngFile.h"
+#include "platform/PngFile.h"
 #include "lint/IndexCheck.h"
 #include "lint/ScriptCheck.h"
 #include "links/LinkRules.h"
