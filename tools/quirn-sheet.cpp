@@ -144,11 +144,8 @@ std::vector<Spread> RenderBook(const fs::path& bookDir, const CheckedIndex& inde
     TCorvanPlan plan;
     SetUpPageComponent(plan);
     const SpreadSource source{expand, plan, folder, pageList};
-    // As the book opens: the first spread's scale is the book's size.
-    LoadSpread(source, 0);
-    const QSize book(plan.ScaleX(), plan.ScaleY());
-    plan.resize(book);
-    plan.SetColor(PageColourFromTemplate(QString::fromStdString(Cp1252ToUtf8(index.TemplateText))));
+    const QSize book = OpenBookInPlan(plan, [&] { LoadSpread(source, 0); },
+                                      QString::fromStdString(Cp1252ToUtf8(index.TemplateText)));
 
     std::vector<ReadObject> objects;
     plan.OnObjectRead = [&](TCorvanPlan&, TPlanObject& object, int line) { objects.push_back({&object, line}); };
