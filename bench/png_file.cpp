@@ -5,7 +5,7 @@
 
 #include "bench/DenseDrawing.h"
 #include "bench/QtBenchmarkMain.h"
-#include "cli/PngFile.h"
+#include "platform/PngFile.h"
 #include "plan/CorvanPlan.h"
 #include "platform/Bitmap.h"
 

@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "cli/OptionParser.h"
+
 #include <iostream>
 #include <string>
 
@@ -58,10 +60,10 @@ std::optional<int> AnswerOneFileArguments(const ProgramHelp& help, int argc, con
 {
     if (const auto status = AnswerStandardOptions(help, argc, argv))
         return status;
-    for (int i = 1; i < argc; ++i)
-        if (IsOption(argv[i]))
-            return UsageError(help, std::string("unknown option ") + argv[i]);
-    if (argc != 2 || argv[1][0] == '\0')
-        return UsageError(help, std::string("name one ") + std::string(what));
+    const OptionParser::Result read = OptionParser().Parse(argc, argv);
+    if (!read.Problem.empty())
+        return UsageError(help, read.Problem);
+    if (read.Files.size() != 1 || read.Files.front().empty())
+        return UsageError(help, "name one " + std::string(what));
     return std::nullopt;
 }

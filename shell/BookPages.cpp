@@ -21,10 +21,6 @@
 
 namespace {
 
-// Six half pages and the turn buffers are kept at the spread's size: a damaged
-// cover's scale must not make them gigabytes. No screen comes near this.
-constexpr int MaxSpreadSide = 4096;
-
 // Restores a flag when the scope ends, also by an exception.
 class FlagScope {
 public:
@@ -75,28 +71,17 @@ void TFrm_Main::CreateHidden_pages()
     SetUpPageComponent(*Hidden_pages);
 }
 
-// The first spread's scale is the book's size; the book is centred in the
-// window, the component covers it exactly.
+// The book is centred in the window, the component covers it exactly.
 void TFrm_Main::OpenBook()
 {
     const SpreadSource source = SourceOf(*this);
-    LoadSpread(source, 0);
-    const int width = Hidden_pages->ScaleX();
-    const int height = Hidden_pages->ScaleY();
-    if (width < 2 || height < 1 || width > MaxSpreadSide || height > MaxSpreadSide)
-        throw std::runtime_error(QStringLiteral("The book's spreads are %1 x %2 pixels; the reader shows spreads "
-                                                "from 2 x 1 up to %3 x %3 pixels.")
-                                     .arg(width)
-                                     .arg(height)
-                                     .arg(MaxSpreadSide)
-                                     .toStdString());
-    Geometry.SpreadWidth = width;
-    Geometry.SpreadHeight = height;
+    const QSize book = OpenBookInPlan(*Hidden_pages, [&] { LoadSpread(source, 0); }, TemplateText);
+    Geometry.SpreadWidth = book.width();
+    Geometry.SpreadHeight = book.height();
     const QPoint topLeft = CentredBookTopLeft(size(), QSize(Geometry.SpreadWidth, Geometry.SpreadHeight));
     Geometry.BookLeft = topLeft.x();
     Geometry.BookTop = topLeft.y();
     Hidden_pages->setGeometry(Geometry.BookRect());
-    Hidden_pages->SetColor(PageColourFromTemplate(TemplateText));
     Hidden_pages->SetTransparent(true);
     for (TBitmap* half : {PrevLeft.get(), PrevRight.get(), CurLeft.get(), CurRight.get(), NextLeft.get(),
                           NextRight.get()})

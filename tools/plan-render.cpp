@@ -14,7 +14,8 @@
 #include "cli/CommandLine.h"
 #include "cli/FontDatabaseWarmUp.h"
 #include "cli/OffscreenQt.h"
-#include "cli/PngFile.h"
+#include "cli/OptionParser.h"
+#include "platform/PngFile.h"
 #include "plan/CorvanPlan.h"
 #include "plan/PlanUtils.h"
 #include "plan/Utf8Scripts.h"
@@ -28,9 +29,11 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -62,6 +65,14 @@ void PrintError(const QString& message)
 int Usage(const QString& problem)
 {
     return UsageError(Help, problem.toLocal8Bit().toStdString());
+}
+
+// plan-render tells its problems as sentences.
+int Usage(std::string problem)
+{
+    if (!problem.empty())
+        problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
+    return UsageError(Help, problem);
 }
 
 std::optional<QSize> ReadSize(const QString& text)
@@ -100,36 +111,32 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const FontDatabaseWarmUp fonts;  // while the script is read
 
+    // Qt took its own options out of argv; what is left is ours.
     std::optional<QSize> size;
     TColor color = clBlack;
-    QStringList files;
-    const QStringList args = QCoreApplication::arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == QLatin1String("--size") || arg == QLatin1String("--color")) {
-            if (i + 1 >= args.size())
-                return Usage(QStringLiteral("%1 needs a value").arg(arg));
-            const QString value = args[++i];
-            if (arg == QLatin1String("--size")) {
-                size = ReadSize(value);
-                if (!size)
-                    return Usage(QStringLiteral("Bad size \"%1\": expected WxH, each 1 to %2").arg(value).arg(MaxSide));
-            } else {
-                const auto read = ReadColor(value);
-                if (!read)
-                    return Usage(QStringLiteral("Bad colour \"%1\": expected a colour name or a number").arg(value));
-                color = *read;
-            }
-        } else if (IsOption(arg.toStdString()) && files.isEmpty()) {
-            return Usage(QStringLiteral("Unknown option %1").arg(arg));
-        } else {
-            files << arg;
-        }
-    }
-    if (files.size() != 2)
+    OptionParser parser;
+    parser.AddValue("--size", [&](const std::string& value) -> std::string {
+        size = ReadSize(QString::fromLocal8Bit(value));
+        if (!size)
+            return "Bad size \"" + value + "\": expected WxH, each 1 to " + std::to_string(MaxSide);
+        return {};
+    });
+    parser.AddValue("--color", [&](const std::string& value) -> std::string {
+        const auto read = ReadColor(QString::fromLocal8Bit(value));
+        if (!read)
+            return "Bad colour \"" + value + "\": expected a colour name or a number";
+        color = *read;
+        return {};
+    });
+    // Once the script is named, "-out.png" is the output.
+    parser.DashedFilesAfterTheFirstFile();
+    const OptionParser::Result read = parser.Parse(argc, argv);
+    if (!read.Problem.empty())
+        return Usage(read.Problem);
+    if (read.Files.size() != 2)
         return Usage(QStringLiteral("Expected SCRIPT and OUT"));
-    const QString script = files[0];
-    const QString out = files[1];
+    const QString script = QString::fromLocal8Bit(read.Files[0]);
+    const QString out = QString::fromLocal8Bit(read.Files[1]);
     const QString suffix = QFileInfo(out).suffix().toLower();
     if (suffix != QLatin1String("png") && suffix != QLatin1String("bmp"))
         return Usage(QStringLiteral("OUT must end in .png or .bmp: %1").arg(out));

@@ -10,6 +10,7 @@
 #include "book/BookPacker.h"
 #include "cli/CommandLine.h"
 #include "cli/OffscreenQt.h"
+#include "cli/OptionParser.h"
 #include "lint/BookLint.h"
 #include "plan/Utf8Scripts.h"
 
@@ -67,26 +68,19 @@ struct Options {
 Options ParseCommandLine(int argc, char** argv)
 {
     Options options;
-    std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
-                throw BadCommandLine(arg + " needs a value");
-            return argv[++i];
+    const auto keep = [](fs::path& option) {
+        return [&option](const std::string& value) {
+            option = value;
+            return std::string();
         };
-        if (arg == "--reader") {
-            options.Reader = value();
-        } else if (arg == "--music") {
-            options.Music = value();
-        } else if (arg == "-o") {
-            options.Out = value();
-        } else if (IsOption(arg)) {
-            throw BadCommandLine("unknown option " + arg);
-        } else {
-            positional.push_back(arg);
-        }
-    }
+    };
+    OptionParser parser;
+    parser.AddValue("--reader", keep(options.Reader));
+    parser.AddValue("--music", keep(options.Music));
+    parser.AddValue("-o", keep(options.Out));
+    const auto [positional, problem] = parser.Parse(argc, argv);
+    if (!problem.empty())
+        throw BadCommandLine(problem);
     if (options.Out.empty())
         throw BadCommandLine("no output named (-o OUT)");
     if (positional.size() != 1)

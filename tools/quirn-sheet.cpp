@@ -14,7 +14,8 @@
 #include "cli/CommandLine.h"
 #include "cli/FontDatabaseWarmUp.h"
 #include "cli/OffscreenQt.h"
-#include "cli/PngFile.h"
+#include "cli/OptionParser.h"
+#include "platform/PngFile.h"
 #include "lint/IndexCheck.h"
 #include "lint/ScriptCheck.h"
 #include "links/LinkRules.h"
@@ -143,11 +144,8 @@ std::vector<Spread> RenderBook(const fs::path& bookDir, const CheckedIndex& inde
     TCorvanPlan plan;
     SetUpPageComponent(plan);
     const SpreadSource source{expand, plan, folder, pageList};
-    // As the book opens: the first spread's scale is the book's size.
-    LoadSpread(source, 0);
-    const QSize book(plan.ScaleX(), plan.ScaleY());
-    plan.resize(book);
-    plan.SetColor(PageColourFromTemplate(QString::fromStdString(Cp1252ToUtf8(index.TemplateText))));
+    const QSize book = OpenBookInPlan(plan, [&] { LoadSpread(source, 0); },
+                                      QString::fromStdString(Cp1252ToUtf8(index.TemplateText)));
 
     std::vector<ReadObject> objects;
     plan.OnObjectRead = [&](TCorvanPlan&, TPlanObject& object, int line) { objects.push_back({&object, line}); };
@@ -236,29 +234,21 @@ int main(int argc, char** argv)
     if (const auto status = AnswerStandardOptions(Help, argc, argv))
         return *status;
     Options options;
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--columns") {
-            if (i + 1 >= argc)
-                return UsageError(Help, "--columns needs a value");
-            const std::string value = argv[++i];
-            try {
-                std::size_t used = 0;
-                options.Columns = std::stoi(value, &used);
-                if (used != value.size() || options.Columns < 1 || options.Columns > 100)
-                    throw std::out_of_range(value);
-            } catch (const std::exception&) {
-                return UsageError(Help, "--columns wants a number from 1 to 100, not \"" + value + "\"");
-            }
-        } else if (arg == "--no-labels") {
-            options.Labels = false;
-        } else if (IsOption(arg)) {
-            return UsageError(Help, "unknown option " + arg);
-        } else {
-            files.push_back(arg);
+    OptionParser parser;
+    parser.AddValue("--columns", [&](const std::string& value) -> std::string {
+        try {
+            std::size_t used = 0;
+            options.Columns = std::stoi(value, &used);
+            if (used == value.size() && options.Columns >= 1 && options.Columns <= 100)
+                return {};
+        } catch (const std::exception&) {
         }
-    }
+        return "--columns wants a number from 1 to 100, not \"" + value + "\"";
+    });
+    parser.AddFlag("--no-labels", [&] { options.Labels = false; });
+    const auto [files, problem] = parser.Parse(argc, argv);
+    if (!problem.empty())
+        return UsageError(Help, problem);
     if (files.size() != 2)
         return UsageError(Help, "name BOOKDIR and OUT.png");
     options.BookDir = files[0];

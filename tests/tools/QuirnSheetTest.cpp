@@ -1,4 +1,5 @@
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -71,6 +72,22 @@ TEST(QuirnSheet, LinksGetLabels)
     const QImage labelled(temp.filePath("labelled.png"));
     ASSERT_EQ(plain.size(), labelled.size());
     EXPECT_NE(plain, labelled);
+}
+
+TEST(QuirnSheet, ABookTheReaderDoesNotOpenMakesNoSheet)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const auto write = [&](const QString& name, const QByteArray& text) {
+        QFile file(temp.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write("index.seb", "cover.seb\nTemplate=Plain,00000000FFFFFF\n");
+    write("cover.seb", "Scale 5000,300\nNewLayer Default,1,0\n");
+    const QString sheetFile = temp.filePath("sheet.png");
+    EXPECT_EQ(RunTool(QUIRN_SHEET, {temp.path(), sheetFile}), 2);
+    EXPECT_FALSE(QFile::exists(sheetFile));
 }
 
 } // namespace

@@ -101,6 +101,16 @@ INSTANTIATE_TEST_SUITE_P(
                         WriteFile(b.Dir + "index.seb", "cover.seb\nabcdefghijklmnopqrstuvwxyz.seb\nTemplate=,\n");
                     },
                     "index.seb:2: error", "29 bytes"},
+        BrokenBook {"TemplateWithoutColour",
+                    [](LintBook& b) {
+                        WriteFile(b.Dir + "index.seb", "cover.seb\nmiddle.seb\nback.seb\nTemplate=Plain,00000000GGGGGG\n");
+                    },
+                    "index.seb:4: error", "not a valid page colour"},
+        BrokenBook {"BookLargerThanTheReaderShows",
+                    [](LintBook& b) {
+                        WriteFile(b.Dir + "cover.seb", ReadFile(b.Dir + "cover.seb").replace("Scale 400,300", "Scale 5000,300"));
+                    },
+                    "cover.seb:1: error", "5000 x 300 pixels"},
         BrokenBook {"PageWithoutScript", [](LintBook& b) { QFile::remove(b.Dir + "middle.seb"); },
                     "index.seb:2: error", "no script"},
         BrokenBook {"ScriptNoIndexLineNames", [](LintBook& b) { WriteFile(b.Dir + "draft.seb", SoundPage); },

@@ -1,6 +1,6 @@
-#include "cli/PngFile.h"
+#include "platform/PngFile.h"
 
-#include "cli/PngBand.h"
+#include "platform/PngBand.h"
 
 #include <QImage>
 #include <QIODevice>

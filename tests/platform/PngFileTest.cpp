@@ -1,7 +1,7 @@
 // The developer programs' PNG writer, read back by Qt's PNG reader: every
 // pixel as written, across row filters, band joins and alpha.
 
-#include "cli/PngFile.h"
+#include "platform/PngFile.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "cli/PngFilters.h"
+#include "platform/PngFilters.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -1,7 +1,7 @@
 // PNG's row filters: the measure that chooses among them, quick on whole
 // vectors, against the byte-by-byte sum; and the choice itself.
 
-#include "cli/PngFilters.h"
+#include "platform/PngFilters.h"
 
 #include <gtest/gtest.h>
 

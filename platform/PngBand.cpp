@@ -1,6 +1,6 @@
-#include "cli/PngBand.h"
+#include "platform/PngBand.h"
 
-#include "cli/PngFilters.h"
+#include "platform/PngFilters.h"
 
 #include <QColor>
 
