@@ -25,7 +25,7 @@ namespace {
 // cover's scale must not make them gigabytes. No screen comes near this.
 constexpr int MaxSpreadSide = 4096;
 
-// Restores a flag when the scope ends, also by an exception.
+// Sets a flag for the scope, restoring it also when an exception leaves.
 class FlagScope {
 public:
     explicit FlagScope(bool& flag) : FFlag(flag) { FFlag = true; }
@@ -36,20 +36,6 @@ public:
 private:
     bool& FFlag;
 };
-
-// The book's spreads: expanded from the working folder, rendered by Hidden_pages.
-SpreadSource SourceOf(TFrm_Main& window)
-{
-    const QString folder = window.WorkingFolder;
-    return {[folder](const QString& name) { ExpandEntry(folder, name); }, *window.Hidden_pages,
-            window.WorkingFolder, window.PageList};
-}
-
-HalfPages HalfPagesOf(TFrm_Main& window)
-{
-    return {*window.PrevLeft, *window.PrevRight, *window.CurLeft, *window.CurRight, *window.NextLeft,
-            *window.NextRight};
-}
 
 } // namespace
 
@@ -72,15 +58,31 @@ void TFrm_Main::CreateHidden_pages()
     };
     Hidden_pages->OnObjectMouseEnter = [this](TCorvanPlan&, TPlanObject& obj) { Hidden_pagesObjectMouseEnter(obj); };
     Hidden_pages->OnObjectMouseLeave = [this](TCorvanPlan&, TPlanObject& obj) { Hidden_pagesObjectMouseLeave(obj); };
+    // It paints the window's image beneath it, as handed over: the window
+    // is not asked to paint itself for it.
+    Hidden_pages->OnParentImage = [this](TCorvanPlan&) {
+        // A failure is told, and nothing shows beneath the page this time.
+        static const QImage none;
+        TParentImage beneath{&none, std::nullopt};
+        RunGuarded(this, [&] { beneath.Image = &ImageBeneathPages(); });
+        if (FSeeThrough.Enabled() && FSeeThrough.UsesAlpha())
+            beneath.SeeThroughKey = ToQRgb(TransparentColorValue);
+        return beneath;
+    };
     SetUpPageComponent(*Hidden_pages);
+}
+
+SpreadSource TFrm_Main::Source()
+{
+    return {[this](const QString& name) { ExpandEntry(WorkingFolder, name, FToldEntries); }, *Hidden_pages,
+            WorkingFolder, PageList};
 }
 
 // The first spread's scale is the book's size; the book is centred in the
 // window, the component covers it exactly.
 void TFrm_Main::OpenBook()
 {
-    const SpreadSource source = SourceOf(*this);
-    LoadSpread(source, 0);
+    LoadSpread(Source(), 0);
     const int width = Hidden_pages->ScaleX();
     const int height = Hidden_pages->ScaleY();
     if (width < 2 || height < 1 || width > MaxSpreadSide || height > MaxSpreadSide)
@@ -98,12 +100,10 @@ void TFrm_Main::OpenBook()
     Hidden_pages->setGeometry(Geometry.BookRect());
     Hidden_pages->SetColor(PageColourFromTemplate(TemplateText));
     Hidden_pages->SetTransparent(true);
-    for (TBitmap* half : {PrevLeft.get(), PrevRight.get(), CurLeft.get(), CurRight.get(), NextLeft.get(),
-                          NextRight.get()})
-        half->SetSize(Geometry.SpreadWidth / 2, Geometry.SpreadHeight);
+    FPages.SizeHalfPages(QSize(Geometry.SpreadWidth / 2, Geometry.SpreadHeight));
     // The window is not shown yet: its image must already have the window's
     // size for the renders, which paint the window beneath the plan.
-    FitWindowImage();
+    FPages.FitWindowImage(size());
     FOpenFailure = PreparePagesKeepingFailure();
 }
 
@@ -136,7 +136,7 @@ std::exception_ptr TFrm_Main::PreparePagesKeepingFailure()
 {
     NewSpreadFailure failures(FReportedSpreads);
     bool currentFailed = false;
-    UpdateHalfPages(HalfPagesOf(*this), LastMove, CurrentPage, PageCount,
+    UpdateHalfPages(FPages.Halves(), LastMove, CurrentPage, PageCount,
                     [&](TBitmap& left, TBitmap& right, int index) {
                         if (!RenderOrBlank(left, right, index, failures) && index == CurrentPage)
                             currentFailed = true;
@@ -153,12 +153,12 @@ std::exception_ptr TFrm_Main::PreparePagesKeepingFailure()
 
 void TFrm_Main::RenderNeighboursIfDue()
 {
-    if (!FNeighboursDue || !PrevLeft)
+    if (!FNeighboursDue || !FPages.Holds())
         return;
     FNeighboursDue = false;
     NewSpreadFailure failures(FReportedSpreads);
     bool rendered = false;
-    RenderNeighbours(HalfPagesOf(*this), CurrentPage, PageCount, [&](TBitmap& left, TBitmap& right, int index) {
+    RenderNeighbours(FPages.Halves(), CurrentPage, PageCount, [&](TBitmap& left, TBitmap& right, int index) {
         RenderOrBlank(left, right, index, failures);
         rendered = true;
     });
@@ -185,7 +185,7 @@ bool TFrm_Main::RenderOrBlank(TBitmap& left, TBitmap& right, int index, NewSprea
 void TFrm_Main::LoadCurrentSpread(NewSpreadFailure& failures)
 {
     try {
-        LoadSpread(SourceOf(*this), CurrentPage);
+        LoadSpread(Source(), CurrentPage);
     } catch (const std::exception&) {
         // A neighbour's objects and links must not stand in for the damaged spread.
         Hidden_pages->Clear();
@@ -195,24 +195,14 @@ void TFrm_Main::LoadCurrentSpread(NewSpreadFailure& failures)
 
 void TFrm_Main::RenderSpread(TBitmap& left, TBitmap& right, int index)
 {
-    const SpreadSource source = SourceOf(*this);
-    const FlagScope rendering(FRenderingSpread);
-    ::RenderSpread(source, *ScratchImage, index, TransparentColorValue, left, right);
+    ::RenderSpread(Source(), FPages.Scratch(), index, TransparentColorValue, left, right);
 }
 
 void TFrm_Main::DrawBook(BookDrawMode mode)
 {
     if (mode == BookDrawMode::Next || mode == BookDrawMode::Previous)
         RenderNeighboursIfDue();
-    const TBitmap* left = nullptr;
-    const TBitmap* right = nullptr;
-    switch (mode) {
-    case BookDrawMode::Current: left = CurLeft.get(); right = CurRight.get(); break;
-    case BookDrawMode::Next: left = NextLeft.get(); right = NextRight.get(); break;
-    case BookDrawMode::Previous: left = PrevLeft.get(); right = PrevRight.get(); break;
-    case BookDrawMode::SurroundOnly: break;
-    }
-    ::DrawBook(Canvas(), size(), QPoint(Geometry.BookLeft, Geometry.BookTop), TransparentColorValue, left, right);
+    FPages.DrawBook(mode, BookOnWindow());
 }
 
 void TFrm_Main::BookDraw(BookDrawMode mode)
@@ -235,4 +225,24 @@ void TFrm_Main::ShowDrawnImage(const QRect& changed)
 void TFrm_Main::FormPaint()
 {
     DrawBook(BookDrawMode::Current);
+}
+
+WindowPlace TFrm_Main::BookOnWindow() const
+{
+    return {size(), QPoint(Geometry.BookLeft, Geometry.BookTop)};
+}
+
+TBitmap& TFrm_Main::WindowImage()
+{
+    return FPages.WindowImage(BookOnWindow());
+}
+
+const QImage& TFrm_Main::ImageBeneathPages()
+{
+    TakeImageAtRest();
+    if (!FShowAsDrawn)
+        FormPaint();
+    TBitmap& image = WindowImage();
+    image.Canvas().Release();
+    return image.Image();
 }
