@@ -21,7 +21,6 @@
 #include <QByteArray>
 #include <QFlags>
 #include <QPoint>
-#include <QRgb>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -29,7 +28,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -90,14 +88,6 @@ using TNeedStdPictureEvent = std::function<bool(TCorvanPlan& plan, const QString
 using TNeedPictureEvent = std::function<void(TCorvanPlan& plan, TPlanPicture& picture)>;
 using TNeedStdAniGifEvent = std::function<bool(TCorvanPlan& plan, const QString& aniGifName)>;
 using TNeedAniGifEvent = std::function<void(TCorvanPlan& plan, TPlanAniGif& aniGif)>;
-// What lies beneath a transparent plan, handed over by its parent: the
-// parent's picture in parent pixels, and the colour of it that shows through
-// (painted fully transparent) when the plan paints itself on the screen.
-struct TParentImage {
-    const QImage* Image = nullptr;
-    std::optional<QRgb> SeeThroughKey;
-};
-using TParentImageEvent = std::function<TParentImage(TCorvanPlan& plan)>;
 
 // The plan component. In the book one invisible, read-only instance renders
 // every page; it is a complete component that can also be edited by pointer.
@@ -301,9 +291,6 @@ public:
     TNeedPictureEvent OnNeedPicture;
     TNeedStdAniGifEvent OnNeedStdAniGif;
     TNeedAniGifEvent OnNeedAniGif;
-    // Asked for the picture beneath a transparent plan; without it the parent
-    // is asked to paint itself beneath.
-    TParentImageEvent OnParentImage;
     TPlanNotifyEvent OnObjectBlink;
     // The control's own pointer events, as any control has them; the button of
     // a move is Qt::NoButton. OnMouseUp fires for the release of every button.

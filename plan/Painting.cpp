@@ -9,7 +9,6 @@
 #include "platform/Graphic.h"
 #include "platform/Picture.h"
 #include "platform/Region.h"
-#include "platform/SeeThroughWindow.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -29,27 +28,11 @@ void TPlanLayer::Draw(TCanvas& canvas, int width, int height) const
 
 namespace {
 
-// The picture the parent handed over, drawn as the parent itself shows it.
-void PaintHandedImage(QPainter& painter, QPoint offset, const QRect& area, const TParentImage& beneath, bool onScreen)
-{
-    painter.save();
-    painter.translate(offset);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    if (onScreen && beneath.SeeThroughKey) {
-        QImage band;
-        TSeeThroughWindow::PaintKeyedTransparent(painter, *beneath.Image, area, *beneath.SeeThroughKey, band);
-    } else {
-        painter.drawImage(area.topLeft(), *beneath.Image, area);
-    }
-    painter.restore();
-}
-
 // The parent's picture beneath `control`, shifted so the control's top-left
-// lands on the canvas origin: the picture the parent hands over, or else the
-// parent's own background and painting, then each visible sibling that comes
-// before the control and overlaps it. Only the part inside the canvas's clip
-// is drawn.
-void PaintParentImage(TCanvas& canvas, const QWidget& control, const TParentImage& beneath)
+// lands on the canvas origin: the parent's own background and painting, then
+// each visible sibling that comes before the control and overlaps it. Only
+// the part inside the canvas's clip is rendered.
+void PaintParentImage(TCanvas& canvas, const QWidget& control)
 {
     QWidget* parent = control.parentWidget();
     if (!parent)
@@ -59,10 +42,7 @@ void PaintParentImage(TCanvas& canvas, const QWidget& control, const TParentImag
         return;
     QPainter& painter = canvas.Painter();
     const QPoint offset = -control.pos();
-    if (beneath.Image)
-        PaintHandedImage(painter, offset, area, beneath, painter.device() == &control);
-    else
-        parent->render(&painter, offset + area.topLeft(), QRegion(area), QWidget::DrawWindowBackground);
+    parent->render(&painter, offset + area.topLeft(), QRegion(area), QWidget::DrawWindowBackground);
     for (QObject* child : parent->children()) {
         if (child == &control)
             break;
@@ -94,7 +74,7 @@ void TCorvanPlan::PaintTo(TCanvas& canvas, int width, int height)
     canvas.FillRect(canvas.ClipRect());
 
     if (FTransparent)
-        PaintParentImage(canvas, *this, OnParentImage ? OnParentImage(*this) : TParentImage{});
+        PaintParentImage(canvas, *this);
 
     // The control's own size: every caller paints at that size, and the
     // picture is not meant to scale with larger targets.

@@ -25,7 +25,7 @@ namespace {
 // cover's scale must not make them gigabytes. No screen comes near this.
 constexpr int MaxSpreadSide = 4096;
 
-// Sets a flag for the scope, restoring it also when an exception leaves.
+// Restores a flag when the scope ends, also by an exception.
 class FlagScope {
 public:
     explicit FlagScope(bool& flag) : FFlag(flag) { FFlag = true; }
@@ -58,17 +58,6 @@ void TFrm_Main::CreateHidden_pages()
     };
     Hidden_pages->OnObjectMouseEnter = [this](TCorvanPlan&, TPlanObject& obj) { Hidden_pagesObjectMouseEnter(obj); };
     Hidden_pages->OnObjectMouseLeave = [this](TCorvanPlan&, TPlanObject& obj) { Hidden_pagesObjectMouseLeave(obj); };
-    // It paints the window's image beneath it, as handed over: the window
-    // is not asked to paint itself for it.
-    Hidden_pages->OnParentImage = [this](TCorvanPlan&) {
-        // A failure is told, and nothing shows beneath the page this time.
-        static const QImage none;
-        TParentImage beneath{&none, std::nullopt};
-        RunGuarded(this, [&] { beneath.Image = &ImageBeneathPages(); });
-        if (FSeeThrough.Enabled() && FSeeThrough.UsesAlpha())
-            beneath.SeeThroughKey = ToQRgb(TransparentColorValue);
-        return beneath;
-    };
     SetUpPageComponent(*Hidden_pages);
 }
 
@@ -195,6 +184,7 @@ void TFrm_Main::LoadCurrentSpread(NewSpreadFailure& failures)
 
 void TFrm_Main::RenderSpread(TBitmap& left, TBitmap& right, int index)
 {
+    const FlagScope rendering(FRenderingSpread);
     ::RenderSpread(Source(), FPages.Scratch(), index, TransparentColorValue, left, right);
 }
 
@@ -237,12 +227,3 @@ TBitmap& TFrm_Main::WindowImage()
     return FPages.WindowImage(BookOnWindow());
 }
 
-const QImage& TFrm_Main::ImageBeneathPages()
-{
-    TakeImageAtRest();
-    if (!FShowAsDrawn)
-        FormPaint();
-    TBitmap& image = WindowImage();
-    image.Canvas().Release();
-    return image.Image();
-}

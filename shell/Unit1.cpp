@@ -50,12 +50,19 @@ void TFrm_Main::paintEvent(QPaintEvent* event)
         TBitmap& image = WindowImage();
         image.Canvas().Release();
         QPainter painter(this);
-        FSeeThrough.Present(painter, image.Image(), event->rect(), FShowAsDrawn);
+        // A spread render paints the window beneath the plan into a bitmap:
+        // plain pixels there, the see-through key stays grey.
+        if (FRenderingSpread)
+            painter.drawImage(event->rect(), image.Image(), event->rect());
+        else
+            FSeeThrough.Present(painter, image.Image(), event->rect(), FShowAsDrawn);
     });
-    NoteFrameEvent("paint");
-    // The spread is on the screen: the rest can take its time now.
-    if (FNeighboursDue || !FOpeningFinished)
-        QTimer::singleShot(0, this, [this] { RunGuarded(this, [this] { FinishOpening(); }); });
+    if (!FRenderingSpread) {
+        NoteFrameEvent("paint");
+        // The spread is on the screen: the rest can take its time now.
+        if (FNeighboursDue || !FOpeningFinished)
+            QTimer::singleShot(0, this, [this] { RunGuarded(this, [this] { FinishOpening(); }); });
+    }
 }
 
 // A paint at rest (a link lit under the pointer, say) takes the window's

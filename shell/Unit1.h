@@ -177,9 +177,6 @@ private:
     TBitmap& WindowImage();
     // A paint at rest starts the rest again when the window's image went.
     void TakeImageAtRest();
-    // What a transparent live page shows beneath it: the window's image, with
-    // the current spread drawn unless the image is shown as drawn.
-    const QImage& ImageBeneathPages();
     // Only draws: BookDraw without showing.
     void DrawBook(BookDrawMode mode);
     void WriteSounds();
@@ -241,6 +238,7 @@ private:
     std::unique_ptr<TScreenCanvas> FScreenCanvas;
     TTurnGesture FGesture;               // the corner held, the button down; key corners are drawn from it
     bool FShowAsDrawn = false;           // the next paint shows the image unchanged, its shape already set
+    bool FRenderingSpread = false;       // a spread render reads the window's image
     TSeeThroughWindow FSeeThrough;
     TTurnStep FTurnStep;                 // the page curl's fold, kept between frames
     QTimer FRestTimer;                   // runs while the book rests; then the work buffers go
