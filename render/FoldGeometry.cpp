@@ -16,12 +16,12 @@ double HoldAt(FoldPoint& fixed, FoldPoint& other, double x, double m)
 
 }  // namespace
 
-void ComputeFold(FoldPointTable& points, int X, int Y, int W, int H, int L, int T, FoldCorner Corner)
+void ComputeFold(FoldPointTable& points, int X, int Y, int W, int H, int L, int T, PageCorner Corner)
 {
     // No corner, no fold: keep the last one.
-    const int corner = static_cast<int>(Corner);
-    if (corner < 0 || corner > 3)
+    if (!IsTurnCorner(Corner))
         return;
+    const int corner = static_cast<int>(Corner) - static_cast<int>(PageCorner::BottomRight);
     auto& pt = points.Pt;
     const double l = L;
     const double t = T;
@@ -57,7 +57,7 @@ void ComputeFold(FoldPointTable& points, int X, int Y, int W, int H, int L, int 
     // slope, and mirror the grabbed corner in the held fold.
     const double spine = s;
     bool held = false;
-    if (Corner == FoldCorner::BottomRight || Corner == FoldCorner::TopRight) {
+    if (TurnsForward(Corner)) {
         if (spine > pt[6].X || spine > pt[7].X) {
             if (spine > pt[6].X && pt[6].X < pt[7].X)
                 c = HoldAt(pt[6], pt[7], s + 1, m);

@@ -26,22 +26,8 @@ struct FoldPointTable {
     std::array<FoldPoint, 9> Pt{};
 };
 
-// The grabbed corner as the fold numbers it: 0 to 3, where the book window
-// counts 1 to 4 in the same order.
-enum class FoldCorner {
-    BottomRight = 0,
-    TopRight = 1,
-    TopLeft = 2,
-    BottomLeft = 3,
-};
-
-// The one place the two numberings meet. `corner` is one of the four corners.
-[[nodiscard]] constexpr FoldCorner FoldCornerOf(PageCorner corner)
-{
-    return static_cast<FoldCorner>(static_cast<int>(corner) - 1);
-}
-
-// Paper rectangle L, T, W, H; pointer X, Y. The table keeps its values
-// between calls: a call that stops early leaves Pt6 to Pt8 as the previous
-// call left them, and a corner outside the four leaves the table untouched.
-void ComputeFold(FoldPointTable& points, int X, int Y, int W, int H, int L, int T, FoldCorner Corner);
+// Paper rectangle L, T, W, H; pointer X, Y; the grabbed corner. The table
+// keeps its values between calls: a call that stops early leaves Pt6 to Pt8
+// as the previous call left them, and a corner outside the four leaves the
+// table untouched.
+void ComputeFold(FoldPointTable& points, int X, int Y, int W, int H, int L, int T, PageCorner Corner);

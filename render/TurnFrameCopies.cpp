@@ -80,11 +80,11 @@ void RestoreBookAtRest(TBitmap& buffer, const TBitmap& curLeft, const TBitmap& c
         if (x0 >= x1)
             return;
         if (y < top || y >= top + h) {
-            FillPixels(buffer, x0, y, x1, y + 1, clGray);
+            FillPixels(buffer, x0, y, x1, y + 1, SeeThroughGrey);
             return;
         }
-        FillPixels(buffer, x0, y, std::min(x1, left), y + 1, clGray);
-        FillPixels(buffer, std::max(x0, left + 2 * w), y, x1, y + 1, clGray);
+        FillPixels(buffer, x0, y, std::min(x1, left), y + 1, SeeThroughGrey);
+        FillPixels(buffer, std::max(x0, left + 2 * w), y, x1, y + 1, SeeThroughGrey);
         for (const Page& page : pages) {
             const int a = std::max(x0, page.Box.Left);
             const int b = std::min(x1, page.Box.Right);
@@ -120,7 +120,7 @@ void PresentRuns(TBitmap& window, const TBitmap& buffer, const RowRuns& area, co
             continue;
         for (const PixelBox& strip : strips)
             if (y >= strip.Top && y < strip.Bottom)
-                FillPixels(window, std::max(x0, strip.Left), y, std::min(x1, strip.Right), y + 1, clGray);
+                FillPixels(window, std::max(x0, strip.Left), y, std::min(x1, strip.Right), y + 1, SeeThroughGrey);
         if (y >= book.Top && y < book.Bottom) {
             const int a = std::max(x0, book.Left);
             const int b = std::min(x1, book.Right);

@@ -156,6 +156,9 @@ struct TTurnStep::Revealed {
 
 // The turned back face and where it lands.
 struct TTurnStep::Flap {
+    double Angle = 0;              // A, degrees
+    FoldPoint V;                   // where the turned corner lies in the rotated image
+    FoldPoint Off;                 // V - Pt4
     std::optional<FlapBlit> Blit;  // none while the flap has no angle
     QSize Rotated;                 // the turned picture's size
     bool Flat = false;             // the angle is exactly 0: the frame is not presented
@@ -174,14 +177,11 @@ TurnStepResult TTurnStep::MoveOneStep(const TurnImages& Images, const BookGeomet
         return {};
     const bool forward = TurnsForward(Sheet.Corner);
     const QPoint inset = CoverTurns(Sheet, forward) ? QPoint(0, 0) : QPoint(Book.PageInsetX, Book.PageInsetY);
-    FTrace = TurnStepTrace{};
-    FTrace.InsetX = inset.x();
-    FTrace.InsetY = inset.y();
-
-    if (!PrepareSheet(Images, Sheet, forward, inset))
+    if (!PrepareSheet(Images, Sheet, forward, inset) ||
+        !LiftCorner(Book, Sheet.Corner, inset, X - Book.BookLeft, Y - Book.BookTop)) {
+        Report(inset, nullptr);
         return {};
-    if (!LiftCorner(Book, Sheet.Corner, inset, X - Book.BookLeft, Y - Book.BookTop))
-        return {};
+    }
 
     const auto& pt = FPoints.Pt;
     Revealed page;
@@ -193,6 +193,7 @@ TurnStepResult TTurnStep::MoveOneStep(const TurnImages& Images, const BookGeomet
     // The flap is worked out before the buffer is touched, so the restore
     // can skip what the blits overwrite.
     const Flap flap = TurnFlap(Images, Book, Sheet.Corner, inset, UseSmoothRotation);
+    Report(inset, &flap);
     ComposeBase(Images, Book, page, flap);
     if (flap.Flat) {
         // The window keeps an older frame than the buffer: present in full next time.
@@ -222,7 +223,7 @@ bool TTurnStep::PrepareSheet(const TurnImages& Images, const TurnSheet& Sheet, b
 
     TStretchBitmap& stretcher = *Images.Stretcher;
     stretcher.Source = &sheet;
-    stretcher.FillColor = Sheet.Background ? clBlack : clGray;
+    stretcher.FillColor = Sheet.Background ? clBlack : SeeThroughGrey;
     return true;
 }
 
@@ -234,7 +235,7 @@ bool TTurnStep::LiftCorner(const BookGeometry& Book, PageCorner Corner, QPoint I
     const int T = Inset.y();
     const int W = Book.SpreadWidth - 2 * Inset.x();
     const int H = Book.SpreadHeight - 2 * Inset.y();
-    ComputeFold(FPoints, X, Y, W, H, L, T, FoldCornerOf(Corner));
+    ComputeFold(FPoints, X, Y, W, H, L, T, Corner);
     const auto& pt = FPoints.Pt;
     const int turned = TruncToInt(pt[4].X);
     const int grabbed = TruncToInt(pt[2].X);
@@ -257,19 +258,19 @@ TTurnStep::Flap TTurnStep::TurnFlap(const TurnImages& Images, const BookGeometry
             A = pt[4].X < pt[6].X ? -t : -t - 180;
         else
             A = pt[4].X > pt[6].X ? -t : 180 - t;
-        FTrace.Angle = A;
+        flap.Angle = A;
         flap.Flat = A == 0;
     }
-    if (FTrace.Angle == 0)
+    if (flap.Angle == 0)
         return flap;
 
-    const double A = FTrace.Angle;
+    const double A = flap.Angle;
     const double a = A * std::numbers::pi / 180;
     const TBitmap& sheet = *Images.SheetBack;
     pt[8] = {pt[7].X + std::cos(a) * (pt[7].X - pt[3].X), pt[7].Y - std::sin(a) * (pt[7].X - pt[3].X)};
-    FTrace.V = CornerOffset(Corner, pt[4], pt[6], a, sheet.Width(), sheet.Height(), Inset.y());
-    FTrace.Off = {FTrace.V.X - pt[4].X, FTrace.V.Y - pt[4].Y};
-    const FlapBlit& blit = flap.Blit.emplace(PlaceFlap(Book, Corner, FPoints, FTrace.V, FTrace.Off));
+    flap.V = CornerOffset(Corner, pt[4], pt[6], a, sheet.Width(), sheet.Height(), Inset.y());
+    flap.Off = {flap.V.X - pt[4].X, flap.V.Y - pt[4].Y};
+    flap.Blit.emplace(PlaceFlap(Book, Corner, FPoints, flap.V, flap.Off));
 
     if (UseSmoothRotation) {
         if (!FCache.RotationSourceHolds(sheet))
@@ -281,14 +282,32 @@ TTurnStep::Flap TTurnStep::TurnFlap(const TurnImages& Images, const BookGeometry
         // Mapped straight into the buffer once the base is composed.
         flap.Rotated = Images.Stretcher->RotatedSize(static_cast<float>(-A));
     }
-    FTrace.RotatedWidth = flap.Rotated.width();
-    FTrace.RotatedHeight = flap.Rotated.height();
-    FTrace.Flap = true;
-    FTrace.DX = blit.DX;
-    FTrace.DY = blit.DY;
-    FTrace.SX = blit.SX;
-    FTrace.SY = blit.SY;
     return flap;
+}
+
+void TTurnStep::Report(QPoint Inset, const Flap* Flap) const
+{
+    if (!FObserver)
+        return;
+    TurnStepTrace& trace = *FObserver;
+    trace = TurnStepTrace{};
+    trace.Points = FPoints;
+    trace.InsetX = Inset.x();
+    trace.InsetY = Inset.y();
+    if (!Flap)
+        return;
+    trace.Angle = Flap->Angle;
+    trace.V = Flap->V;
+    trace.Off = Flap->Off;
+    if (const auto& blit = Flap->Blit) {
+        trace.Flap = true;
+        trace.RotatedWidth = Flap->Rotated.width();
+        trace.RotatedHeight = Flap->Rotated.height();
+        trace.DX = blit->DX;
+        trace.DY = blit->DY;
+        trace.SX = blit->SX;
+        trace.SY = blit->SY;
+    }
 }
 
 // The current spread and the page the flap lifted off. When the buffer still
@@ -348,7 +367,7 @@ void TTurnStep::ComposeFlap(const TurnImages& Images, const BookGeometry& Book, 
         if (UseSmoothRotation)
             BlitRotatedThroughPolygon(buffer, FRotation, blit.Polygon, blit.DX, blit.DY, blit.SX, blit.SY);
         else
-            Images.Stretcher->RotateThroughPolygon(static_cast<float>(-FTrace.Angle), buffer, blit.Polygon, blit.DX,
+            Images.Stretcher->RotateThroughPolygon(static_cast<float>(-Flap.Angle), buffer, blit.Polygon, blit.DX,
                                                    blit.DY, blit.SX, blit.SY);
     }
     if (!UseSmoothRotation)

@@ -55,8 +55,9 @@ struct TurnStepResult {
     QRect Presented;  // the part of the window the step may have changed; empty unless presented
 };
 
-// The values of the last step, kept for checks.
+// The values of a step, written for checks when a trace is observed.
 struct TurnStepTrace {
+    FoldPointTable Points;  // the fold
     int InsetX = 0;
     int InsetY = 0;
     bool Flap = false;  // a flap image was placed
@@ -75,9 +76,9 @@ public:
     TurnStepResult MoveOneStep(const TurnImages& Images, const BookGeometry& Book, const TurnSheet& Sheet,
                                TBitmap& Window, int X, int Y, bool UseSmoothRotation);
 
-    // The fold of the last step; it keeps its values between steps.
-    [[nodiscard]] const FoldPointTable& Points() const { return FPoints; }
-    [[nodiscard]] const TurnStepTrace& Trace() const { return FTrace; }
+    // From now on every step that begins writes its values into `trace`
+    // (none: no step writes any).
+    void Observe(TurnStepTrace* trace) { FObserver = trace; }
 
 private:
     struct Revealed;
@@ -94,9 +95,12 @@ private:
                    const std::array<QPoint, 4>& Outline, const TBitmap& Window);
     QRect Present(const TBitmap& Buffer, const BookGeometry& Book, TBitmap& Window,
                   const std::array<QPoint, 4>& Outline);
+    // Writes the step's values for an observer; `flap` is none when the step ended before it.
+    void Report(QPoint Inset, const Flap* Flap) const;
 
+    // The fold of the last step; it keeps its values between steps.
     FoldPointTable FPoints;
-    TurnStepTrace FTrace;
+    TurnStepTrace* FObserver = nullptr;
     TurnFrameCache FCache;
     // Working sets of one step, kept for their memory.
     ScaleRotSampler FRotation;

@@ -23,7 +23,7 @@ void TFrm_Main::PrepareBookMusic()
     if (FScreenCanvas)
         FScreenCanvas->TextOut(FScreenCanvas->ScreenWidth() / 2, FScreenCanvas->ScreenHeight() / 2,
                                QStringLiteral("Loading Music......"));
-    ExpandEntry(WorkingFolder, QStringLiteral("bkmp3"));
+    ExpandEntry(WorkingFolder, QStringLiteral("bkmp3"), FToldEntries);
     const QString track = PathInFolder(WorkingFolder, QStringLiteral("bk.mp3"));
     const QString expanded = PathInFolder(WorkingFolder, QStringLiteral("bkmp3.seb"));
     QFile::remove(track);  // a rename does not replace a file left by an earlier start

@@ -33,20 +33,6 @@ private:
     bool& FFlag;
 };
 
-// The book's spreads: expanded from the working folder, rendered by Hidden_pages.
-SpreadSource SourceOf(TFrm_Main& window)
-{
-    const QString folder = window.WorkingFolder;
-    return {[folder](const QString& name) { ExpandEntry(folder, name); }, *window.Hidden_pages,
-            window.WorkingFolder, window.PageList};
-}
-
-HalfPages HalfPagesOf(TFrm_Main& window)
-{
-    return {*window.PrevLeft, *window.PrevRight, *window.CurLeft, *window.CurRight, *window.NextLeft,
-            *window.NextRight};
-}
-
 } // namespace
 
 // The component renders and never edits: read-only, hidden until a spread
@@ -71,11 +57,16 @@ void TFrm_Main::CreateHidden_pages()
     SetUpPageComponent(*Hidden_pages);
 }
 
+SpreadSource TFrm_Main::Source()
+{
+    return {[this](const QString& name) { ExpandEntry(WorkingFolder, name, FToldEntries); }, *Hidden_pages,
+            WorkingFolder, PageList};
+}
+
 // The book is centred in the window, the component covers it exactly.
 void TFrm_Main::OpenBook()
 {
-    const SpreadSource source = SourceOf(*this);
-    const QSize book = OpenBookInPlan(*Hidden_pages, [&] { LoadSpread(source, 0); }, TemplateText);
+    const QSize book = OpenBookInPlan(*Hidden_pages, [&] { LoadSpread(Source(), 0); }, TemplateText);
     Geometry.SpreadWidth = book.width();
     Geometry.SpreadHeight = book.height();
     const QPoint topLeft = CentredBookTopLeft(size(), QSize(Geometry.SpreadWidth, Geometry.SpreadHeight));
@@ -83,12 +74,10 @@ void TFrm_Main::OpenBook()
     Geometry.BookTop = topLeft.y();
     Hidden_pages->setGeometry(Geometry.BookRect());
     Hidden_pages->SetTransparent(true);
-    for (TBitmap* half : {PrevLeft.get(), PrevRight.get(), CurLeft.get(), CurRight.get(), NextLeft.get(),
-                          NextRight.get()})
-        half->SetSize(Geometry.SpreadWidth / 2, Geometry.SpreadHeight);
+    FPages.SizeHalfPages(QSize(Geometry.SpreadWidth / 2, Geometry.SpreadHeight));
     // The window is not shown yet: its image must already have the window's
     // size for the renders, which paint the window beneath the plan.
-    FitWindowImage();
+    FPages.FitWindowImage(size());
     FOpenFailure = PreparePagesKeepingFailure();
 }
 
@@ -121,7 +110,7 @@ std::exception_ptr TFrm_Main::PreparePagesKeepingFailure()
 {
     NewSpreadFailure failures(FReportedSpreads);
     bool currentFailed = false;
-    UpdateHalfPages(HalfPagesOf(*this), LastMove, CurrentPage, PageCount,
+    UpdateHalfPages(FPages.Halves(), LastMove, CurrentPage, PageCount,
                     [&](TBitmap& left, TBitmap& right, int index) {
                         if (!RenderOrBlank(left, right, index, failures) && index == CurrentPage)
                             currentFailed = true;
@@ -138,12 +127,12 @@ std::exception_ptr TFrm_Main::PreparePagesKeepingFailure()
 
 void TFrm_Main::RenderNeighboursIfDue()
 {
-    if (!FNeighboursDue || !PrevLeft)
+    if (!FNeighboursDue || !FPages.Holds())
         return;
     FNeighboursDue = false;
     NewSpreadFailure failures(FReportedSpreads);
     bool rendered = false;
-    RenderNeighbours(HalfPagesOf(*this), CurrentPage, PageCount, [&](TBitmap& left, TBitmap& right, int index) {
+    RenderNeighbours(FPages.Halves(), CurrentPage, PageCount, [&](TBitmap& left, TBitmap& right, int index) {
         RenderOrBlank(left, right, index, failures);
         rendered = true;
     });
@@ -170,7 +159,7 @@ bool TFrm_Main::RenderOrBlank(TBitmap& left, TBitmap& right, int index, NewSprea
 void TFrm_Main::LoadCurrentSpread(NewSpreadFailure& failures)
 {
     try {
-        LoadSpread(SourceOf(*this), CurrentPage);
+        LoadSpread(Source(), CurrentPage);
     } catch (const std::exception&) {
         // A neighbour's objects and links must not stand in for the damaged spread.
         Hidden_pages->Clear();
@@ -180,24 +169,15 @@ void TFrm_Main::LoadCurrentSpread(NewSpreadFailure& failures)
 
 void TFrm_Main::RenderSpread(TBitmap& left, TBitmap& right, int index)
 {
-    const SpreadSource source = SourceOf(*this);
     const FlagScope rendering(FRenderingSpread);
-    ::RenderSpread(source, *ScratchImage, index, TransparentColorValue, left, right);
+    ::RenderSpread(Source(), FPages.Scratch(), index, TransparentColorValue, left, right);
 }
 
 void TFrm_Main::DrawBook(BookDrawMode mode)
 {
     if (mode == BookDrawMode::Next || mode == BookDrawMode::Previous)
         RenderNeighboursIfDue();
-    const TBitmap* left = nullptr;
-    const TBitmap* right = nullptr;
-    switch (mode) {
-    case BookDrawMode::Current: left = CurLeft.get(); right = CurRight.get(); break;
-    case BookDrawMode::Next: left = NextLeft.get(); right = NextRight.get(); break;
-    case BookDrawMode::Previous: left = PrevLeft.get(); right = PrevRight.get(); break;
-    case BookDrawMode::SurroundOnly: break;
-    }
-    ::DrawBook(Canvas(), size(), QPoint(Geometry.BookLeft, Geometry.BookTop), TransparentColorValue, left, right);
+    FPages.DrawBook(mode, BookOnWindow());
 }
 
 void TFrm_Main::BookDraw(BookDrawMode mode)
@@ -221,3 +201,14 @@ void TFrm_Main::FormPaint()
 {
     DrawBook(BookDrawMode::Current);
 }
+
+WindowPlace TFrm_Main::BookOnWindow() const
+{
+    return {size(), QPoint(Geometry.BookLeft, Geometry.BookTop)};
+}
+
+TBitmap& TFrm_Main::WindowImage()
+{
+    return FPages.WindowImage(BookOnWindow());
+}
+

@@ -5,7 +5,6 @@
 #include "shell/BookNames.h"
 
 #include <QFile>
-#include <QSet>
 
 #include <stdexcept>
 
@@ -44,14 +43,13 @@ QString DamagedEntryText(std::int32_t code)
 
 } // namespace
 
-void ExpandEntry(const QString& workingFolder, const QString& name)
+void ExpandEntry(const QString& workingFolder, const QString& name, TToldEntries& told)
 {
     // Pages are expanded again at every turn; one message per entry is enough.
-    static QSet<QString> reported;
     const QString source = workingFolder + name;
     const std::int32_t result = ExpandEntry(workingFolder, name, [&](const QString& text) {
-        if (!reported.contains(source)) {
-            reported.insert(source);
+        if (!told.contains(source)) {
+            told.insert(source);
             ShowMessageBox(text);
         }
     });
@@ -60,6 +58,12 @@ void ExpandEntry(const QString& workingFolder, const QString& name)
     if (!damage.isEmpty())
         throw std::runtime_error(
             QStringLiteral("The book entry \"%1.ebp\" is damaged: %2.").arg(name, damage).toStdString());
+}
+
+void ExpandEntry(const QString& workingFolder, const QString& name)
+{
+    TToldEntries told;
+    ExpandEntry(workingFolder, name, told);
 }
 
 bool FileOrFolderExists(const QString& path)

@@ -4,6 +4,7 @@
 #include "shell/CopyThread.h"
 #include "shell/GUnZipThread.h"
 
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -12,11 +13,17 @@
 // Buffer of the worker that ExpandEntry runs.
 inline constexpr std::int32_t ExpandBufferSize = 1'048'576;
 
+// The entries whose unsafe stored name the user has been told about.
+using TToldEntries = QSet<QString>;
+
 // Expands the compressed entry `name` + ".ebp" of `workingFolder` (which ends in
 // a separator) on a worker thread and waits for it. A missing entry is not
 // reported: it shows later as a missing expanded file. A member whose stored
-// name is not a plain file name writes nothing and the user is told once per
-// entry. Damaged compressed data throws std::runtime_error naming the entry.
+// name is not a plain file name writes nothing and the user is told, once per
+// entry in `told`. Damaged compressed data throws std::runtime_error naming
+// the entry.
+void ExpandEntry(const QString& workingFolder, const QString& name, TToldEntries& told);
+// The same for one expansion on its own: the user is told every time.
 void ExpandEntry(const QString& workingFolder, const QString& name);
 
 // The same, handing the message about an unsafe stored name to `message`;

@@ -6,14 +6,10 @@
 
 #include "plan/CorvanPlan.h"
 #include "platform/FileServices.h"
-#include "platform/FreedMemory.h"
 #include "platform/Sound.h"
-#include "render/Bitmap32.h"
 #include "render/PageCorner.h"
 #include "render/Rounding.h"
-#include "render/ScaleRot.h"
 #include "render/SpreadIndex.h"
-#include "render/rotate_bitmap.h"
 #include "shell/FrameLog.h"
 #include "shell/FramePacer.h"
 #include "shell/GeneralHandler.h"
@@ -256,133 +252,128 @@ void TFrm_Main::ShowPages(bool visible)
         Hidden_pages->setVisible(visible);
 }
 
-HotZoneCode TFrm_Main::HotZone(int X, int Y) const
+BookPlace TFrm_Main::Place() const
 {
-    return HotZoneOf(Geometry, CurrentPage, PageCount, X, Y);
+    return {Geometry, CurrentPage, PageCount};
 }
 
 void TFrm_Main::FormMouseDown(Qt::MouseButton Button, int X, int Y)
 {
-    if (Button != Qt::LeftButton)
-        return;
-    FDragging = true;
-    const HotZoneCode zone = HotZone(X, Y);
-    TurnCorner = CornerOf(zone);
-    if (!IsQuarter(zone))
-        return;
-    const QPoint grab = GrabPoint(Geometry, TurnCorner);
-    FormMouseUp(Qt::LeftButton, grab.x(), grab.y());
+    CarryOut(FGesture.Press(Button == Qt::LeftButton, QPoint(X, Y), Place()));
 }
 
 void TFrm_Main::FormMouseMove(int X, int Y)
 {
-    if (FDragging) {
-        if (TurnCorner != PageCorner::None && Hidden_pages && Hidden_pages->isVisible()) {
+    CarryOut(FGesture.Move(QPoint(X, Y), Place()));
+}
+
+void TFrm_Main::FormMouseUp(Qt::MouseButton, int X, int Y)
+{
+    CarryOut(FGesture.Release(QPoint(X, Y), Place()));
+}
+
+namespace {
+
+TurnKey TurnKeyOf(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+        return TurnKey::Forward;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_PageDown:
+        return TurnKey::Backward;
+    default:
+        return TurnKey::Other;
+    }
+}
+
+} // namespace
+
+void TFrm_Main::FormKeyDown(int Key)
+{
+    NoteFrameEvent("key");
+    CarryOut(FGesture.Key(TurnKeyOf(Key), Place()));
+}
+
+void TFrm_Main::CarryOut(const TurnGestureAction& action)
+{
+    if (action.Released) {
+        if (mouseGrabber() == this)
+            releaseMouse();
+        ShowPages(false);
+    }
+    switch (action.What) {
+    case TurnGestureAction::None:
+    case TurnGestureAction::StartTurn:
+        return;
+    case TurnGestureAction::Rest:
+        break;
+    case TurnGestureAction::Peek:
+        ShowPages(false);
+        MoveOneStep(action.Corner, action.At.x(), action.At.y(), true);
+        return;
+    case TurnGestureAction::Step:
+        if (IsTurnCorner(action.Corner) && Hidden_pages && Hidden_pages->isVisible()) {
             // A drag pressed on the live page, with no peek before it, would
             // curl the corner beneath the page. Hidden, the page no longer
             // hears the release: the window takes the pointer until then.
             ShowPages(false);
             grabMouse();
         }
-        MoveOneStep(X, Y, true);
+        MoveOneStep(action.Corner, action.At.x(), action.At.y(), true);
         return;
-    }
-    const HotZoneCode zone = HotZone(X, Y);
-    if (zone == HotZoneCode::None || IsQuarter(zone)) {
-        TurnCorner = PageCorner::None;
-        ShowPages(true);
+    case TurnGestureAction::FallBack:
+        AnimateTurn(action.Corner, action.At, action.Release.Finish, action.Release.Finish, TurnSteps);
+        break;
+    case TurnGestureAction::Finish:
+        TurnOver(action);
+        return;
+    case TurnGestureAction::Jump:
+        LastMove = SpreadMove::StartOrJump;
+        CurrentPage = action.Target;
+        PreparePages();
         BookDraw(BookDrawMode::Current);
         ReleaseWorkBuffersAtRest();
         return;
     }
-    TurnCorner = CornerOf(zone);
-    const QPoint corner = CornerPoint(Geometry, TurnCorner);
-    if (Y == corner.y())
-        return;  // level with the corner's edge: no peek, the corner stays set
-    if (PeekShown(Geometry, TurnCorner, X, Y)) {
-        ShowPages(false);
-        MoveOneStep(X, Y, true);
-    }
-    TurnCorner = PageCorner::None;
-}
-
-void TFrm_Main::FormMouseUp(Qt::MouseButton, int X, int Y)
-{
-    if (mouseGrabber() == this)
-        releaseMouse();
-    ShowPages(false);
-    FDragging = false;
-    const ReleaseAction action = DecideRelease(Geometry, TurnCorner, X, Y);
-    if (action.TurnsPage())
-        PlayTurnSound();
-    if (action.What == ReleaseAction::AutomaticTurn) {
-        AnimateTurn(QPoint(X, Y), action.Control, action.Finish, TurnSteps);
-        TurnCorner = PageCorner::None;
-        BookDraw(action.Forward ? BookDrawMode::Next : BookDrawMode::Previous);
-        if (action.Forward)
-            PageNext();
-        else
-            PagePrev();
-        ShowPages(true);
-        ReleaseWorkBuffersAtRest();
-        return;
-    }
-    if (action.What != ReleaseAction::None) {
-        AnimateTurn(QPoint(X, Y), action.Finish, action.Finish, TurnSteps);
-        if (action.What == ReleaseAction::CompleteTurn) {
-            TurnCorner = PageCorner::None;
-            if (action.Forward)
-                PageNext();
-            else
-                PagePrev();
-        }
-    }
-    TurnCorner = PageCorner::None;
     ShowPages(true);
     BookDraw(BookDrawMode::Current);
     ReleaseWorkBuffersAtRest();
 }
 
+// An automatic turn ends on the new spread drawn as the sheet left it; a
+// dragged one that completes shows the spread once it is current.
+void TFrm_Main::TurnOver(const TurnGestureAction& action)
+{
+    const ReleaseAction& release = action.Release;
+    PlayTurnSound();
+    const bool automatic = release.What == ReleaseAction::AutomaticTurn;
+    AnimateTurn(action.Corner, action.At, automatic ? release.Control : release.Finish, release.Finish, TurnSteps);
+    if (automatic)
+        BookDraw(release.Forward ? BookDrawMode::Next : BookDrawMode::Previous);
+    if (release.Forward)
+        PageNext();
+    else
+        PagePrev();
+    ShowPages(true);
+    if (!automatic)
+        BookDraw(BookDrawMode::Current);
+    ReleaseWorkBuffersAtRest();
+}
+
 // Every frame is shown and the frames are paced to the display's refresh, so
 // the turn speeds look the same on any machine.
-void TFrm_Main::AnimateTurn(QPoint Start, QPoint Control, QPoint Finish, int Steps)
+void TFrm_Main::AnimateTurn(PageCorner Corner, QPoint Start, QPoint Control, QPoint Finish, int Steps)
 {
     TFramePacer pacer(TFramePacer::RefreshInterval(screen() ? screen()->refreshRate() : 0.0));
     TurnPath(Start, Control, Finish, Steps, [&](QPoint p) {
-        MoveOneStep(p.x(), p.y(), false);
+        MoveOneStep(Corner, p.x(), p.y(), false);
         NoteFrameEvent("frame");
         pacer.FrameShown();
     });
-}
-
-void TFrm_Main::FormKeyDown(int Key)
-{
-    NoteFrameEvent("key");
-    TurnCorner = PageCorner::None;
-    if (PageCount < 2)
-        return;  // no book open, or nothing to turn to
-    std::uniform_int_distribution<int> either(0, 1);
-    switch (Key) {
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_PageUp:
-        if (CurrentPage != PageCount - 1)
-            TurnCorner = either(FRandom) == 0 ? PageCorner::BottomRight : PageCorner::TopRight;
-        break;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-    case Qt::Key_PageDown:
-        if (CurrentPage != 0)
-            TurnCorner = either(FRandom) == 0 ? PageCorner::TopLeft : PageCorner::BottomLeft;
-        break;
-    default:
-        break;
-    }
-    if (TurnCorner != PageCorner::None) {
-        const QPoint grab = GrabPoint(Geometry, TurnCorner);
-        FormMouseUp(Qt::LeftButton, grab.x(), grab.y());
-    }
-    TurnCorner = PageCorner::None;
 }
 
 void TFrm_Main::PagePrev()
@@ -403,29 +394,19 @@ void TFrm_Main::PageNext()
 
 void TFrm_Main::GotoPage(int Index)
 {
+    // Without a jump the pages come back with the next pointer move outside the corners.
     ShowPages(false);
-    const std::optional<int> target = JumpTarget(Index, CurrentPage, PageCount);
-    if (!target)
-        return;  // the pages come back with the next pointer move outside the corners
-    LastMove = SpreadMove::StartOrJump;
-    CurrentPage = *target;
-    PreparePages();
-    BookDraw(BookDrawMode::Current);
-    ReleaseWorkBuffersAtRest();
+    CarryOut(TTurnGesture::Jump(Index, Place()));
 }
 
-void TFrm_Main::MoveOneStep(int X, int Y, bool UseSmoothRotation)
+void TFrm_Main::MoveOneStep(PageCorner Corner, int X, int Y, bool UseSmoothRotation)
 {
-    if (!Stretcher || !RotSrc32 || !BookBuffer || PageCount < 1)
+    if (!FPages.Holds() || PageCount < 1)
         return;
     FRestTimer.stop();
     RenderNeighboursIfDue();
-    if (BookBuffer->Width() != width() || BookBuffer->Height() != height())
-        SizeBookBuffer();
-    const TurnImages images{PrevLeft.get(),  PrevRight.get(),  CurLeft.get(),   CurRight.get(),
-                            NextLeft.get(),  NextRight.get(),  BookBuffer.get(), SheetBack.get(),
-                            Stretcher.get(), RotSrc32.get()};
-    const TurnSheet sheet{TurnCorner, CurrentPage, PageCount, !TransparentColor()};
+    const TurnImages images = FPages.TurnBuffers(size());
+    const TurnSheet sheet{Corner, CurrentPage, PageCount, !TransparentColor()};
     const TurnStepResult shown = FTurnStep.MoveOneStep(images, Geometry, sheet, WindowImage(), X, Y, UseSmoothRotation);
     if (shown.Frame == TurnFrame::Presented && !shown.Presented.isEmpty())
         ShowDrawnImage(shown.Presented);
@@ -438,25 +419,7 @@ void TFrm_Main::ReleaseWorkBuffersAtRest()
 
 void TFrm_Main::ReleaseWorkBuffers()
 {
-    for (TBitmap* buffer : {BookBuffer.get(), SheetBack.get(), ScratchImage.get()}) {
-        if (buffer && !buffer->Empty())
-            buffer->SetSize(0, 0);
-    }
-    // A copy of SheetBack's pixels, made again once SheetBack is new.
-    if (RotSrc32 && !RotSrc32->Empty())
-        *RotSrc32 = Bitmap32();
-    if (!FWindowImageGivenBack && !FWindowBitmap.Empty()) {
-        FWindowBitmap.SetImage(QImage());
-        FWindowImageGivenBack = true;
-    }
-    // What the turns and the spread renders freed is kept for reuse until now
-    // (KeepFreedMemoryForReuse in main).
-    ReturnFreedMemory();
-}
-
-void TFrm_Main::ScaleRot(Bitmap32& Src, Bitmap32& Dst, float Alpha)
-{
-    ::ScaleRot(Src, Dst, Alpha);
+    FPages.GiveBackAtRest();
 }
 
 void TFrm_Main::PlayTurnSound()

@@ -5,8 +5,6 @@
 
 #include "music/MP3Play.h"
 #include "plan/CorvanPlan.h"
-#include "render/Bitmap32.h"
-#include "render/rotate_bitmap.h"
 #include "shell/FrameLog.h"
 #include "shell/WorkingFolder.h"
 
@@ -27,17 +25,7 @@ void TFrm_Main::FormClose()
     FClosed = true;
     NoteFrameEvent("close");
     FNeighboursDue = false;
-    PrevLeft.reset();
-    PrevRight.reset();
-    CurLeft.reset();
-    CurRight.reset();
-    NextLeft.reset();
-    NextRight.reset();
-    BookBuffer.reset();
-    SheetBack.reset();
-    ScratchImage.reset();
-    Stretcher.reset();
-    RotSrc32.reset();
+    FPages.Free();
     PageList.clear();
     if (Mp3Player) {
         Mp3Player->StopAndClose();

@@ -8,8 +8,6 @@
 #include "platform/Dialogs.h"
 #include "platform/FileServices.h"
 #include "platform/ScreenCanvas.h"
-#include "render/Bitmap32.h"
-#include "render/rotate_bitmap.h"
 #include "shell/BookIndex.h"
 #include "shell/BookPayload.h"
 #include "shell/FileTools.h"
@@ -117,8 +115,7 @@ void TFrm_Main::FinishOpening()
 
 void TFrm_Main::SeedRandomFromClock()
 {
-    FRandom.seed(static_cast<std::mt19937::result_type>(
-        std::chrono::system_clock::now().time_since_epoch().count()));
+    FGesture.Seed(static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
 }
 
 void TFrm_Main::CreateScreenCanvas()
@@ -146,36 +143,23 @@ void TFrm_Main::SwitchOnDoubleBuffering()
 
 void TFrm_Main::CreateBitmaps()
 {
-    PrevLeft = std::make_unique<TBitmap>();
-    PrevRight = std::make_unique<TBitmap>();
-    CurLeft = std::make_unique<TBitmap>();
-    CurRight = std::make_unique<TBitmap>();
-    NextLeft = std::make_unique<TBitmap>();
-    NextRight = std::make_unique<TBitmap>();
-    BookBuffer = std::make_unique<TBitmap>();
-    SheetBack = std::make_unique<TBitmap>();
-    ScratchImage = std::make_unique<TBitmap>();
-    Stretcher = std::make_unique<TStretchBitmap>();
-    RotSrc32 = std::make_unique<Bitmap32>();
-    // Sized once per book (the turn's buffer once per turn after a rest).
-    for (TBitmap* bitmap : {PrevLeft.get(), PrevRight.get(), CurLeft.get(), CurRight.get(), NextLeft.get(),
-                            NextRight.get(), BookBuffer.get()})
-        bitmap->SetLongLived();
+    FPages.Create();
 }
 
 // The progress window restores the screen itself when it closes; the strip is
 // still kept, as the turn animation reuses SheetBack later.
 void TFrm_Main::SaveScreenStrip()
 {
-    SheetBack->SetSize(StripWidth, StripHeight);
+    TBitmap& strip = FPages.SheetBack();
+    strip.SetSize(StripWidth, StripHeight);
     const QRect screen = ScreenRect();
     QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary)
         return;
-    const QPixmap strip = primary->grabWindow(0, screen.width() / 2 - StripWidth / 2, screen.height() / 2,
-                                              StripWidth, StripHeight);
-    if (!strip.isNull())
-        SheetBack->SetImage(strip.toImage());
+    const QPixmap shot = primary->grabWindow(0, screen.width() / 2 - StripWidth / 2, screen.height() / 2,
+                                             StripWidth, StripHeight);
+    if (!shot.isNull())
+        strip.SetImage(shot.toImage());
 }
 
 bool TFrm_Main::ExtractBookPayload()
@@ -186,7 +170,7 @@ bool TFrm_Main::ExtractBookPayload()
 
 void TFrm_Main::ExpandIndex()
 {
-    ExpandEntry(WorkingFolder, QStringLiteral("index"));
+    ExpandEntry(WorkingFolder, QStringLiteral("index"), FToldEntries);
 }
 
 void TFrm_Main::LoadPageList()
@@ -225,8 +209,7 @@ void TFrm_Main::LayWindowOverScreen()
 
 void TFrm_Main::SizeBookBuffer()
 {
-    BookBuffer->SetSize(width(), height());
-    BookBuffer->Canvas().Brush().SetColor(TransparentColorValue);
+    FPages.SizeBookBuffer(size());
 }
 
 void TFrm_Main::SetPageInsets()

@@ -3,12 +3,8 @@
 #include "music/MP3Play.h"
 #include "plan/CorvanPlan.h"
 #include "platform/Canvas.h"
-#include "platform/Graphic.h"
-#include "platform/PixelMemory.h"
 #include "platform/ScreenCanvas.h"
 #include "platform/TerminationSignal.h"
-#include "render/Bitmap32.h"
-#include "render/rotate_bitmap.h"
 #include "shell/FrameLog.h"
 #include "shell/GeneralHandler.h"
 
@@ -47,10 +43,7 @@ TFrm_Main::~TFrm_Main()
 
 void TFrm_Main::paintEvent(QPaintEvent* event)
 {
-    // A paint at rest (a link lit under the pointer, say) takes the window's
-    // image again: it goes back once the book rests anew.
-    if (FWindowImageGivenBack && !FRestTimer.isActive())
-        ReleaseWorkBuffersAtRest();
+    TakeImageAtRest();
     RunGuarded(this, [&] {
         if (!FShowAsDrawn)
             FormPaint();
@@ -72,31 +65,18 @@ void TFrm_Main::paintEvent(QPaintEvent* event)
     }
 }
 
+// A paint at rest (a link lit under the pointer, say) takes the window's
+// image again: it goes back once the book rests anew.
+void TFrm_Main::TakeImageAtRest()
+{
+    if (FPages.WindowImageGivenBack() && !FRestTimer.isActive())
+        ReleaseWorkBuffersAtRest();
+}
+
 void TFrm_Main::resizeEvent(QResizeEvent*)
 {
-    if (!FWindowImageGivenBack)
-        FitWindowImage();
-}
-
-void TFrm_Main::FitWindowImage()
-{
-    if (FWindowBitmap.Width() == width() && FWindowBitmap.Height() == height())
-        return;
-    QImage grey = NewPixelImage(size(), QImage::Format_RGB32);
-    grey.fill(ToQRgb(TransparentColorValue));
-    // Set while the image is not shared, or the bitmap's copy would detach.
-    SetScreenResolution(grey);
-    FWindowBitmap.SetImage(grey);
-}
-
-TBitmap& TFrm_Main::WindowImage()
-{
-    if (FWindowImageGivenBack) {
-        FWindowImageGivenBack = false;
-        FitWindowImage();
-        DrawBook(BookDrawMode::Current);
-    }
-    return FWindowBitmap;
+    if (!FPages.WindowImageGivenBack())
+        FPages.FitWindowImage(size());
 }
 
 bool TFrm_Main::eventFilter(QObject* watched, QEvent* event)

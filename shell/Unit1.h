@@ -6,10 +6,13 @@
 #include "platform/Colors.h"
 #include "platform/SeeThroughWindow.h"
 #include "render/BookGeometry.h"
+#include "render/PageCache.h"
 #include "render/PageCorner.h"
 #include "render/SpreadIndex.h"
 #include "render/TurnStep.h"
+#include "shell/FileTools.h"
 #include "shell/Navigation.h"
+#include "shell/TurnGesture.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,17 +21,14 @@
 
 #include <exception>
 #include <memory>
-#include <random>
 #include <set>
 
-class Bitmap32;
 class QAction;
 class QMenu;
 class TCanvas;
 class TCorvanPlan;
 class TPlanObject;
 class TScreenCanvas;
-class TStretchBitmap;
 class Tmp3play;
 
 // How the start-up sequence ended.
@@ -37,14 +37,6 @@ enum class TStartupResult {
     Interrupted,  // a step after the book opened raised; its message was shown and the window opens
     NotOpened,    // a step raised before the book opened; its message was shown: the program must end
     FormatError,  // the program file carries no book: the window must not be shown
-};
-
-// Which spread BookDraw draws into the grey surround.
-enum class BookDrawMode {
-    Current = 0,
-    Next = 1,
-    Previous = 2,
-    SurroundOnly = 3,
 };
 
 class TFrm_Main : public QWidget {
@@ -58,49 +50,25 @@ public:
     TFrm_Main& operator=(const TFrm_Main&) = delete;
 
     [[nodiscard]] TStartupResult StartupResult() const { return FStartupResult; }
-    // The canvas of the window's image: what is drawn here is shown at the next paint.
-    [[nodiscard]] TCanvas& Canvas() { return WindowImage().Canvas(); }
 
-    // Book state.
-    QString WorkingFolder;       // ends with a separator
-    QStringList PageList;        // spread names in reading order
-    int PageCount = 0;
-    int CurrentPage = 0;         // 0 is the front cover
-    BookGeometry Geometry;       // the book's place on the window, its paper insets
-    int TurnSteps = 20;          // 8, 20 or 48
-    SpreadMove LastMove = SpreadMove::StartOrJump;
-    PageCorner TurnCorner = PageCorner::None;
-    // The template line's text after its first comma: 8 characters, then the
-    // page colour in hexadecimal.
-    QString TemplateText;
+    // The window's see-through key colour.
+    static constexpr TColor TransparentColorValue = SeeThroughGrey;
+    // Time the book rests before the work buffers go back, in milliseconds.
+    static constexpr int RestBeforeRelease = 3000;
 
-    // The renderer's bitmaps, created by the start-up (its bitmap step).
-    // Prev/Cur/Next Left/Right: the halves of spreads CurrentPage - 1, CurrentPage
-    // and CurrentPage + 1 (wrapping around the book), 32-bit, each
-    // (SpreadWidth div 2) x SpreadHeight once the book is open. A cover's empty
-    // half is TransparentColorValue.
-    std::unique_ptr<TBitmap> PrevLeft, PrevRight, CurLeft, CurRight, NextLeft, NextRight;
-    // BookBuffer: window-sized composition buffer of a turn step; SheetBack: the
-    // turning sheet's back face; ScratchImage: the spread rendered last.
-    std::unique_ptr<TBitmap> BookBuffer, SheetBack, ScratchImage;
-    std::unique_ptr<TStretchBitmap> Stretcher;
-    // The blended rotation's source. It has no target image: a turn step
-    // samples the rotation only where the flap shows it.
-    std::unique_ptr<Bitmap32> RotSrc32;
-    // The plan component that renders every spread; owned as a Qt child. Shown
-    // over the book on every spread but the front cover.
-    TCorvanPlan* Hidden_pages = nullptr;
-    // The book's background track; none when the book has no music entry or
-    // the machine no audio device.
-    std::unique_ptr<Tmp3play> Mp3Player;
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // Key preview: keys reach the window before any child of it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
-    // The context menu (shell/BookMenu.cpp), owned as a Qt child, and the
-    // items its handlers read.
-    QMenu* PopupMenu1 = nullptr;
-    QAction* Fast1 = nullptr;
-    QAction* Medium1 = nullptr;
-    QAction* Sloq1 = nullptr;
-    QAction* Background1 = nullptr;
+private:
+    // The context menu's handlers (shell/BookMenu.cpp).
     void TurnSpeedClick(QAction& Sender);
     void Background1Click();
     void Bookgoto(QAction& Sender);
@@ -141,7 +109,6 @@ public:
     void ShowDrawnImage(const QRect& changed = QRect());
 
     // Navigation and input (shell/Navigation.cpp). Coordinates are window pixels.
-    [[nodiscard]] HotZoneCode HotZone(int X, int Y) const;
     void FormMouseDown(Qt::MouseButton Button, int X, int Y);
     void FormMouseMove(int X, int Y);
     void FormMouseUp(Qt::MouseButton Button, int X, int Y);
@@ -158,43 +125,29 @@ public:
     void Hidden_pagesObjectMouseLeave(TPlanObject& Obj);
     // Arrow and page keys turn; the key is not consumed.
     void FormKeyDown(int Key);
-    // Steps + 2 frames from Start along the parabola through Control to Finish.
-    void AnimateTurn(QPoint Start, QPoint Control, QPoint Finish, int Steps);
+    // What the turn gesture answered an event with, done on the window.
+    void CarryOut(const TurnGestureAction& action);
+    void TurnOver(const TurnGestureAction& action);
+    [[nodiscard]] BookPlace Place() const;
+    // Steps + 2 frames of Corner from Start along the parabola through Control to Finish.
+    void AnimateTurn(PageCorner Corner, QPoint Start, QPoint Control, QPoint Finish, int Steps);
     void PagePrev();
     void PageNext();
     void GotoPage(int Index);
-    // One frame of the page curl with the corner TurnCorner lifted to (X, Y).
-    void MoveOneStep(int X, int Y, bool UseSmoothRotation);
-    // BookBuffer, SheetBack, ScratchImage and RotSrc32 hold pixels only while
-    // a sheet moves or a spread renders: once the book has rested for
-    // RestBeforeRelease they go back to the system (BookBuffer is
-    // window-sized), and the next step or render sizes them again. Turns in
-    // quick succession keep them: pages given back cost page faults to take
-    // again. The same rest hands back what spread renders freed, and the
-    // window's image (window-sized too): at rest it holds only the current
-    // spread in its surround, which WindowImage draws again when needed.
+    // One frame of the page curl with Corner lifted to (X, Y).
+    void MoveOneStep(PageCorner Corner, int X, int Y, bool UseSmoothRotation);
+    // The turn's work buffers hold pixels only while a sheet moves or a
+    // spread renders: once the book has rested for RestBeforeRelease they go
+    // back to the system, with the window's image (see TPageCache), and the
+    // next step or render sizes them again. Turns in quick succession keep
+    // them: pages given back cost page faults to take again.
     void ReleaseWorkBuffersAtRest();
     void ReleaseWorkBuffers();
-    static constexpr int RestBeforeRelease = 3000;  // milliseconds
-    void ScaleRot(Bitmap32& Src, Bitmap32& Dst, float Alpha);
 
-    // The window's see-through key colour, and the switch that makes it see-through.
-    static constexpr TColor TransparentColorValue = clGray;
+    // The switch that makes the window see-through.
     [[nodiscard]] bool TransparentColor() const { return FSeeThrough.Enabled(); }
     void SetTransparentColor(bool on) { FSeeThrough.SetEnabled(on); }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    // Key preview: keys reach the window before any child of it.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     // Start-up, in the order FormCreate runs it.
     void FormCreate();
     void SeedRandomFromClock();
@@ -217,11 +170,13 @@ private:
     void OpenBook();
     void CreateHidden_pages();
     void CreatePopupMenu();
-    // The window's image takes the window's size, grey where nothing is drawn.
-    void FitWindowImage();
+    // Where the book lies on the window.
+    [[nodiscard]] WindowPlace BookOnWindow() const;
     // The window's image; given back at rest, it is made again first, holding
     // what it held then: the current spread in its surround.
     TBitmap& WindowImage();
+    // A paint at rest starts the rest again when the window's image went.
+    void TakeImageAtRest();
     // Only draws: BookDraw without showing.
     void DrawBook(BookDrawMode mode);
     void WriteSounds();
@@ -235,6 +190,7 @@ private:
     // whether it rendered.
     bool RenderOrBlank(TBitmap& left, TBitmap& right, int index, NewSpreadFailure& failures);
     void LoadCurrentSpread(NewSpreadFailure& failures);
+    [[nodiscard]] SpreadSource Source();
     // Answers whether the key was used.
     bool PreviewKey(int key);
     void ShowPages(bool visible);  // Hidden_pages, when it exists
@@ -244,21 +200,51 @@ private:
     // Answers whether the object is a link a press follows; follows it then.
     bool FollowLink(const TPlanObject& obj);
 
+    // Book state.
+    QString WorkingFolder;       // ends with a separator
+    QStringList PageList;        // spread names in reading order
+    int PageCount = 0;
+    int CurrentPage = 0;         // 0 is the front cover
+    BookGeometry Geometry;       // the book's place on the window, its paper insets
+    int TurnSteps = 20;          // 8, 20 or 48
+    SpreadMove LastMove = SpreadMove::StartOrJump;
+    // The template line's text after its first comma: 8 characters, then the
+    // page colour in hexadecimal.
+    QString TemplateText;
+
+    // The half pages of the spreads CurrentPage - 1, CurrentPage and
+    // CurrentPage + 1 (wrapping around the book), the turn's buffers and the
+    // window's image; the half pages and buffers made by the start-up's
+    // bitmap step. A cover's empty half is TransparentColorValue.
+    TPageCache FPages;
+    // The plan component that renders every spread; owned as a Qt child. Shown
+    // over the book on every spread but the front cover.
+    TCorvanPlan* Hidden_pages = nullptr;
+    // The book's background track; none when the book has no music entry or
+    // the machine no audio device.
+    std::unique_ptr<Tmp3play> Mp3Player;
+
+    // The context menu (shell/BookMenu.cpp), owned as a Qt child, and the
+    // items its handlers read.
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Fast1 = nullptr;
+    QAction* Medium1 = nullptr;
+    QAction* Sloq1 = nullptr;
+    QAction* Background1 = nullptr;
+
     TStartupResult FStartupResult = TStartupResult::Completed;
 
     QString FBookFile;
     std::unique_ptr<TScreenCanvas> FScreenCanvas;
-    std::mt19937 FRandom;                // turn corners are drawn from it
-    bool FDragging = false;
+    TTurnGesture FGesture;               // the corner held, the button down; key corners are drawn from it
     bool FShowAsDrawn = false;           // the next paint shows the image unchanged, its shape already set
     bool FRenderingSpread = false;       // a spread render reads the window's image
-    TBitmap FWindowBitmap;               // the window's image, window pixels; through WindowImage
-    bool FWindowImageGivenBack = false;  // FWindowBitmap went at rest and is made again at first use
     TSeeThroughWindow FSeeThrough;
     TTurnStep FTurnStep;                 // the page curl's fold, kept between frames
     QTimer FRestTimer;                   // runs while the book rests; then the work buffers go
     bool FClosed = false;                // FormClose ran
     std::set<int> FReportedSpreads;      // spreads whose failure to render was told
+    TToldEntries FToldEntries;           // entries whose unsafe stored name was told
     std::exception_ptr FOpenFailure;     // the first spread failed while the book opened
     bool FNeighboursDue = false;         // a start or jump has not rendered the neighbours yet
     bool FOpeningFinished = false;       // FinishOpening ran

@@ -14,9 +14,11 @@ constexpr int W = 780;
 constexpr int H = 580;
 constexpr int S = 400;
 
+// Corners as this file counts them: 0 to 3 for bottom-right, top-right,
+// top-left and bottom-left.
 FoldPointTable Fold(int x, int y, int corner, FoldPointTable points = {})
 {
-    ComputeFold(points, x, y, W, H, L, T, static_cast<FoldCorner>(corner));
+    ComputeFold(points, x, y, W, H, L, T, static_cast<PageCorner>(corner + 1));
     return points;
 }
 
@@ -171,8 +173,8 @@ TEST(FoldGeometry, SideClipLooksAtTheFarEdgeOnly)
 TEST(FoldGeometry, TableKeepsTheLastFold)
 {
     FoldPointTable points;
-    ComputeFold(points, 600, 500, W, H, L, T, FoldCorner::BottomRight);
-    ComputeFold(points, 790, 100, W, H, L, T, FoldCorner::BottomRight);  // level with the corner: stops early
+    ComputeFold(points, 600, 500, W, H, L, T, PageCorner::BottomRight);
+    ComputeFold(points, 790, 100, W, H, L, T, PageCorner::BottomRight);  // level with the corner: stops early
     ExpectPoint(points.Pt[4], 790, 100);
     ExpectPoint(points.Pt[7], 790, 344.0 + 4.0 / 9.0);
 }

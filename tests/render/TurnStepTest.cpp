@@ -52,6 +52,7 @@ protected:
         FSheet.PageCount = 5;
         FImages = {&FPrevLeft, &FPrevRight, &FCurLeft,    &FCurRight,    &FNextLeft,  &FNextRight,
                    &FBookBuffer, &FSheetBack, &FStretcher, &FRotSrc32};
+        FStep.Observe(&FTrace);
     }
 
     static void Fill(TBitmap& bitmap, int w, int h, TColor color)
@@ -93,15 +94,16 @@ protected:
     BookGeometry FBook;
     TurnSheet FSheet;
     TTurnStep FStep;
+    TurnStepTrace FTrace;
 };
 
 TEST_F(TurnStepTest, WorkedStepPlacesTheRotatedSheetOnTheTurnedCorner)
 {
     ASSERT_EQ(Step(1, 600, 500, true), TurnFrame::Presented);
-    const TurnStepTrace& t = FStep.Trace();
+    const TurnStepTrace& t = FTrace;
     EXPECT_NEAR(t.Angle, -50.692, 0.001);
-    EXPECT_NEAR(FStep.Points().Pt[6].X, 673.684, 0.001);
-    EXPECT_NEAR(FStep.Points().Pt[8].Y, 344.444, 0.001);
+    EXPECT_NEAR(FTrace.Points.Pt[6].X, 673.684, 0.001);
+    EXPECT_NEAR(FTrace.Points.Pt[8].Y, 344.444, 0.001);
     EXPECT_EQ(FSheetBack.Width(), 390);
     EXPECT_EQ(FSheetBack.Height(), 580);
     EXPECT_DOUBLE_EQ(t.V.X, 0);
@@ -171,7 +173,7 @@ TEST_F(TurnStepTest, FlatFlapComposesButLeavesTheWindowAlone)
     // Level with the near edge the fold keeps the last step's Pt6, so the
     // flap's angle is exactly 0.
     EXPECT_EQ(Step(1, 500, 590, false), TurnFrame::Composed);
-    EXPECT_EQ(FStep.Trace().Angle, 0.0);
+    EXPECT_EQ(FTrace.Angle, 0.0);
     EXPECT_EQ(FWindow.Image(), before);
     EXPECT_EQ(FromQRgb(FBookBuffer.Image().pixel(Left + 100, Top + 300)), CurLeftColor);
 }
@@ -191,7 +193,7 @@ TEST_P(CoverInsetTable, CoversTurnWholeHalves)
     const bool forward = c.Corner <= 2;
     const int y = c.Corner == 1 || c.Corner == 4 ? 500 : 100;
     ASSERT_EQ(Step(c.Corner, forward ? 600 : 200, y, false), TurnFrame::Presented);
-    EXPECT_EQ(FStep.Trace().InsetX, c.Inset);
+    EXPECT_EQ(FTrace.InsetX, c.Inset);
     EXPECT_EQ(FSheetBack.Width(), 400 - c.Inset);
     EXPECT_EQ(FSheetBack.Height(), 600 - 2 * c.Inset);
 }
@@ -216,7 +218,7 @@ TEST_P(WholeFaceTable, PlaneFlapShowsTheWholeTurnedFace)
     const FlapCase c = GetParam();
     MarkBackFaceCorners();
     ASSERT_EQ(Step(c.Corner, c.X, c.Y, false), TurnFrame::Presented);
-    const TurnStepTrace& t = FStep.Trace();
+    const TurnStepTrace& t = FTrace;
 
     TBitmap sheet(FSheetBack);
     sheet.SetPixelFormat(TPixelFormat::Bit24);  // as the whole mapping takes it
@@ -229,7 +231,7 @@ TEST_P(WholeFaceTable, PlaneFlapShowsTheWholeTurnedFace)
     ASSERT_TRUE(whole.Rotate(static_cast<float>(-t.Angle)));
     std::vector<QPoint> polygon;
     for (const int i : c.Polygon) {
-        const FoldPoint& p = FStep.Points().Pt[i];
+        const FoldPoint& p = FTrace.Points.Pt[i];
         polygon.emplace_back(static_cast<int>(std::nearbyint(p.X)) + Left, static_cast<int>(std::nearbyint(p.Y)) + Top);
     }
     TBitmap expected(FWindow);
