@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "platform/CarriedRuntime.h"
 #include "platform/DisplaySession.h"
 #include "platform/FreedMemory.h"
 #include "shell/FrameLog.h"
@@ -31,7 +32,10 @@ int main(int argc, char** argv)
     if (const auto status = AnswerStandardOptions(Help, argc, argv))
         return *status;
     PreferXWayland(argc, argv);
+    const QString runtime = TakeCarriedRuntime();
     QApplication app(argc, argv);
+    if (!runtime.isEmpty())
+        AddCarriedFonts(runtime);
     NoteFrameEvent("qt");
     // Qt took its own options out of the list; what is left is ours.
     const QStringList arguments = QCoreApplication::arguments().mid(1);
