@@ -62,7 +62,7 @@ start("portable", False)  # fills the cache for the alternated runs
 cached, thin = [], []
 for _ in range(runs):
     cached.append(start("portable", False))
-    thin.append(start("thin", True))
+    thin.append(start("thin", False))
 folders = [os.path.join(cache, "quirn", name) for name in os.listdir(os.path.join(cache, "quirn"))]
 apparent, disk = tree_size(folders[0])
 
