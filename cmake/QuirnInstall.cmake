@@ -1,6 +1,7 @@
 # What `cmake --install` puts where, and the Debian package `cpack -G DEB`
-# makes of it: the programs, a man page each, the icon, and the desktop entry
-# and file type that let a file manager open a book NAME.quirn with the reader.
+# makes of it: the programs, a man page each, the front of portable books, the
+# icon, and the desktop entry and file type that let a file manager open a
+# book NAME.quirn with the reader.
 
 include(GNUInstallDirs)
 
@@ -9,6 +10,11 @@ install(TARGETS ${QUIRN_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 foreach(program ${QUIRN_PROGRAMS})
   install(FILES docs/man/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
+# The front of portable books (launcher and runtime), where an installed
+# quirn-pack looks for it.
+if(TARGET portable_front)
+  install(PROGRAMS ${PROJECT_BINARY_DIR}/portable/quirn-portable DESTINATION lib/quirn)
+endif()
 install(FILES resources/quirn.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES resources/quirn.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES resources/quirn-book.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)

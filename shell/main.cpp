@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/QtOptions.h"
+#include "platform/CarriedRuntime.h"
 #include "platform/DisplaySession.h"
 #include "platform/FreedMemory.h"
 #include "shell/FrameLog.h"
@@ -73,7 +74,10 @@ int main(int argc, char** argv)
     if (const Arguments early = ReadArguments(ArgumentsOf(argc, argv), true); early.Status)
         return *early.Status;
     PreferXWayland(argc, argv);
+    const QString runtime = TakeCarriedRuntime();
     QApplication app(argc, argv);
+    if (!runtime.isEmpty())
+        AddCarriedFonts(runtime);
     NoteFrameEvent("qt");
     // Qt took out the options it knows on this platform; what is left is ours.
     const Arguments arguments = ReadArguments(QCoreApplication::arguments().mid(1), false);

@@ -1,8 +1,9 @@
 // quirn-pack: builds a book program from a folder of plan scripts.
 //
-//   quirn-pack [--reader PATH] [--music FILE.mp3] -o OUT BOOKDIR
+//   quirn-pack [--thin] [--reader PATH] [--music FILE.mp3] -o OUT BOOKDIR
 //
-// This file reads the command line and finds the reader; the book is checked
+// This file reads the command line and finds the program the book is
+// appended to (the portable front, or the reader for a thin book); the book is checked
 // by the lint library (as quirn-lint checks it) and packed by the book
 // library. OUT appears only complete.
 
@@ -29,8 +30,10 @@ namespace {
 constexpr int ExitBadInput = 2;
 
 const ProgramHelp Help{
-    "quirn-pack", "[--reader PATH] [--music FILE.mp3] -o OUT BOOKDIR",
-    "Builds the book program OUT: a copy of the reader with the book appended.\n"
+    "quirn-pack", "[--thin] [--reader PATH] [--music FILE.mp3] -o OUT BOOKDIR",
+    "Builds the book program OUT: the reader with the book appended. By default\n"
+    "the book is portable: it carries the reader's runtime and opens on any\n"
+    "x86-64 Linux desktop without Quirn installed (about 25 MB more).\n"
     "\n"
     "  BOOKDIR/index.seb  the book index. Its last line begins with \"Template=\"\n"
     "                     (required); every other line is a page line: the\n"
@@ -38,8 +41,15 @@ const ProgramHelp Help{
     "                     \"cover.seb\" names the page \"cover\", whose script\n"
     "                     is BOOKDIR/cover.seb.\n"
     "  BOOKDIR/extra/     files stored uncompressed under their own names.\n"
-    "  --reader PATH      the reader program. Default: \"quirn\" in quirn-pack's own\n"
-    "                     folder, else \"../shell/quirn\" relative to that folder.\n"
+    "  --thin             a small book, for readers who have Quirn installed:\n"
+    "                     it opens with `quirn BOOK` or when run where the\n"
+    "                     reader's libraries are installed.\n"
+    "  --reader PATH      the program the book is appended to, as it is (a reader\n"
+    "                     makes a thin book). Default: the portable front\n"
+    "                     \"quirn-portable\" beside quirn-pack, in\n"
+    "                     ../lib/quirn/ or ../portable/ relative to its folder;\n"
+    "                     with --thin the reader \"quirn\" beside quirn-pack or\n"
+    "                     in ../shell/.\n"
     "  --music FILE.mp3   background music, stored as bkmp3.ebp.\n"
     "  -o OUT             the book program to write; it is made executable.\n"
     "\n"
@@ -59,6 +69,7 @@ public:
 };
 
 struct Options {
+    bool Thin = false;
     fs::path Reader;
     fs::path Music;
     fs::path Out;
@@ -75,6 +86,7 @@ Options ParseCommandLine(int argc, char** argv)
         };
     };
     OptionParser parser;
+    parser.AddFlag("--thin", [&options] { options.Thin = true; });
     parser.AddValue("--reader", keep(options.Reader));
     parser.AddValue("--music", keep(options.Music));
     parser.AddValue("-o", keep(options.Out));
@@ -114,11 +126,18 @@ fs::path FindReader(const Options& options)
     if (error)
         throw EBadPackInput("cannot find quirn-pack's own folder; name the reader with --reader");
     const fs::path folder = self.parent_path();
-    for (const fs::path& candidate : {folder / "quirn", folder / ".." / "shell" / "quirn"}) {
+    // Installed, the portable front sits in lib/quirn/; in the build tree, in portable/.
+    const std::vector<fs::path> candidates = options.Thin
+        ? std::vector<fs::path>{folder / "quirn", folder / ".." / "shell" / "quirn"}
+        : std::vector<fs::path>{folder / "quirn-portable", folder / ".." / "lib" / "quirn" / "quirn-portable",
+                                folder / ".." / "portable" / "quirn-portable"};
+    for (const fs::path& candidate : candidates) {
         if (IsRegularFile(candidate))
             return candidate.lexically_normal();
     }
-    throw EBadPackInput("no reader \"quirn\" found beside quirn-pack (" + folder.string() + "); name it with --reader");
+    const std::string name = options.Thin ? "quirn" : "quirn-portable";
+    throw EBadPackInput("no " + name + " found beside quirn-pack (" + folder.string() + "); name it with --reader"
+                        + (options.Thin ? "" : " or pack a thin book with --thin"));
 }
 
 } // namespace

@@ -219,12 +219,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadBookCase {"MissingReader", [](QuirnPack& p) { QFile::remove(p.Reader); }, "reader"}),
     [](const auto& info) { return std::string(info.param.Label); });
 
-// Without --reader the reader is the "quirn" beside quirn-pack, else the one
-// in the build tree's shell folder.
+// Without --reader a book is appended to the portable front "quirn-portable"
+// beside quirn-pack, in ../lib/quirn/ (installed) or ../portable/ (the build
+// tree); a thin book (--thin) to the "quirn" beside quirn-pack, else the one
+// in the build tree's shell folder. One program is never taken for the other.
 struct ReaderLayout {
     const char* Label;
     const char* PackAt;
-    const char* ReaderAt;  // nullptr: no reader anywhere
+    const char* ReaderAt;  // nullptr: no program anywhere
+    bool Thin;
+    bool Found;
 };
 
 class DefaultReader : public QuirnPack, public ::testing::WithParamInterface<ReaderLayout> {};
@@ -240,8 +244,11 @@ TEST_P(DefaultReader, IsFoundBesideTheToolOrInTheShellFolder)
         ASSERT_TRUE(QDir().mkpath(QFileInfo(reader).path()));
         WriteFile(reader, "the default reader");
     }
-    const PackRun run = RunPack(pack, {"-o", Out, Book});
-    if (layout.ReaderAt) {
+    QStringList arguments{"-o", Out, Book};
+    if (layout.Thin)
+        arguments.prepend("--thin");
+    const PackRun run = RunPack(pack, arguments);
+    if (layout.Found) {
         ASSERT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
         EXPECT_TRUE(ReadFile(Out).startsWith("the default reader"));
     } else {
@@ -251,11 +258,19 @@ TEST_P(DefaultReader, IsFoundBesideTheToolOrInTheShellFolder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, DefaultReader,
-                         ::testing::Values(ReaderLayout {"SameFolder", "bin/quirn-pack", "bin/quirn"},
-                                           ReaderLayout {"ShellFolder", "tree/tools/quirn-pack", "tree/shell/quirn"},
-                                           ReaderLayout {"None", "lonely/quirn-pack", nullptr}),
-                         [](const auto& info) { return std::string(info.param.Label); });
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, DefaultReader,
+    ::testing::Values(ReaderLayout {"SameFolder", "bin/quirn-pack", "bin/quirn", true, true},
+                      ReaderLayout {"ShellFolder", "tree/tools/quirn-pack", "tree/shell/quirn", true, true},
+                      ReaderLayout {"None", "lonely/quirn-pack", nullptr, true, false},
+                      ReaderLayout {"PortableSameFolder", "bin/quirn-pack", "bin/quirn-portable", false, true},
+                      ReaderLayout {"PortableInstalled", "usr/bin/quirn-pack", "usr/lib/quirn/quirn-portable", false,
+                                    true},
+                      ReaderLayout {"PortableBuildTree", "tree/tools/quirn-pack", "tree/portable/quirn-portable",
+                                    false, true},
+                      ReaderLayout {"PortableNotTheReader", "bin/quirn-pack", "bin/quirn", false, false},
+                      ReaderLayout {"ThinNotThePortableFront", "bin/quirn-pack", "bin/quirn-portable", true, false}),
+    [](const auto& info) { return std::string(info.param.Label); });
 
 } // namespace
 
