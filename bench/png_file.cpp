@@ -5,9 +5,9 @@
 
 #include "bench/DenseDrawing.h"
 #include "bench/QtBenchmarkMain.h"
-#include "platform/PngFile.h"
+#include "platform/images/PngFile.h"
 #include "plan/CorvanPlan.h"
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 
 #include <QApplication>
 #include <QBuffer>

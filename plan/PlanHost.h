@@ -7,8 +7,8 @@
 // an object asks its plan about its layer instead of reaching into it.
 
 #include "plan/Forward.h"
-#include "platform/Forward.h"
-#include "platform/TimerList.h"
+#include "platform/drawing/Forward.h"
+#include "platform/desktop/TimerList.h"
 
 #include <QFlags>
 #include <QPoint>

@@ -2,8 +2,8 @@
 
 #include "plan/PlanUtils.h"
 #include "plan/objects/PropertyList.h"
-#include "platform/CodePages.h"
-#include "platform/GraphicsObjects.h"
+#include "platform/drawing/CodePages.h"
+#include "platform/drawing/GraphicsObjects.h"
 
 #include <QUtf8StringView>
 

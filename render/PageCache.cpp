@@ -1,11 +1,11 @@
 #include "render/PageCache.h"
 
-#include "platform/Canvas.h"
-#include "platform/FreedMemory.h"
-#include "platform/Graphic.h"
-#include "platform/PixelMemory.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/FreedMemory.h"
+#include "platform/drawing/Graphic.h"
+#include "platform/drawing/PixelMemory.h"
 #include "render/Bitmap32.h"
-#include "platform/Colors.h"
+#include "platform/drawing/Colors.h"
 #include "render/rotate_bitmap.h"
 
 #include <QImage>

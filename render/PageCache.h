@@ -6,7 +6,7 @@
 // rest; the window's image is made again at its next use, holding what it
 // held at rest: the current spread in its surround.
 
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 #include "render/PageImages.h"
 #include "render/TurnStep.h"
 

@@ -5,8 +5,8 @@
 #include "shell/Navigation.h"
 
 #include "plan/CorvanPlan.h"
-#include "platform/FileServices.h"
-#include "platform/Sound.h"
+#include "platform/files/FileServices.h"
+#include "platform/audio/Sound.h"
 #include "render/PageCorner.h"
 #include "render/Rounding.h"
 #include "render/SpreadIndex.h"

@@ -2,9 +2,9 @@
 
 #include "music/MP3Play.h"
 #include "plan/CorvanPlan.h"
-#include "platform/Canvas.h"
-#include "platform/ScreenCanvas.h"
-#include "platform/TerminationSignal.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/desktop/ScreenCanvas.h"
+#include "platform/desktop/TerminationSignal.h"
 #include "shell/FrameLog.h"
 #include "shell/GeneralHandler.h"
 

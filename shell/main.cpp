@@ -1,8 +1,8 @@
 #include "cli/CommandLine.h"
 #include "cli/QtOptions.h"
-#include "platform/CarriedRuntime.h"
-#include "platform/DisplaySession.h"
-#include "platform/FreedMemory.h"
+#include "platform/desktop/CarriedRuntime.h"
+#include "platform/desktop/DisplaySession.h"
+#include "platform/drawing/FreedMemory.h"
 #include "shell/FrameLog.h"
 #include "shell/Unit1.h"
 

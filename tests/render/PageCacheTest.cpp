@@ -1,6 +1,6 @@
 #include "render/PageCache.h"
 
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 #include "render/Bitmap32.h"
 
 #include <gtest/gtest.h>
