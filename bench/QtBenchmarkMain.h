@@ -5,7 +5,7 @@
 // otherwise it draws offscreen: no screen is needed. Freed memory is kept for
 // reuse, as in the reader.
 
-#include "platform/FreedMemory.h"
+#include "platform/drawing/FreedMemory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Filling and block copies on a canvas the size of a spread (1,200 x 800).
 
 #include "bench/QtBenchmarkMain.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
 
 #include <QGuiApplication>
 

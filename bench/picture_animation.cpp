@@ -19,9 +19,9 @@
 #include "plan/PlanUtils.h"
 #include "plan/objects/AniGif.h"
 #include "plan/objects/PlanObject.h"
-#include "platform/Bitmap.h"
-#include "platform/Colors.h"
-#include "platform/GifImage.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Colors.h"
+#include "platform/images/GifImage.h"
 
 #include <QApplication>
 #include <QByteArray>

@@ -8,7 +8,7 @@
 
 #include "bench/DenseDrawing.h"
 #include "plan/CorvanPlan.h"
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 
 #include <QApplication>
 #include <QDir>

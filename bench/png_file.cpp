@@ -7,7 +7,7 @@
 #include "bench/QtBenchmarkMain.h"
 #include "cli/PngFile.h"
 #include "plan/CorvanPlan.h"
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 
 #include <QApplication>
 #include <QBuffer>

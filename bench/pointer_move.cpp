@@ -8,7 +8,7 @@
 #include "bench/QtBenchmarkMain.h"
 #include "plan/CorvanPlan.h"
 #include "plan/objects/PlanObject.h"
-#include "platform/Rect.h"
+#include "platform/drawing/Rect.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -5,8 +5,8 @@
 #include "bench/QtBenchmarkMain.h"
 #include "plan/CorvanPlan.h"
 #include "plan/objects/PlanObjects.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
 
 #include <QApplication>
 #include <QString>

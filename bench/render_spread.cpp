@@ -13,8 +13,8 @@
 #include "bench/QtBenchmarkMain.h"
 #include "book/GzipMember.h"
 #include "plan/CorvanPlan.h"
-#include "platform/Bitmap.h"
-#include "platform/Colors.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Colors.h"
 #include "render/PageImages.h"
 #include "shell/FileTools.h"
 

@@ -4,7 +4,7 @@
 // frame's work of the turn animation.
 
 #include "bench/QtBenchmarkMain.h"
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 #include "render/Bitmap32.h"
 #include "render/ScaleRot.h"
 #include "render/rotate_bitmap.h"

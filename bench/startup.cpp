@@ -10,7 +10,7 @@
 //   xvfb-run -a -s "-screen 0 1024x768x24" build/bench/startup
 
 #include "book/BookPacker.h"
-#include "platform/ScreenCanvas.h"
+#include "platform/desktop/ScreenCanvas.h"
 #include "shell/BookPayload.h"
 #include "shell/FileTools.h"
 

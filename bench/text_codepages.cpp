@@ -6,7 +6,7 @@
 
 #include "bench/QtBenchmarkMain.h"
 #include "plan/CorvanPlan.h"
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 
 #include <QApplication>
 #include <QByteArray>

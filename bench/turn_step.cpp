@@ -5,7 +5,7 @@
 // of the full window buffer as the yardstick.
 
 #include "bench/QtBenchmarkMain.h"
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 #include "render/Bitmap32.h"
 #include "render/TurnStep.h"
 #include "render/rotate_bitmap.h"

@@ -2,7 +2,7 @@
 # its own that holds only its folder (a symbolic link in the build tree), so a
 # file sees the headers of its own folder and of the libraries it links, and
 # nothing else: an include that points upward fails to compile. Every include
-# of ours is written from the project root ("platform/Canvas.h"), never with "..".
+# of ours is written from the project root ("platform/drawing/Canvas.h"), never with "..".
 
 # quirn_include_root(OUT_VAR ROOT_NAME FOLDER): a folder of the build tree in
 # which FOLDER (relative to the project root) is reachable by its own name.

@@ -2,10 +2,10 @@
 // stretched onto a larger one, where the records meet the most scaling.
 
 #include "fuzz/FuzzSupport.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Metafile.h"
-#include "platform/Rect.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/metafile/Metafile.h"
+#include "platform/drawing/Rect.h"
 
 #include <QByteArray>
 

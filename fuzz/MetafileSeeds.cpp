@@ -4,8 +4,8 @@
 //
 //   fuzz_metafile_seeds FOLDER
 
-#include "platform/Colors.h"
-#include "tests/platform/MetafileBuilder.h"
+#include "platform/drawing/Colors.h"
+#include "tests/platform/metafile/MetafileBuilder.h"
 
 #include <QFile>
 

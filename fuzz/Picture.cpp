@@ -3,11 +3,11 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "plan/PlanUtils.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Graphic.h"
-#include "platform/Picture.h"
-#include "platform/Rect.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/Graphic.h"
+#include "platform/images/Picture.h"
+#include "platform/drawing/Rect.h"
 
 #include <QByteArray>
 

@@ -3,8 +3,8 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "plan/CorvanPlan.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 
 #include "book/CodePage1252.h"
 #include "plan/objects/Text.h"
-#include "platform/CodePages.h"
-#include "platform/GraphicsObjects.h"
+#include "platform/drawing/CodePages.h"
+#include "platform/drawing/GraphicsObjects.h"
 
 #include <QByteArray>
 

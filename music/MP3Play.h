@@ -3,7 +3,7 @@
 // ID3v1 tag and length read when the player is made. The owner loops the
 // track by playing again from OnComplete.
 
-#include "platform/MusicDevice.h"
+#include "platform/audio/MusicDevice.h"
 
 #include <QString>
 

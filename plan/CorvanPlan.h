@@ -15,8 +15,8 @@
 #include "plan/SelectedObjectList.h"
 #include "plan/SizingHandle.h"
 #include "plan/TypeRegistry.h"
-#include "platform/Forward.h"
-#include "platform/TimerList.h"
+#include "platform/drawing/Forward.h"
+#include "platform/desktop/TimerList.h"
 
 #include <QByteArray>
 #include <QFlags>

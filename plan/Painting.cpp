@@ -4,11 +4,11 @@
 #include "plan/CorvanPlan.h"
 
 #include "plan/objects/PlanObject.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Graphic.h"
-#include "platform/Picture.h"
-#include "platform/Region.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/Graphic.h"
+#include "platform/images/Picture.h"
+#include "platform/drawing/Region.h"
 
 #include <QPainter>
 #include <QPaintEvent>

@@ -1,7 +1,7 @@
 #include "plan/PlanUtils.h"
 
-#include "platform/Graphic.h"
-#include "platform/Picture.h"
+#include "platform/drawing/Graphic.h"
+#include "platform/images/Picture.h"
 
 #include <array>
 #include <exception>

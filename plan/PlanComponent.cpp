@@ -2,9 +2,9 @@
 
 #include "plan/StandardLibraries.h"
 #include "plan/objects/PlanObject.h"
-#include "platform/Dialogs.h"
-#include "platform/GraphicsObjects.h"
-#include "platform/Picture.h"
+#include "platform/desktop/Dialogs.h"
+#include "platform/drawing/GraphicsObjects.h"
+#include "platform/images/Picture.h"
 
 #include <QResizeEvent>
 

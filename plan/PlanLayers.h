@@ -3,7 +3,7 @@
 // The layers of a plan and the objects each of them owns.
 
 #include "plan/Forward.h"
-#include "platform/Forward.h"
+#include "platform/drawing/Forward.h"
 
 #include <QString>
 #include <QStringList>

@@ -9,7 +9,7 @@
 #include "plan/CorvanPlan.h"
 
 #include "plan/objects/PlanObject.h"
-#include "platform/Cursors.h"
+#include "platform/desktop/Cursors.h"
 
 #include <QMouseEvent>
 

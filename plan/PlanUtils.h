@@ -4,9 +4,9 @@
 // styles, byte streams, pictures) and the small string, geometry, handle and
 // gradient routines that the script reader, the writer and the objects share.
 
-#include "platform/Forward.h"
-#include "platform/GraphicsObjects.h"
-#include "platform/Rect.h"
+#include "platform/drawing/Forward.h"
+#include "platform/drawing/GraphicsObjects.h"
+#include "platform/drawing/Rect.h"
 
 #include <QByteArray>
 #include <QChar>

@@ -9,9 +9,9 @@
 #include "plan/PlanUtils.h"
 #include "plan/StandardLibraries.h"
 #include "plan/objects/PlanObject.h"
-#include "platform/Bitmap.h"
-#include "platform/GraphicsObjects.h"
-#include "platform/Picture.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/GraphicsObjects.h"
+#include "platform/images/Picture.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -8,9 +8,9 @@
 #include "plan/PlanUtils.h"
 #include "plan/StandardLibraries.h"
 #include "plan/objects/PlanObject.h"
-#include "platform/Graphic.h"
-#include "platform/GraphicsObjects.h"
-#include "platform/Picture.h"
+#include "platform/drawing/Graphic.h"
+#include "platform/drawing/GraphicsObjects.h"
+#include "platform/images/Picture.h"
 
 #include <exception>
 

@@ -4,8 +4,8 @@
 #include "plan/objects/AniGif.h"
 #include "plan/objects/Pictures.h"
 #include "plan/PlanUtils.h"
-#include "platform/Bitmap.h"
-#include "platform/Colors.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Colors.h"
 
 // --- TPlanStandardAniGif ------------------------------------------------------------
 

@@ -8,8 +8,8 @@
 // cannot read) keeps the text it was read from, so the writer puts the
 // author's line back unchanged instead of dropping it.
 
-#include "platform/GifImage.h"
-#include "platform/Picture.h"
+#include "platform/images/GifImage.h"
+#include "platform/images/Picture.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "render/Bitmap32.h"
 
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 
 #include <algorithm>
 #include <cstring>

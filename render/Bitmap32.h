@@ -5,7 +5,7 @@
 // Rows are contiguous (the stride is the width). The buffer only grows, so a
 // bitmap resized every frame allocates once it has reached its largest size.
 
-#include "platform/Forward.h"
+#include "platform/drawing/Forward.h"
 
 #include <QImage>
 #include <QRgb>

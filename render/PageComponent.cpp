@@ -1,8 +1,8 @@
 #include "render/PageComponent.h"
 
 #include "plan/CorvanPlan.h"
-#include "platform/Colors.h"
-#include "platform/GraphicsObjects.h"
+#include "platform/drawing/Colors.h"
+#include "platform/drawing/GraphicsObjects.h"
 
 void SetUpPageComponent(TCorvanPlan& plan)
 {

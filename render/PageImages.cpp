@@ -1,11 +1,11 @@
 #include "render/PageImages.h"
 
 #include "plan/CorvanPlan.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/FileServices.h"
-#include "platform/GraphicsObjects.h"
-#include "platform/Rect.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/files/FileServices.h"
+#include "platform/drawing/GraphicsObjects.h"
+#include "platform/drawing/Rect.h"
 
 #include <QFile>
 

@@ -8,8 +8,8 @@
 //
 // All half pages are 32-bit TBitmaps of (SpreadWidth div 2) x SpreadHeight.
 
-#include "platform/Colors.h"
-#include "platform/Forward.h"
+#include "platform/drawing/Colors.h"
+#include "platform/drawing/Forward.h"
 #include "render/SpreadIndex.h"
 
 #include <QPoint>

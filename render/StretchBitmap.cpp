@@ -1,8 +1,8 @@
 #include "render/rotate_bitmap.h"
 
-#include "platform/Bitmap.h"
-#include "platform/Dialogs.h"
-#include "platform/PixelFill.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/desktop/Dialogs.h"
+#include "platform/drawing/PixelFill.h"
 #include "render/PolygonSpans.h"
 #include "render/Rounding.h"
 

@@ -1,6 +1,6 @@
 #include "render/TurnFrameCache.h"
 
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 #include "render/PolygonSpans.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // part is trusted only while the images involved are unchanged since it was
 // kept: QImage cache keys change with every write.
 
-#include "platform/Forward.h"
+#include "platform/drawing/Forward.h"
 #include "render/RowRuns.h"
 
 #include <QPoint>

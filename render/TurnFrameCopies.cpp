@@ -1,8 +1,8 @@
 #include "render/TurnFrameCopies.h"
 
-#include "platform/Bitmap.h"
-#include "platform/Colors.h"
-#include "platform/PixelFill.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Colors.h"
+#include "platform/drawing/PixelFill.h"
 #include "render/PolygonSpans.h"
 #include "render/RowRuns.h"
 #include "render/TurnPrimitives.h"

@@ -4,7 +4,7 @@
 // columns per row: putting the book at rest back into the composition
 // buffer before a frame, and presenting the buffer on the window after it.
 
-#include "platform/Forward.h"
+#include "platform/drawing/Forward.h"
 
 #include <QPoint>
 

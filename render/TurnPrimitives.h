@@ -3,7 +3,7 @@
 // The drawing primitives of one page-turn frame: the polygon-clipped block
 // copies, the colour mix and the edge-smoothing line.
 
-#include "platform/Forward.h"
+#include "platform/drawing/Forward.h"
 #include "render/Forward.h"
 
 #include <QPoint>

@@ -1,8 +1,8 @@
 #include "render/TurnStep.h"
 
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Colors.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/Colors.h"
 #include "render/Bitmap32.h"
 #include "render/PolygonSpans.h"
 #include "render/Rounding.h"

@@ -6,7 +6,7 @@
 // the flap's edges on request, and copies the book area together with the
 // flap onto the window's image. It changes no book state.
 
-#include "platform/Forward.h"
+#include "platform/drawing/Forward.h"
 #include "render/BookGeometry.h"
 #include "render/FoldGeometry.h"
 #include "render/Forward.h"

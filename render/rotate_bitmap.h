@@ -11,8 +11,8 @@
 // the neighbouring source positions. RotateThroughPolygon also reads and
 // writes 32-bit pixels.
 
-#include "platform/Colors.h"
-#include "platform/Forward.h"
+#include "platform/drawing/Colors.h"
+#include "platform/drawing/Forward.h"
 #include "render/Forward.h"
 
 #include <QPoint>

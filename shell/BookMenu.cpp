@@ -2,7 +2,7 @@
 
 #include "shell/Unit1.h"
 
-#include "platform/Dialogs.h"
+#include "platform/desktop/Dialogs.h"
 #include "shell/GeneralHandler.h"
 
 #include <QAction>

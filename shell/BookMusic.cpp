@@ -4,8 +4,8 @@
 #include "shell/Unit1.h"
 
 #include "music/MP3Play.h"
-#include "platform/FileServices.h"
-#include "platform/ScreenCanvas.h"
+#include "platform/files/FileServices.h"
+#include "platform/desktop/ScreenCanvas.h"
 #include "shell/FileTools.h"
 #include "shell/GeneralHandler.h"
 

@@ -6,8 +6,8 @@
 #include "shell/Unit1.h"
 
 #include "plan/CorvanPlan.h"
-#include "platform/Canvas.h"
-#include "platform/GraphicsObjects.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/GraphicsObjects.h"
 #include "render/BookGeometry.h"
 #include "render/PageComponent.h"
 #include "render/PageImages.h"

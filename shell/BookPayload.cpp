@@ -1,8 +1,8 @@
 #include "shell/BookPayload.h"
 
 #include "book/PayloadFormat.h"
-#include "platform/Dialogs.h"
-#include "platform/ScreenCanvas.h"
+#include "platform/desktop/Dialogs.h"
+#include "platform/desktop/ScreenCanvas.h"
 #include "shell/BookNames.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "shell/CopyThread.h"
 
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 
 #include <QFile>
 

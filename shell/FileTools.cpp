@@ -1,7 +1,7 @@
 #include "shell/FileTools.h"
 
-#include "platform/Dialogs.h"
-#include "platform/FileServices.h"
+#include "platform/desktop/Dialogs.h"
+#include "platform/files/FileServices.h"
 #include "shell/BookNames.h"
 
 #include <QFile>

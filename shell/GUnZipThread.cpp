@@ -2,7 +2,7 @@
 
 #include "book/GzipMember.h"
 #include "book/PayloadFormat.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include "shell/BookNames.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "shell/GeneralHandler.h"
 
-#include "platform/Dialogs.h"
+#include "platform/desktop/Dialogs.h"
 
 #include <QString>
 

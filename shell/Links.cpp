@@ -6,9 +6,9 @@
 
 #include "plan/CorvanPlan.h"
 #include "plan/objects/Text.h"
-#include "platform/Colors.h"
-#include "platform/GraphicsObjects.h"
-#include "platform/ShellOpen.h"
+#include "platform/drawing/Colors.h"
+#include "platform/drawing/GraphicsObjects.h"
+#include "platform/desktop/ShellOpen.h"
 #include "links/LinkRules.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include "shell/Navigation.h"
 
 #include "plan/CorvanPlan.h"
-#include "platform/FileServices.h"
-#include "platform/FreedMemory.h"
-#include "platform/Sound.h"
+#include "platform/files/FileServices.h"
+#include "platform/drawing/FreedMemory.h"
+#include "platform/audio/Sound.h"
 #include "render/Bitmap32.h"
 #include "render/PageCorner.h"
 #include "render/Rounding.h"

@@ -3,11 +3,11 @@
 
 #include "shell/Unit1.h"
 
-#include "platform/AudioDevice.h"
-#include "platform/Canvas.h"
-#include "platform/Dialogs.h"
-#include "platform/FileServices.h"
-#include "platform/ScreenCanvas.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/desktop/Dialogs.h"
+#include "platform/files/FileServices.h"
+#include "platform/desktop/ScreenCanvas.h"
 #include "render/Bitmap32.h"
 #include "render/rotate_bitmap.h"
 #include "shell/BookIndex.h"

@@ -2,9 +2,9 @@
 // The book window TFrm_Main: it owns the book state, runs the start-up
 // sequence when it is created, and is the one window of the program.
 
-#include "platform/Bitmap.h"
-#include "platform/Colors.h"
-#include "platform/SeeThroughWindow.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Colors.h"
+#include "platform/desktop/SeeThroughWindow.h"
 #include "render/BookGeometry.h"
 #include "render/PageCorner.h"
 #include "render/SpreadIndex.h"

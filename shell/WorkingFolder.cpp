@@ -1,6 +1,6 @@
 #include "shell/WorkingFolder.h"
 
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 
 #include <QByteArray>
 #include <QDir>

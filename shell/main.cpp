@@ -1,6 +1,6 @@
 #include "cli/CommandLine.h"
-#include "platform/DisplaySession.h"
-#include "platform/FreedMemory.h"
+#include "platform/desktop/DisplaySession.h"
+#include "platform/drawing/FreedMemory.h"
 #include "shell/FrameLog.h"
 #include "shell/Unit1.h"
 

@@ -14,10 +14,10 @@
 #include "cli/PngFile.h"
 #include "plan/CorvanPlan.h"
 #include "plan/PlanUtils.h"
-#include "platform/Bitmap.h"
-#include "platform/Colors.h"
-#include "platform/Graphic.h"
-#include "platform/GraphicsObjects.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Colors.h"
+#include "platform/drawing/Graphic.h"
+#include "platform/drawing/GraphicsObjects.h"
 #include "render/PageComponent.h"
 
 #include <QApplication>

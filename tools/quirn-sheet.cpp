@@ -19,8 +19,8 @@
 #include "links/LinkRules.h"
 #include "plan/CorvanPlan.h"
 #include "plan/objects/Text.h"
-#include "platform/Bitmap.h"
-#include "platform/Colors.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Colors.h"
 #include "render/PageComponent.h"
 #include "render/PageImages.h"
 

@@ -5,7 +5,7 @@
 // from the plan's GIF library ("Graphic" is then "%NAME%").
 
 #include "plan/objects/Shapes.h"
-#include "platform/GifImage.h"
+#include "platform/images/GifImage.h"
 
 #include <QString>
 

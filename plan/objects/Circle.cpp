@@ -1,7 +1,7 @@
 #include "plan/objects/Circle.h"
 
 #include "plan/PlanUtils.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "plan/objects/Composite.h"
 
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 #include <vector>
 

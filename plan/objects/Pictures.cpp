@@ -2,8 +2,8 @@
 
 #include "plan/PlanUtils.h"
 #include "plan/StandardLibraries.h"
-#include "platform/Canvas.h"
-#include "platform/Colors.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/Colors.h"
 
 #include <algorithm>
 #include <limits>

@@ -6,8 +6,8 @@
 // then "%NAME%"); a missing image is asked of the host through the plan.
 
 #include "plan/objects/Shapes.h"
-#include "platform/Bitmap.h"
-#include "platform/Picture.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/images/Picture.h"
 
 #include <QString>
 

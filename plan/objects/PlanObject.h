@@ -3,10 +3,10 @@
 #include "plan/CorvanPlan.h"
 #include "plan/SizingHandle.h"
 #include "plan/objects/PropertyList.h"
-#include "platform/GraphicsObjects.h"
-#include "platform/Rect.h"
-#include "platform/Region.h"
-#include "platform/TimerList.h"
+#include "platform/drawing/GraphicsObjects.h"
+#include "platform/drawing/Rect.h"
+#include "platform/drawing/Region.h"
+#include "platform/desktop/TimerList.h"
 
 #include <QPoint>
 #include <QString>

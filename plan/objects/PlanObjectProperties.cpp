@@ -4,7 +4,7 @@
 #include "plan/objects/PlanObject.h"
 
 #include "plan/PlanUtils.h"
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 
 #include <algorithm>
 #include <iterator>

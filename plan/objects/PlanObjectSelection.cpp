@@ -3,7 +3,7 @@
 #include "plan/objects/PlanObject.h"
 
 #include "plan/PlanUtils.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 void TPlanObject::SetSelected(bool value)
 {

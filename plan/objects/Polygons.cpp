@@ -2,7 +2,7 @@
 
 #include "plan/PlanUtils.h"
 #include "plan/objects/PointKeys.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 #include <algorithm>
 #include <limits>

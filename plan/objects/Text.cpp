@@ -1,8 +1,8 @@
 #include "plan/objects/Text.h"
 
 #include "plan/PlanUtils.h"
-#include "platform/Canvas.h"
-#include "platform/CodePages.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/CodePages.h"
 
 #include <algorithm>
 #include <cmath>

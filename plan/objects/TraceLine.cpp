@@ -1,6 +1,6 @@
 #include "plan/PlanUtils.h"
 #include "plan/objects/Polygons.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 
 #include "plan/PlanUtils.h"
 #include "plan/StandardLibraries.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Colors.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/Colors.h"
 
 #include <QFile>
 

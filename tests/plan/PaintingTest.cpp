@@ -1,10 +1,10 @@
 #include "PlanTestSupport.h"
 
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Colors.h"
-#include "platform/Graphic.h"
-#include "platform/Picture.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/Colors.h"
+#include "platform/drawing/Graphic.h"
+#include "platform/images/Picture.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "PlanTestSupport.h"
 
-#include "platform/TimerList.h"
+#include "platform/desktop/TimerList.h"
 
 #include <QEventLoop>
 #include <QThread>

@@ -1,8 +1,8 @@
 #include "PlanTestSupport.h"
 
 #include "plan/PlanUtils.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
 
 #include <QEventLoop>
 #include <QThread>

@@ -1,7 +1,7 @@
 #include "plan/PlanUtils.h"
 
-#include "platform/Bitmap.h"
-#include "platform/Picture.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/images/Picture.h"
 
 #include <gtest/gtest.h>
 

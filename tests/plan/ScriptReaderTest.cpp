@@ -2,8 +2,8 @@
 
 #include "plan/PlanUtils.h"
 #include "plan/StandardLibraries.h"
-#include "platform/Bitmap.h"
-#include "platform/Picture.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/images/Picture.h"
 
 #include <QFile>
 #include <QTemporaryDir>

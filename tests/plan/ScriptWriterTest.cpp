@@ -2,9 +2,9 @@
 
 #include "plan/PlanUtils.h"
 #include "plan/StandardLibraries.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Picture.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/images/Picture.h"
 
 #include <QCoreApplication>
 #include <QEvent>

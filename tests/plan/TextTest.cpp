@@ -2,7 +2,7 @@
 
 #include "plan/PlanUtils.h"
 #include "plan/objects/Text.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 #include <QImage>
 #include <QRect>

@@ -1,10 +1,10 @@
 #include "render/PageImages.h"
 
 #include "plan/CorvanPlan.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Colors.h"
-#include "platform/GraphicsObjects.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/Colors.h"
+#include "platform/drawing/GraphicsObjects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "render/TurnPrimitives.h"
 
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Colors.h"
-#include "platform/Region.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/Colors.h"
+#include "platform/drawing/Region.h"
 #include "render/Bitmap32.h"
 #include "render/ScaleRot.h"
 

@@ -1,6 +1,6 @@
 #include "shell/BookPayload.h"
 
-#include "platform/ScreenCanvas.h"
+#include "platform/desktop/ScreenCanvas.h"
 #include "tests/shell/BookFixtures.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "shell/FileTools.h"
 
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include "tests/shell/BookFixtures.h"
 
 #include <QCryptographicHash>
