@@ -42,7 +42,8 @@ inline DenseDrawing MakeDenseDrawing()
              << QStringLiteral("SetPenColor White") << QStringLiteral("SetBrushColor Black")
              << QStringLiteral("SetLineWidth 1") << QStringLiteral("NewLayer Default,1,0");
     d.Svg << QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\">")
-                 .arg(DenseDrawingWidth).arg(DenseDrawingHeight)
+                 .arg(DenseDrawingWidth)
+                 .arg(DenseDrawingHeight)
           << QStringLiteral("<rect width=\"%1\" height=\"%2\" fill=\"#000000\"/>")
                  .arg(DenseDrawingWidth)
                  .arg(DenseDrawingHeight);
@@ -59,10 +60,11 @@ inline DenseDrawing MakeDenseDrawing()
         const QString stroke = QStringLiteral("stroke=\"%1\" stroke-width=\"%2\"").arg(SvgColour(pen)).arg(width);
         if (kind == 0) {
             const bool gradient = i % 8 == 0;
-            d.Script << QStringLiteral("Object Box") << QStringLiteral("  X1=%1").arg(x) << QStringLiteral("  Y1=%1").arg(y)
-                     << QStringLiteral("  X2=%1").arg(x + w) << QStringLiteral("  Y2=%1").arg(y + h)
-                     << QStringLiteral("  PenColor=%1").arg(pen) << QStringLiteral("  PenWidth=%1").arg(width)
-                     << QStringLiteral("  BrushStyle=0") << QStringLiteral("  BrushColor=%1").arg(brush);
+            d.Script << QStringLiteral("Object Box") << QStringLiteral("  X1=%1").arg(x)
+                     << QStringLiteral("  Y1=%1").arg(y) << QStringLiteral("  X2=%1").arg(x + w)
+                     << QStringLiteral("  Y2=%1").arg(y + h) << QStringLiteral("  PenColor=%1").arg(pen)
+                     << QStringLiteral("  PenWidth=%1").arg(width) << QStringLiteral("  BrushStyle=0")
+                     << QStringLiteral("  BrushColor=%1").arg(brush);
             QString fill = SvgColour(brush);
             if (gradient) {
                 const unsigned end = colour();
@@ -70,34 +72,52 @@ inline DenseDrawing MakeDenseDrawing()
                          << QStringLiteral("  GradientEndColor=%1").arg(end);
                 d.Svg << QStringLiteral("<linearGradient id=\"g%1\"><stop offset=\"0\" stop-color=\"%2\"/>"
                                         "<stop offset=\"1\" stop-color=\"%3\"/></linearGradient>")
-                             .arg(gradients).arg(SvgColour(brush), SvgColour(end));
+                             .arg(gradients)
+                             .arg(SvgColour(brush), SvgColour(end));
                 fill = QStringLiteral("url(#g%1)").arg(gradients++);
             }
             d.Script << QStringLiteral("End");
             d.Svg << QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" %6/>")
-                         .arg(x).arg(y).arg(w).arg(h).arg(fill, stroke);
+                         .arg(x)
+                         .arg(y)
+                         .arg(w)
+                         .arg(h)
+                         .arg(fill, stroke);
         } else if (kind == 1) {
-            d.Script << QStringLiteral("Object Ellipse") << QStringLiteral("  X1=%1").arg(x) << QStringLiteral("  Y1=%1").arg(y)
-                     << QStringLiteral("  X2=%1").arg(x + w) << QStringLiteral("  Y2=%1").arg(y + h)
-                     << QStringLiteral("  PenColor=%1").arg(pen) << QStringLiteral("  PenWidth=%1").arg(width)
-                     << QStringLiteral("  BrushStyle=0") << QStringLiteral("  BrushColor=%1").arg(brush) << QStringLiteral("End");
-            d.Svg << QStringLiteral("<ellipse cx=\"%1\" cy=\"%2\" rx=\"%3\" ry=\"%4\" fill=\"%5\" %6/>")
-                         .arg(x + w / 2.0).arg(y + h / 2.0).arg(w / 2.0).arg(h / 2.0).arg(SvgColour(brush), stroke);
-        } else if (kind == 2) {
-            const int r = w / 2;
-            d.Script << QStringLiteral("Object Circle") << QStringLiteral("  X=%1").arg(x + r) << QStringLiteral("  Y=%1").arg(y + r)
-                     << QStringLiteral("  Radius=%1").arg(r) << QStringLiteral("  PenColor=%1").arg(pen)
+            d.Script << QStringLiteral("Object Ellipse") << QStringLiteral("  X1=%1").arg(x)
+                     << QStringLiteral("  Y1=%1").arg(y) << QStringLiteral("  X2=%1").arg(x + w)
+                     << QStringLiteral("  Y2=%1").arg(y + h) << QStringLiteral("  PenColor=%1").arg(pen)
                      << QStringLiteral("  PenWidth=%1").arg(width) << QStringLiteral("  BrushStyle=0")
                      << QStringLiteral("  BrushColor=%1").arg(brush) << QStringLiteral("End");
-            d.Svg << QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"%3\" fill=\"%4\" %5/>")
-                         .arg(x + r).arg(y + r).arg(r).arg(SvgColour(brush), stroke);
-        } else {
-            d.Script << QStringLiteral("Object Line") << QStringLiteral("  X1=%1").arg(x) << QStringLiteral("  Y1=%1").arg(y)
-                     << QStringLiteral("  X2=%1").arg(x + w) << QStringLiteral("  Y2=%1").arg(y + h)
+            d.Svg << QStringLiteral("<ellipse cx=\"%1\" cy=\"%2\" rx=\"%3\" ry=\"%4\" fill=\"%5\" %6/>")
+                         .arg(x + w / 2.0)
+                         .arg(y + h / 2.0)
+                         .arg(w / 2.0)
+                         .arg(h / 2.0)
+                         .arg(SvgColour(brush), stroke);
+        } else if (kind == 2) {
+            const int r = w / 2;
+            d.Script << QStringLiteral("Object Circle") << QStringLiteral("  X=%1").arg(x + r)
+                     << QStringLiteral("  Y=%1").arg(y + r) << QStringLiteral("  Radius=%1").arg(r)
                      << QStringLiteral("  PenColor=%1").arg(pen) << QStringLiteral("  PenWidth=%1").arg(width)
+                     << QStringLiteral("  BrushStyle=0") << QStringLiteral("  BrushColor=%1").arg(brush)
                      << QStringLiteral("End");
+            d.Svg << QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"%3\" fill=\"%4\" %5/>")
+                         .arg(x + r)
+                         .arg(y + r)
+                         .arg(r)
+                         .arg(SvgColour(brush), stroke);
+        } else {
+            d.Script << QStringLiteral("Object Line") << QStringLiteral("  X1=%1").arg(x)
+                     << QStringLiteral("  Y1=%1").arg(y) << QStringLiteral("  X2=%1").arg(x + w)
+                     << QStringLiteral("  Y2=%1").arg(y + h) << QStringLiteral("  PenColor=%1").arg(pen)
+                     << QStringLiteral("  PenWidth=%1").arg(width) << QStringLiteral("End");
             d.Svg << QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" %5/>")
-                         .arg(x).arg(y).arg(x + w).arg(y + h).arg(stroke);
+                         .arg(x)
+                         .arg(y)
+                         .arg(x + w)
+                         .arg(y + h)
+                         .arg(stroke);
         }
     }
     static const char* const fonts[] = {"Liberation Serif", "Liberation Sans", "Liberation Mono"};
@@ -109,16 +129,20 @@ inline DenseDrawing MakeDenseDrawing()
         const int size = between(8, 20);
         const unsigned ink = colour();
         const QString caption = QStringLiteral("Caption number %1 of the dense spread").arg(i);
-        d.Script << QStringLiteral("Object Text") << QStringLiteral("  X1=%1").arg(x) << QStringLiteral("  Y1=%1").arg(y)
-                 << QStringLiteral("  X2=%1").arg(x + 200) << QStringLiteral("  Y2=%1").arg(y + 40)
-                 << QStringLiteral("  Caption=%1").arg(caption) << QStringLiteral("  FontName=%1").arg(QLatin1String(fonts[i % 3]))
+        d.Script << QStringLiteral("Object Text") << QStringLiteral("  X1=%1").arg(x)
+                 << QStringLiteral("  Y1=%1").arg(y) << QStringLiteral("  X2=%1").arg(x + 200)
+                 << QStringLiteral("  Y2=%1").arg(y + 40) << QStringLiteral("  Caption=%1").arg(caption)
+                 << QStringLiteral("  FontName=%1").arg(QLatin1String(fonts[i % 3]))
                  << QStringLiteral("  FontSize=%1").arg(size) << QStringLiteral("  FontColor=%1").arg(ink)
-                 << QStringLiteral("  Alignment=%1").arg(QLatin1String(alignments[i % 3])) << QStringLiteral("  BrushStyle=1")
-                 << QStringLiteral("  PenStyle=5") << QStringLiteral("End");
+                 << QStringLiteral("  Alignment=%1").arg(QLatin1String(alignments[i % 3]))
+                 << QStringLiteral("  BrushStyle=1") << QStringLiteral("  PenStyle=5") << QStringLiteral("End");
         const int anchorX = x + (i % 3) * 100;
         d.Svg << QStringLiteral("<text x=\"%1\" y=\"%2\" font-family=\"%3\" font-size=\"%4pt\" fill=\"%5\" "
                                 "text-anchor=\"%6\">%7</text>")
-                     .arg(anchorX).arg(y + size).arg(QLatin1String(fonts[i % 3])).arg(size)
+                     .arg(anchorX)
+                     .arg(y + size)
+                     .arg(QLatin1String(fonts[i % 3]))
+                     .arg(size)
                      .arg(SvgColour(ink), QLatin1String(anchors[i % 3]), caption);
     }
     d.Svg << QStringLiteral("</svg>");

@@ -47,8 +47,8 @@ const Member& TheMember()
         m.Folder = std::filesystem::temp_directory_path() / ("quirn-expand-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m.Folder);
         m.Path = m.Folder / "big.ebp";
-        const char* const words[] = {"the ", "book ", "page ", "turns ", "slowly, ", "and ", "a ", "curl ",
-                                     "of ", "paper ", "light\n", "spread ", "cover ", "reader "};
+        const char* const words[] = {"the ", "book ", "page ", "turns ", "slowly, ", "and ", "a ", "curl ", "of ",
+            "paper ", "light\n", "spread ", "cover ", "reader "};
         std::string text;
         std::uint32_t state = 12345;
         while (static_cast<std::int64_t>(text.size()) < ExpandedSize) {
@@ -139,8 +139,8 @@ void BM_BareRawInflateNoCrc(benchmark::State& state)
 void BM_GzipDc(benchmark::State& state)
 {
     const Member& member = TheMember();
-    const std::string command =
-        "gzip -dc '" + member.Path.string() + "' > '" + (member.Folder / "gzip.out").string() + "'";
+    const std::string command
+        = "gzip -dc '" + member.Path.string() + "' > '" + (member.Folder / "gzip.out").string() + "'";
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("gzip -dc failed");
@@ -153,6 +153,6 @@ BENCHMARK(BM_BareZlibLoop)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareRawInflateNoCrc)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GzipDc)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

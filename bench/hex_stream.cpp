@@ -44,6 +44,6 @@ void BM_StreamToHex10MiBPicture(benchmark::State& state)
 }
 BENCHMARK(BM_StreamToHex10MiBPicture)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -27,8 +27,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QRect>
 #include <QWidget>
 
@@ -88,9 +88,9 @@ void Check(bool ok, const char* what)
 }
 
 void PutFrame(GifFileType* gif, int left, int top, int width, int height, int disposal, int transparentIndex,
-              std::vector<GifByteType>& pixels)
+    std::vector<GifByteType>& pixels)
 {
-    GraphicsControlBlock control{};
+    GraphicsControlBlock control {};
     control.DisposalMode = disposal;
     control.DelayTime = 10;
     control.TransparentColor = transparentIndex;
@@ -116,10 +116,10 @@ QByteArray MakeAnimatedGif()
 
     GifColorType colours[256];
     for (int i = 0; i < 256; ++i)
-        colours[i] = GifColorType{static_cast<GifByteType>(i), static_cast<GifByteType>(i * 7),
-                                  static_cast<GifByteType>(255 - i)};
-    const std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> table(GifMakeMapObject(256, colours),
-                                                                            GifFreeMapObject);
+        colours[i] = GifColorType {
+            static_cast<GifByteType>(i), static_cast<GifByteType>(i * 7), static_cast<GifByteType>(255 - i)};
+    const std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> table(
+        GifMakeMapObject(256, colours), GifFreeMapObject);
     Check(table != nullptr, "colour table");
     EGifSetGifVersion(gif, true);
     Check(EGifPutScreenDesc(gif, GifWidth, GifHeight, 8, 0, table.get()) == GIF_OK, "screen descriptor");
@@ -141,8 +141,8 @@ QByteArray MakeAnimatedGif()
                                                       : static_cast<GifByteType>(1 + (frame * 13 + x + y) % 255);
         const int left = frame * 53 % (GifWidth - PatchWidth);
         const int top = frame * 37 % (GifHeight - PatchHeight);
-        PutFrame(gif, left, top, PatchWidth, PatchHeight, 1, transparent ? TransparentIndex : NO_TRANSPARENT_COLOR,
-                 patch);
+        PutFrame(
+            gif, left, top, PatchWidth, PatchHeight, 1, transparent ? TransparentIndex : NO_TRANSPARENT_COLOR, patch);
     }
     // Closing writes the trailer.
     Check(EGifCloseFile(file.release(), &error) == GIF_OK, "trailer");
@@ -167,13 +167,10 @@ const QByteArray& GifBytes(GifSource source)
 // The block of an AniGif object holding `gif` in `box`.
 QStringList AniGifBlock(const QByteArray& gif, const QRect& box)
 {
-    return {QStringLiteral("Object AniGif"),
-            QStringLiteral("  X1=%1").arg(box.left()),
-            QStringLiteral("  Y1=%1").arg(box.top()),
-            QStringLiteral("  X2=%1").arg(box.left() + box.width()),
-            QStringLiteral("  Y2=%1").arg(box.top() + box.height()),
-            QStringLiteral("  Graphic=") + StreamToHex(gif),
-            QStringLiteral("End")};
+    return {QStringLiteral("Object AniGif"), QStringLiteral("  X1=%1").arg(box.left()),
+        QStringLiteral("  Y1=%1").arg(box.top()), QStringLiteral("  X2=%1").arg(box.left() + box.width()),
+        QStringLiteral("  Y2=%1").arg(box.top() + box.height()), QStringLiteral("  Graphic=") + StreamToHex(gif),
+        QStringLiteral("End")};
 }
 
 // Every object of every layer.
@@ -202,9 +199,8 @@ TPlanAniGif& OnlyAniGif(const TCorvanPlan& plan)
 int ObjectsMeeting(const TCorvanPlan& plan, const QRect& area)
 {
     const std::vector<TPlanObject*> objects = PlanObjects(plan);
-    return static_cast<int>(std::count_if(objects.begin(), objects.end(), [&area](const TPlanObject* object) {
-        return object->GetBounds().ToQRect().intersects(area);
-    }));
+    return static_cast<int>(std::count_if(objects.begin(), objects.end(),
+        [&area](const TPlanObject* object) { return object->GetBounds().ToQRect().intersects(area); }));
 }
 
 // --- Composing and decoding -----------------------------------------------------
@@ -216,8 +212,8 @@ void GetFrameBitmapOfLastFrame(benchmark::State& state, GifSource source)
     // The frames are chosen here, not by the animation timer.
     plan.SetOptions(TPlanOptions());
     plan.resize(GifWidth, GifHeight);
-    plan.SetPlanStrings(QStringList{QStringLiteral("Scale %1,%2").arg(GifWidth).arg(GifHeight)}
-                        + AniGifBlock(gif, QRect(0, 0, GifWidth, GifHeight)));
+    plan.SetPlanStrings(QStringList {QStringLiteral("Scale %1,%2").arg(GifWidth).arg(GifHeight)}
+        + AniGifBlock(gif, QRect(0, 0, GifWidth, GifHeight)));
     const TPlanAniGif& object = OnlyAniGif(plan);
     const int last = object.Image().FrameCount() - 1;
     for (auto _ : state) {
@@ -266,7 +262,7 @@ void GiflibSlurp(benchmark::State& state, GifSource source)
 {
     const QByteArray& gif = GifBytes(source);
     for (auto _ : state) {
-        SlurpSource input{gif};
+        SlurpSource input {gif};
         int error = 0;
         const std::unique_ptr<GifFileType, GifReaderCloser> file(DGifOpen(&input, ReadSlurpSource, &error));
         if (!file || DGifSlurp(file.get()) != GIF_OK) {
@@ -287,11 +283,7 @@ enum class Backdrop { Opaque, OverParent };
 // whole area.
 class ImageWindow : public QWidget {
 public:
-    explicit ImageWindow(QImage image)
-        : FImage(std::move(image))
-    {
-        resize(FImage.size());
-    }
+    explicit ImageWindow(QImage image) : FImage(std::move(image)) { resize(FImage.size()); }
 
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -380,7 +372,7 @@ void FullPageRepaint(benchmark::State& state, Backdrop backdrop)
 BENCHMARK_CAPTURE(FullPageRepaint, opaque, Backdrop::Opaque)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FullPageRepaint, over_parent, Backdrop::OverParent)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

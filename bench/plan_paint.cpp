@@ -45,7 +45,7 @@ void RenderDenseSpread(benchmark::State& state)
 }
 BENCHMARK(RenderDenseSpread)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

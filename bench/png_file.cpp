@@ -5,9 +5,9 @@
 
 #include "bench/DenseDrawing.h"
 #include "bench/QtBenchmarkMain.h"
-#include "platform/images/PngFile.h"
 #include "plan/CorvanPlan.h"
 #include "platform/drawing/Bitmap.h"
+#include "platform/images/PngFile.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -56,7 +56,7 @@ void WriteDensePng(benchmark::State& state)
 }
 BENCHMARK(WriteDensePng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -81,7 +81,7 @@ void BoundsLoop(benchmark::State& state)
 }
 BENCHMARK(BoundsLoop)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -27,8 +27,7 @@ constexpr int Vertices = 1000;
 QStringList PlanStart(const char* type)
 {
     return {QStringLiteral("Scale %1,%2").arg(SpreadWidth).arg(SpreadHeight),
-            QStringLiteral("Object %1").arg(QString::fromLatin1(type)),
-            QStringLiteral("PointCount=%1").arg(Vertices)};
+        QStringLiteral("Object %1").arg(QString::fromLatin1(type)), QStringLiteral("PointCount=%1").arg(Vertices)};
 }
 
 void AddPoint(QStringList& lines, int n, int x, int y)
@@ -45,7 +44,7 @@ QStringList GradientPolygon(int depth)
         const double angle = 2 * std::numbers::pi * i / Vertices;
         const double radius = i % 2 == 0 ? 390 : 390 - depth;
         AddPoint(lines, i + 1, 600 + static_cast<int>(radius * 1.5 * std::cos(angle)),
-                 400 + static_cast<int>(radius * std::sin(angle)));
+            400 + static_cast<int>(radius * std::sin(angle)));
     }
     lines << QStringLiteral("GradientActive=1") << QStringLiteral("GradientStartColor=Red")
           << QStringLiteral("GradientEndColor=Blue") << QStringLiteral("End");
@@ -90,7 +89,7 @@ void DrawTraceLine(benchmark::State& state)
 }
 BENCHMARK(DrawTraceLine)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

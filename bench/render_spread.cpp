@@ -47,8 +47,7 @@ void WriteEntry(const QString& path, const QString& storedName, const QByteArray
 {
     const QByteArray name = QFile::encodeName(storedName);
     const std::string member = GzipMember(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                                          std::string_view(name.constData(), static_cast<std::size_t>(name.size())),
-                                          6);
+        std::string_view(name.constData(), static_cast<std::size_t>(name.size())), 6);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)
         || file.write(member.data(), static_cast<qint64>(member.size())) != static_cast<qint64>(member.size()))
@@ -67,7 +66,7 @@ QByteArray DemoScript()
 struct Book {
     QTemporaryDir Folder;
     QString Working;
-    QStringList Pages{QStringLiteral("cover"), Spread, QStringLiteral("back")};
+    QStringList Pages {QStringLiteral("cover"), Spread, QStringLiteral("back")};
 
     explicit Book(const QByteArray& script = DemoScript())
     {
@@ -88,7 +87,7 @@ QByteArray JpegPicture(int width, int height, int seed)
             const double v = (y + seed * 11) / 61.0;
             const int detail = ((x * 7 + y * 13 + seed) * 2654435761u >> 28) & 15;
             row[x] = qRgb(int(120 + 90 * std::sin(u) + detail), int(110 + 80 * std::cos(v + u / 3) + detail),
-                          int(128 + 100 * std::sin(v * 1.7 - u) - detail));
+                int(128 + 100 * std::sin(v * 1.7 - u) - detail));
         }
     }
     QByteArray bytes;
@@ -106,16 +105,15 @@ QByteArray PictureSpreadScript()
     QByteArray script = "Scale 1200,800\nNewLayer Default,1,0\n";
     script += "StandardPicture Background,JPEG,0," + JpegPicture(1200, 800, 0).toHex().toUpper() + "\n";
     for (int i = 1; i <= 20; ++i)
-        script += "StandardPicture Small" + QByteArray::number(i) + ",JPEG,0," +
-                  JpegPicture(120, 90, i).toHex().toUpper() + "\n";
+        script += "StandardPicture Small" + QByteArray::number(i) + ",JPEG,0,"
+            + JpegPicture(120, 90, i).toHex().toUpper() + "\n";
     script += "Object Picture\n  X1=0\n  Y1=0\n  X2=1200\n  Y2=800\n  Graphic=%Background%\nEnd\n";
     for (int i = 0; i < 20; ++i) {
         const int x = 60 + (i % 5) * 220;
         const int y = 60 + (i / 5) * 180;
-        script += "Object Picture\n  Name=Hint Ballon " + QByteArray::number(i) + "\n  X1=" + QByteArray::number(x) +
-                  "\n  Y1=" + QByteArray::number(y) + "\n  X2=" + QByteArray::number(x + 160) +
-                  "\n  Y2=" + QByteArray::number(y + 120) + "\n  Graphic=%Small" + QByteArray::number(i + 1) +
-                  "%\nEnd\n";
+        script += "Object Picture\n  Name=Hint Ballon " + QByteArray::number(i) + "\n  X1=" + QByteArray::number(x)
+            + "\n  Y1=" + QByteArray::number(y) + "\n  X2=" + QByteArray::number(x + 160)
+            + "\n  Y2=" + QByteArray::number(y + 120) + "\n  Graphic=%Small" + QByteArray::number(i + 1) + "%\nEnd\n";
     }
     return script;
 }
@@ -129,8 +127,8 @@ void RenderRepeatedly(benchmark::State& state, const Book& book, QSize windowSiz
     TCorvanPlan plan(&window);
     plan.setGeometry(planRect);
     plan.SetTransparent(true);
-    const SpreadSource source{[&](const QString& name) { ExpandEntry(book.Working, name); }, plan, book.Working,
-                              book.Pages};
+    const SpreadSource source {
+        [&](const QString& name) { ExpandEntry(book.Working, name); }, plan, book.Working, book.Pages};
     TBitmap scratch;
     TBitmap left(planRect.width() / 2, planRect.height());
     TBitmap right(planRect.width() / 2, planRect.height());
@@ -197,7 +195,7 @@ void BmpRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BmpRoundTrip)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -15,9 +15,9 @@ constexpr int PropertyLinesPerBlock = 9;
 
 QStringList MakeScript(int blocks)
 {
-    QStringList lines{QStringLiteral("Scale 1200,800"), QStringLiteral("SetPenColor White"),
-                      QStringLiteral("SetBrushColor Black"), QStringLiteral("SetLineWidth 1"),
-                      QStringLiteral("NewLayer Default,1,0"), QStringLiteral("NewLayer Top,1,0")};
+    QStringList lines {QStringLiteral("Scale 1200,800"), QStringLiteral("SetPenColor White"),
+        QStringLiteral("SetBrushColor Black"), QStringLiteral("SetLineWidth 1"), QStringLiteral("NewLayer Default,1,0"),
+        QStringLiteral("NewLayer Top,1,0")};
     lines.reserve(lines.size() + blocks * (PropertyLinesPerBlock + 2));
     static const QString types[] = {QStringLiteral("Box"), QStringLiteral("Line"), QStringLiteral("Ellipse")};
     for (int i = 0; i < blocks; ++i) {
@@ -44,17 +44,17 @@ void ReadScript(benchmark::State& state)
     for (auto _ : state) {
         plan.ParseScript(script);
         state.PauseTiming();
-        plan.Clear(); // deleting the objects is not reading
+        plan.Clear();  // deleting the objects is not reading
         state.ResumeTiming();
     }
     const double propertyLines = double(blocks) * PropertyLinesPerBlock;
-    state.counters["property_lines_per_second"] =
-        benchmark::Counter(propertyLines * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["property_lines_per_second"]
+        = benchmark::Counter(propertyLines * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["script_lines"] = double(script.size());
 }
 BENCHMARK(ReadScript)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -79,16 +79,16 @@ QString BuildBook(const QString& folder, int spreads, bool pictures)
         QByteArray script = "Scale 800,600\r\nSetPenColor Black\r\nNewLayer Default,1,0\r\n";
         if (pictures)
             script += "BackgroundPicture Bitmap,0," + NoiseBmp(256, random).toHex().toUpper() + "\r\n";
-        script += "Object Text\r\n  X1=450\r\n  Y1=50\r\n  X2=750\r\n  Y2=100\r\n  Caption=Spread " +
-                  QByteArray::number(i) + "\r\n  FontSize=20\r\nEnd\r\n";
+        script += "Object Text\r\n  X1=450\r\n  Y1=50\r\n  X2=750\r\n  Y2=100\r\n  Caption=Spread "
+            + QByteArray::number(i) + "\r\n  FontSize=20\r\nEnd\r\n";
         WriteFile(source + "/" + name + ".seb", script);
     }
     index += "Template=Classic,00000000FFFFFF\r\n";
     WriteFile(source + "/index.seb", index);
 
     const QString book = folder + QStringLiteral("/book");
-    PackBook({(BuildDir() + QStringLiteral("/shell/quirn")).toStdString(), {}, book.toStdString(),
-              source.toStdString()});
+    PackBook(
+        {(BuildDir() + QStringLiteral("/shell/quirn")).toStdString(), {}, book.toStdString(), source.toStdString()});
     return book;
 }
 
@@ -119,8 +119,8 @@ QByteArray WindowName(xcb_connection_t* connection, xcb_window_t window)
         xcb_get_property_reply(connection, cookie, nullptr), &std::free);
     if (!reply)
         return {};
-    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                      xcb_get_property_value_length(reply.get()));
+    return QByteArray(
+        static_cast<const char*>(xcb_get_property_value(reply.get())), xcb_get_property_value_length(reply.get()));
 }
 
 // Starts `book` with a fresh temporary folder and answers the seconds until a
@@ -166,8 +166,8 @@ void BM_StartupToWindowShown(benchmark::State& state)
     xcb_flush(connection);
     for (auto _ : state)
         state.SetIterationTime(SecondsToWindowShown(connection, book));
-    state.counters["payload_MiB"] =
-        (QFileInfo(book).size() - QFileInfo(BuildDir() + QStringLiteral("/shell/quirn")).size()) / 1048576.0;
+    state.counters["payload_MiB"]
+        = (QFileInfo(book).size() - QFileInfo(BuildDir() + QStringLiteral("/shell/quirn")).size()) / 1048576.0;
     xcb_disconnect(connection);
 }
 BENCHMARK(BM_StartupToWindowShown)->Arg(1)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -188,7 +188,7 @@ void BM_ExtractPayloadAndExpandIndex(benchmark::State& state)
 }
 BENCHMARK(BM_ExtractPayloadAndExpandIndex)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

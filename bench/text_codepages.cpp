@@ -29,9 +29,10 @@ struct PageText {
 };
 
 // Both captions take 34 bytes in their code page.
-const PageText Western{"Arial", 0, "windows-1252", "\u201CQuirn\u201D pages cost \u20AC5 each\u2026 ok now"};
-const PageText Japanese{"MS Gothic", 128, "Shift_JIS", "\u543E\u8F29\u306F\u732B\u3067\u3042\u308B\u3002"
-                                                        "\u540D\u524D\u306F\u307E\u3060\u7121\u3044\u3002 A"};
+const PageText Western {"Arial", 0, "windows-1252", "\u201CQuirn\u201D pages cost \u20AC5 each\u2026 ok now"};
+const PageText Japanese {"MS Gothic", 128, "Shift_JIS",
+    "\u543E\u8F29\u306F\u732B\u3067\u3042\u308B\u3002"
+    "\u540D\u524D\u306F\u307E\u3060\u7121\u3044\u3002 A"};
 
 // The page as the file holds it: 200 text blocks in a grid, each with a caption
 // of its code page's bytes.
@@ -46,9 +47,9 @@ QByteArray MakePage(const PageText& text)
         const int x = i % Columns * cellWidth;
         const int y = i / Columns * cellHeight;
         page += "Object Text\n  X1=" + QByteArray::number(x) + "\n  Y1=" + QByteArray::number(y)
-                + "\n  X2=" + QByteArray::number(x + cellWidth) + "\n  Y2=" + QByteArray::number(y + cellHeight)
-                + "\n  FontName=" + text.FontName + "\n  FontCharset=" + QByteArray::number(text.Charset)
-                + "\n  FontSize=10\n  FontColor=White\n  Alignment=Left\n  Caption=" + caption + "\nEnd\n";
+            + "\n  X2=" + QByteArray::number(x + cellWidth) + "\n  Y2=" + QByteArray::number(y + cellHeight)
+            + "\n  FontName=" + text.FontName + "\n  FontCharset=" + QByteArray::number(text.Charset)
+            + "\n  FontSize=10\n  FontColor=White\n  Alignment=Left\n  Caption=" + caption + "\nEnd\n";
     }
     return page;
 }
@@ -69,7 +70,7 @@ void ReadAndPaintPage(benchmark::State& state, const PageText& text)
 BENCHMARK_CAPTURE(ReadAndPaintPage, windows_1252, Western)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadAndPaintPage, shift_jis, Japanese)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -38,8 +38,8 @@ void Paint(TBitmap& page, int seed)
 
 struct Scene {
     TBitmap PrevLeft, PrevRight, CurLeft, CurRight, NextLeft, NextRight;
-    TBitmap BookBuffer{WindowW, WindowH}, SheetBack, Window{WindowW, WindowH};
-    TStretchBitmap Stretcher{[](const QString&) {}};
+    TBitmap BookBuffer {WindowW, WindowH}, SheetBack, Window {WindowW, WindowH};
+    TStretchBitmap Stretcher {[](const QString&) {}};
     Bitmap32 RotSrc32;
     TurnImages Images;
     BookGeometry Book;
@@ -52,8 +52,8 @@ struct Scene {
         int seed = 0;
         for (TBitmap* page : {&PrevLeft, &PrevRight, &CurLeft, &CurRight, &NextLeft, &NextRight})
             Paint(*page, seed += 40);
-        Images = {&PrevLeft, &PrevRight, &CurLeft,      &CurRight,  &NextLeft, &NextRight,
-                  &BookBuffer, &SheetBack, &Stretcher, &RotSrc32};
+        Images = {&PrevLeft, &PrevRight, &CurLeft, &CurRight, &NextLeft, &NextRight, &BookBuffer, &SheetBack,
+            &Stretcher, &RotSrc32};
         Book.SpreadWidth = SpreadW;
         Book.SpreadHeight = SpreadH;
         Book.BookLeft = (WindowW - SpreadW) / 2;
@@ -62,7 +62,7 @@ struct Scene {
         Sheet.PageCount = 5;
         Sheet.Corner = PageCorner::BottomRight;
         TurnPath(GrabPoint(Book, Sheet.Corner), TurnControlPoint(Book, Sheet.Corner),
-                 CompletedTurnEnd(Book, Sheet.Corner), 48, [&](QPoint p) { Sweep.push_back(p); });
+            CompletedTurnEnd(Book, Sheet.Corner), 48, [&](QPoint p) { Sweep.push_back(p); });
     }
 };
 
@@ -102,7 +102,7 @@ void BM_WindowBufferCopy(benchmark::State& state)
 }
 BENCHMARK(BM_WindowBufferCopy)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -35,7 +35,8 @@ void CheckStoredName(const std::string& name, const std::string& what, std::size
 {
     if (name.size() > static_cast<std::size_t>(MaxEntryNameLength))
         throw EBadPackInput(what + " " + Quoted(name) + " is " + std::to_string(name.size())
-                            + " bytes long; a stored name holds at most 29 bytes", indexLine);
+                + " bytes long; a stored name holds at most 29 bytes",
+            indexLine);
     if (!IsPlainFileName(name))
         throw EBadPackInput(what + " " + Quoted(name) + " holds a path separator", indexLine);
 }
@@ -48,14 +49,15 @@ void CheckPageLine(const std::string& line, std::size_t lineNumber)
     const std::string where = "index.seb line " + std::to_string(lineNumber);
     if (line.size() <= PageLineSuffixLength)
         throw EBadPackInput(where + (line.empty() ? " is empty" : " (" + Quoted(line) + ")")
-                            + ": a page line is the page's name followed by 4 more characters", lineNumber);
+                + ": a page line is the page's name followed by 4 more characters",
+            lineNumber);
     const std::string_view name = PageName(line);
     if (name == "index" || name == "bkmp3")
         throw EBadPackInput(where + ": the page name " + Quoted(name) + " is reserved", lineNumber);
     CheckStoredName(std::string(name) + ".ebp", where + ": the entry", lineNumber);
 }
 
-} // namespace
+}  // namespace
 
 std::string ReadWholeFile(const fs::path& path)
 {
@@ -83,8 +85,8 @@ std::string IndexInCodePage(std::string_view indexText)
     const std::vector<std::string> lines = SplitIndexLines(indexText);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!Utf8ToCp1252(lines[i]))
-            throw EBadPackInput("index.seb line " + std::to_string(i + 1) + " (\"" + lines[i] + "\") holds "
-                                + CodePageLacks, i + 1);
+            throw EBadPackInput(
+                "index.seb line " + std::to_string(i + 1) + " (\"" + lines[i] + "\") holds " + CodePageLacks, i + 1);
     }
     throw EBadPackInput(std::string("index.seb holds ") + CodePageLacks);
 }
@@ -106,8 +108,8 @@ std::vector<std::string> PageNamesOfIndex(std::string_view indexText)
     }
     if (layout.Fault == IndexFault::MoreThanOneTemplate || layout.Fault == IndexFault::TemplateNotLast)
         throw EBadPackInput("index.seb line " + std::to_string(layout.TemplateLine + 2)
-                            + " follows the \"Template=\" line, which must be the last line",
-                            layout.TemplateLine + 2);
+                + " follows the \"Template=\" line, which must be the last line",
+            layout.TemplateLine + 2);
     if (names.empty())
         throw EBadPackInput("index.seb names no page");
     if (!templateSeen)
@@ -153,7 +155,7 @@ std::vector<StoredFile> CollectBook(const fs::path& bookDir, const fs::path& mus
             for (const StoredFile& file : files) {
                 if (Cp1252Lower(file.EntryName) == Cp1252Lower(name))
                     throw EBadPackInput("the extra file " + Quoted(name) + " has the name of the entry "
-                                        + Quoted(file.EntryName) + " (letter case does not tell names apart)");
+                        + Quoted(file.EntryName) + " (letter case does not tell names apart)");
             }
             files.push_back({name, {}, path, {}});
         }

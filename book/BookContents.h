@@ -27,11 +27,11 @@ private:
 
 // Names are Windows-1252 bytes, as the reader reads them.
 struct StoredFile {
-    std::string EntryName;   // name in the payload
+    std::string EntryName;  // name in the payload
     std::string StoredName;  // FNAME of the gzip member; empty: stored as it is
     std::filesystem::path Source;
     std::optional<std::string> Content;  // stored instead of Source's bytes when set
-    bool PageScript = false;             // a spread's plan script
+    bool PageScript = false;  // a spread's plan script
 };
 
 // The index text as the book stores it: in Windows-1252. An index in UTF-8

@@ -11,8 +11,8 @@
 #include <vector>
 
 struct PackInput {
-    std::filesystem::path Reader;   // the reader program, already found
-    std::filesystem::path Music;    // empty: no background music
+    std::filesystem::path Reader;  // the reader program, already found
+    std::filesystem::path Music;  // empty: no background music
     std::filesystem::path Out;
     std::filesystem::path BookDir;
     // How a spread's script is stored, given its file and the file's bytes;

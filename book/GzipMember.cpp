@@ -35,7 +35,7 @@ unsigned char ExtraFlags(int level)
     return level == Z_BEST_COMPRESSION ? 2 : level == Z_BEST_SPEED ? 4 : 0;
 }
 
-} // namespace
+}  // namespace
 
 std::string RawDeflate(std::string_view data, int level)
 {
@@ -77,7 +77,7 @@ std::uint32_t GzipCrc32(std::string_view data)
 std::string GzipMember(std::string_view data, std::string_view storedName, int level)
 {
     std::string member {static_cast<char>(GzipId1), static_cast<char>(GzipId2), static_cast<char>(GzipMethodDeflate),
-                        static_cast<char>(GzipFlagName)};
+        static_cast<char>(GzipFlagName)};
     member.append(4, '\0');
     member += static_cast<char>(ExtraFlags(level));
     member += static_cast<char>(GzipOsUnix);

@@ -9,9 +9,8 @@
 #include <unistd.h>
 
 OutputFile::OutputFile(const std::filesystem::path& out)
-    : FOut(out)
-    , FTempName((out.has_parent_path() ? out.parent_path() / "" : std::filesystem::path()).string() + "."
-                + out.filename().string() + ".XXXXXX")
+    : FOut(out), FTempName((out.has_parent_path() ? out.parent_path() / "" : std::filesystem::path()).string() + "."
+                     + out.filename().string() + ".XXXXXX")
 {
     FFd = ::mkstemp(FTempName.data());
     if (FFd < 0)

@@ -17,7 +17,7 @@ std::optional<std::uint64_t> ParseSizeText(const unsigned char* text, int length
     return value;
 }
 
-} // namespace
+}  // namespace
 
 std::uint32_t ReadUInt32LE(const unsigned char* bytes)
 {

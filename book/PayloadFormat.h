@@ -38,11 +38,11 @@ std::optional<std::uint32_t> ReadPayloadTrailer(const unsigned char* trailer);
 
 enum class EntryHeaderFault {
     None,
-    CutShort,         // fewer than 60 bytes left for the header
-    NameTooLong,      // N above 29
+    CutShort,  // fewer than 60 bytes left for the header
+    NameTooLong,  // N above 29
     SizeTextTooLong,  // M above 19
-    NoValidSize,      // the size text is empty or holds more than decimal digits
-    RunsPastEnd,      // D is larger than the bytes left behind the header
+    NoValidSize,  // the size text is empty or holds more than decimal digits
+    RunsPastEnd,  // D is larger than the bytes left behind the header
 };
 
 // What the header of one entry says. Name and DataLength are set from the

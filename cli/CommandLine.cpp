@@ -12,7 +12,7 @@ void PrintUsageLine(std::ostream& out, const ProgramHelp& help)
     out << "Usage: " << help.Name << " " << help.Usage << "\n";
 }
 
-} // namespace
+}  // namespace
 
 std::string_view QuirnVersion()
 {
@@ -55,8 +55,8 @@ bool IsOption(std::string_view arg)
     return arg.size() > 1 && arg[0] == '-';
 }
 
-std::optional<int> AnswerOneFileArguments(const ProgramHelp& help, int argc, const char* const* argv,
-                                          std::string_view what)
+std::optional<int> AnswerOneFileArguments(
+    const ProgramHelp& help, int argc, const char* const* argv, std::string_view what)
 {
     if (const auto status = AnswerStandardOptions(help, argc, argv))
         return status;

@@ -9,8 +9,8 @@
 inline constexpr int ExitUsage = 2;
 
 struct ProgramHelp {
-    std::string_view Name;     // "quirn-lint"
-    std::string_view Usage;    // the synopsis after the name: "BOOKDIR"
+    std::string_view Name;  // "quirn-lint"
+    std::string_view Usage;  // the synopsis after the name: "BOOKDIR"
     std::string_view Details;  // what it does, its options and exit codes
 };
 
@@ -28,8 +28,8 @@ int UsageError(const ProgramHelp& help, std::string_view problem);
 // arguments are anything else (--help and --version answered, a bad option or
 // a missing or extra file told as a usage error), else nothing. `what` names
 // the file in the message ("SCRIPT").
-[[nodiscard]] std::optional<int> AnswerOneFileArguments(const ProgramHelp& help, int argc, const char* const* argv,
-                                                        std::string_view what);
+[[nodiscard]] std::optional<int> AnswerOneFileArguments(
+    const ProgramHelp& help, int argc, const char* const* argv, std::string_view what);
 
 // Whether `arg` looks like an option ("-x", "--xy") rather than a file name;
 // "-" alone is a file name.

@@ -3,7 +3,6 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-FontDatabaseWarmUp::FontDatabaseWarmUp()
-    : FFilling([] { QFontDatabase::families(); })
+FontDatabaseWarmUp::FontDatabaseWarmUp() : FFilling([] { QFontDatabase::families(); })
 {
 }

@@ -22,7 +22,7 @@ void PrintQtErrors(QtMsgType type, const QMessageLogContext&, const QString& mes
         std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), message.toLocal8Bit().constData());
 }
 
-} // namespace
+}  // namespace
 
 void PrepareOffscreenQt(std::string_view programName)
 {

@@ -20,8 +20,8 @@ OptionParser::Result OptionParser::Parse(int argc, const char* const* argv) cons
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const auto option = std::find_if(FOptions.begin(), FOptions.end(),
-                                         [&](const Option& o) { return o.Name == arg; });
+        const auto option
+            = std::find_if(FOptions.begin(), FOptions.end(), [&](const Option& o) { return o.Name == arg; });
         if (option == FOptions.end()) {
             if (IsOption(arg) && !(FDashedFilesAfterFirst && !files.empty()))
                 return {{}, "unknown option " + arg};

@@ -24,7 +24,7 @@ public:
 
     struct Result {
         std::vector<std::string> Files;  // in command-line order; none after a problem
-        std::string Problem;             // the first one, for the usage error; empty when none
+        std::string Problem;  // the first one, for the usage error; empty when none
     };
     // Reads argv[1] to argv[argc - 1] in order, calling the options' actions,
     // and stops at the first problem: an unknown option, an option without
@@ -34,7 +34,7 @@ public:
 private:
     struct Option {
         std::string Name;
-        TakeValue Take;             // for an option with a value
+        TakeValue Take;  // for an option with a value
         std::function<void()> Set;  // for a flag
     };
     std::vector<Option> FOptions;

@@ -13,8 +13,8 @@ void SetUpEditedPlan(TCorvanPlan& plan)
     SetUpPageComponent(plan);
     plan.SetReadOnly(false);
     plan.SetRaisesCurrentObject(false);
-    plan.SetOptions(TPlanOption::poSavePictures | TPlanOption::poSaveStandardPictures
-                    | TPlanOption::poSaveBackgroundPicture);
+    plan.SetOptions(
+        TPlanOption::poSavePictures | TPlanOption::poSaveStandardPictures | TPlanOption::poSaveBackgroundPicture);
 }
 
 QString LoadPlanLines(TCorvanPlan& plan, const QStringList& lines)
@@ -55,7 +55,7 @@ TPlanObject* ObjectAt(const TCorvanPlan& plan, Place place)
     return index >= 0 && index < onLayer.Count() ? &onLayer.Objects(index) : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 void RestorePlanLines(TCorvanPlan& plan, const QStringList& lines)
 {

@@ -37,24 +37,22 @@ TPlanObject* SingleSelected(const TCorvanPlan& plan)
     return plan.SelectedObjects().Count() == 1 ? plan.SelectedObjects().Items(0) : nullptr;
 }
 
-} // namespace
+}  // namespace
 
-EditorWindow::EditorWindow(const QString& fileName, const ScriptForm& form)
-    : FFileName(fileName)
-    , FForm(form)
+EditorWindow::EditorWindow(const QString& fileName, const ScriptForm& form) : FFileName(fileName), FForm(form)
 {
-    auto* planView = new QScrollArea(this); // owned by the window
+    auto* planView = new QScrollArea(this);  // owned by the window
     FPlan = new TCorvanPlan(planView);
     SetUpEditedPlan(*FPlan);
     FPlan->setFocusPolicy(Qt::StrongFocus);
     planView->setWidget(FPlan);
     planView->setAlignment(Qt::AlignCenter);
 
-    auto* side = new QSplitter(Qt::Vertical); // owned by the dock below
+    auto* side = new QSplitter(Qt::Vertical);  // owned by the dock below
     FLayers = new LayerPanel(*FPlan, side);
     FProperties = new PropertyPanel(side, FForm.Utf8);
     side->setStretchFactor(1, 1);
-    auto* dock = new QDockWidget(tr("Layers and properties"), this); // owned by the window
+    auto* dock = new QDockWidget(tr("Layers and properties"), this);  // owned by the window
     dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     dock->setWidget(side);
     addDockWidget(Qt::RightDockWidgetArea, dock);
@@ -65,8 +63,10 @@ EditorWindow::EditorWindow(const QString& fileName, const ScriptForm& form)
     connect(FLayers, &LayerPanel::CurrentLayerChanged, this, &EditorWindow::ShowSelection);
     connect(FProperties, &PropertyPanel::ApplyRequested, this, &EditorWindow::ApplyProperties);
     // A press, drag or resize ends with the release; a click changes the selection.
-    FPlan->OnMouseDown = [this](TCorvanPlan&, Qt::MouseButton, TShiftState, int x, int y) { FPressedAt = QPoint(x, y); };
-    FPlan->OnMouseUp = [this](TCorvanPlan&, Qt::MouseButton, TShiftState, int x, int y) { PointerReleased(QPoint(x, y)); };
+    FPlan->OnMouseDown
+        = [this](TCorvanPlan&, Qt::MouseButton, TShiftState, int x, int y) { FPressedAt = QPoint(x, y); };
+    FPlan->OnMouseUp
+        = [this](TCorvanPlan&, Qt::MouseButton, TShiftState, int x, int y) { PointerReleased(QPoint(x, y)); };
 
     statusBar()->showMessage(tr("Arrows move (Shift: by ten), Delete deletes, Ctrl+D clones, "
                                 "Page Up/Down raise and lower, Ctrl+Z/Ctrl+Shift+Z undo and redo"));
@@ -86,10 +86,10 @@ QString EditorWindow::Load(const QStringList& lines)
     return {};
 }
 
-QAction* EditorWindow::AddAction(QWidget* on, const QString& text, const QKeySequence& key,
-                                 Qt::ShortcutContext context, const std::function<void()>& run)
+QAction* EditorWindow::AddAction(QWidget* on, const QString& text, const QKeySequence& key, Qt::ShortcutContext context,
+    const std::function<void()>& run)
 {
-    auto* action = new QAction(text, on); // owned by the widget it acts on
+    auto* action = new QAction(text, on);  // owned by the widget it acts on
     action->setShortcut(key);
     action->setShortcutContext(context);
     connect(action, &QAction::triggered, this, run);
@@ -103,9 +103,10 @@ void EditorWindow::BuildActions(QWidget* planView)
     file->addAction(AddAction(this, tr("&Save"), QKeySequence::Save, Qt::WindowShortcut, [this] { Save(); }));
     file->addAction(AddAction(this, tr("&Quit"), QKeySequence::Quit, Qt::WindowShortcut, [this] { close(); }));
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
-    edit->addAction(AddAction(this, tr("&Undo"), QKeySequence::Undo, Qt::WindowShortcut, [this] { StepHistory(false); }));
+    edit->addAction(
+        AddAction(this, tr("&Undo"), QKeySequence::Undo, Qt::WindowShortcut, [this] { StepHistory(false); }));
     QAction* redo = AddAction(this, tr("&Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), Qt::WindowShortcut,
-                              [this] { StepHistory(true); });
+        [this] { StepHistory(true); });
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     edit->addAction(redo);
 
@@ -124,7 +125,7 @@ void EditorWindow::BuildActions(QWidget* planView)
     for (const auto& arrow : arrows) {
         planKey(QKeySequence(arrow.Key), [this, arrow] { return MoveSelection(*FPlan, arrow.Dx, arrow.Dy); });
         planKey(QKeySequence(Qt::SHIFT | arrow.Key),
-                [this, arrow] { return MoveSelection(*FPlan, 10 * arrow.Dx, 10 * arrow.Dy); });
+            [this, arrow] { return MoveSelection(*FPlan, 10 * arrow.Dx, 10 * arrow.Dy); });
     }
     planKey(QKeySequence(Qt::Key_Delete), [this] { return DeleteSelection(*FPlan); });
     planKey(QKeySequence(Qt::CTRL | Qt::Key_D), [this] { return CloneSelection(*FPlan); });
@@ -231,8 +232,8 @@ void EditorWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    const auto answer = QMessageBox::question(
-        this, QStringLiteral("plan-edit"), tr("Save the changes to %1?").arg(QFileInfo(FFileName).fileName()),
+    const auto answer = QMessageBox::question(this, QStringLiteral("plan-edit"),
+        tr("Save the changes to %1?").arg(QFileInfo(FFileName).fileName()),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Discard || (answer == QMessageBox::Save && Save()))
         event->accept();

@@ -36,7 +36,7 @@ protected:
 private:
     void BuildActions(QWidget* planView);
     QAction* AddAction(QWidget* on, const QString& text, const QKeySequence& key, Qt::ShortcutContext context,
-                       const std::function<void()>& run);
+        const std::function<void()>& run);
     // Records the plan as it is now as one step, and shows the result.
     void Commit();
     // A release where the press was only selects; anything else may have
@@ -56,9 +56,9 @@ private:
 
     QString FFileName;
     ScriptForm FForm;
-    EditHistory FHistory{QStringList()};  // replaced by Load
-    std::optional<QPoint> FPressedAt;     // the plan point of the last press
-    TCorvanPlan* FPlan;          // owned by the plan view, as Qt parent
-    LayerPanel* FLayers;         // owned by the side panel
+    EditHistory FHistory {QStringList()};  // replaced by Load
+    std::optional<QPoint> FPressedAt;  // the plan point of the last press
+    TCorvanPlan* FPlan;  // owned by the plan view, as Qt parent
+    LayerPanel* FLayers;  // owned by the side panel
     PropertyPanel* FProperties;  // owned by the side panel
 };

@@ -13,11 +13,9 @@ Qt::CheckState StateOf(bool on)
     return on ? Qt::Checked : Qt::Unchecked;
 }
 
-} // namespace
+}  // namespace
 
-LayerPanel::LayerPanel(TCorvanPlan& plan, QWidget* parent)
-    : QTreeWidget(parent)
-    , FPlan(plan)
+LayerPanel::LayerPanel(TCorvanPlan& plan, QWidget* parent) : QTreeWidget(parent), FPlan(plan)
 {
     setColumnCount(3);
     setHeaderLabels({tr("Layer"), tr("Visible"), tr("Locked")});
@@ -38,7 +36,7 @@ void LayerPanel::Refresh()
     const TPlanLayers& layers = FPlan.Layers();
     for (int i = 0; i < layers.Count(); ++i) {
         const TPlanLayer& layer = layers[i];
-        auto* item = new QTreeWidgetItem(this); // the tree owns its rows
+        auto* item = new QTreeWidgetItem(this);  // the tree owns its rows
         item->setText(NameColumn, layer.Name());
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(VisibleColumn, StateOf(layer.Visible()));

@@ -11,22 +11,19 @@
 #include <QVBoxLayout>
 
 PropertyPanel::PropertyPanel(QWidget* parent, bool asTyped)
-    : QWidget(parent)
-    , FAsTyped(asTyped)
-    , FTitle(new QLabel(this))
-    , FLines(new QPlainTextEdit(this))
-    , FApply(new QPushButton(tr("Apply"), this))
+    : QWidget(parent), FAsTyped(asTyped), FTitle(new QLabel(this)), FLines(new QPlainTextEdit(this)),
+      FApply(new QPushButton(tr("Apply"), this))
 {
     FLines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     FLines->setLineWrapMode(QPlainTextEdit::NoWrap);
     FApply->setToolTip(tr("Apply the lines to the object (Ctrl+Return)"));
-    auto* layout = new QVBoxLayout(this); // owned by this widget
+    auto* layout = new QVBoxLayout(this);  // owned by this widget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FTitle);
     layout->addWidget(FLines, 1);
     layout->addWidget(FApply);
     connect(FApply, &QPushButton::clicked, this, &PropertyPanel::RequestApply);
-    auto* applyKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), FLines); // owned by the text
+    auto* applyKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), FLines);  // owned by the text
     applyKey->setContext(Qt::WidgetShortcut);
     connect(applyKey, &QShortcut::activated, this, &PropertyPanel::RequestApply);
     ShowObject(nullptr);

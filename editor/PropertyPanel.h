@@ -28,7 +28,7 @@ private:
     void RequestApply();
 
     bool FAsTyped;
-    QLabel* FTitle;          // owned by this widget, as Qt parent
+    QLabel* FTitle;  // owned by this widget, as Qt parent
     QPlainTextEdit* FLines;  // likewise
-    QPushButton* FApply;     // likewise
+    QPushButton* FApply;  // likewise
 };

@@ -18,8 +18,8 @@ std::variant<ScriptFile, QString> ReadScriptFile(const QString& fileName)
     }
     const QByteArray& bytes = authored.Script.Bytes;
     const qsizetype firstLineFeed = bytes.indexOf('\n');
-    return ScriptFile{TCorvanPlan::SplitScriptText(bytes),
-                      {firstLineFeed > 0 && bytes[firstLineFeed - 1] == '\r', authored.FromUtf8}};
+    return ScriptFile {TCorvanPlan::SplitScriptText(bytes),
+        {firstLineFeed > 0 && bytes[firstLineFeed - 1] == '\r', authored.FromUtf8}};
 }
 
 QString SaveScriptFile(const QString& fileName, const QStringList& lines, const ScriptForm& form)
@@ -48,10 +48,10 @@ namespace {
 // the script reader assigns them.
 QStringList AsBlock(const QString& typeName, const QStringList& lines)
 {
-    return QStringList{QStringLiteral("Object ") + typeName} + lines;
+    return QStringList {QStringLiteral("Object ") + typeName} + lines;
 }
 
-} // namespace
+}  // namespace
 
 QStringList LinesAsTyped(const QString& typeName, const QStringList& lines)
 {

@@ -37,7 +37,7 @@ std::vector<TPlanObject*> EditableRoots(const TCorvanPlan& plan)
     return roots;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<TPlanObject*> SelectedRoots(const TCorvanPlan& plan)
 {

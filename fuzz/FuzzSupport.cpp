@@ -9,9 +9,11 @@
 
 namespace {
 
-void Silence(QtMsgType, const QMessageLogContext&, const QString&) {}
+void Silence(QtMsgType, const QMessageLogContext&, const QString&)
+{
+}
 
-} // namespace
+}  // namespace
 
 void StartQuietQt()
 {
@@ -45,7 +47,8 @@ ScratchFolder::~ScratchFolder()
 void ScratchFolder::Empty() const
 {
     QDir folder(FPath);
-    for (const QString& name : folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+    for (const QString& name :
+        folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
         if (!folder.remove(name))
             QDir(FPath + name).removeRecursively();
     }

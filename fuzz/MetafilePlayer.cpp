@@ -4,8 +4,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
-#include "platform/metafile/Metafile.h"
 #include "platform/drawing/Rect.h"
+#include "platform/metafile/Metafile.h"
 
 #include <QByteArray>
 

@@ -1,12 +1,12 @@
 // A picture's data as a script's hex text gives it, loaded as one type and
 // drawn; built once per type (PICTURE_TYPE).
 
+#include "platform/images/Picture.h"
 #include "fuzz/FuzzSupport.h"
 #include "plan/PlanUtils.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
 #include "platform/drawing/Graphic.h"
-#include "platform/images/Picture.h"
 #include "platform/drawing/Rect.h"
 
 #include <QByteArray>

@@ -15,8 +15,8 @@ bool IsInternalLinkName(const QString& Name)
 bool IsAddressChar(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'-' ||
-           u == u'.' || u == u'_';
+    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'-' || u == u'.'
+        || u == u'_';
 }
 
 // The Windows-1252 bytes of an internal link's text: the Name after its first
@@ -30,7 +30,7 @@ std::string InternalLinkBytes(const QString& Name)
     return text.left(std::max<qsizetype>(text.size() - 4, 0)).toLatin1().toStdString();
 }
 
-} // namespace
+}  // namespace
 
 LinkKind PressedLink(const QString& Name, const QString& Caption)
 {
@@ -45,8 +45,8 @@ LinkKind PressedLink(const QString& Name, const QString& Caption)
 
 bool HighlightsAsLink(const QString& Name, const QString& Caption)
 {
-    return IsInternalLinkName(Name) || IsEmailAddress(Caption) ||
-           Caption.startsWith(QLatin1String("http"), Qt::CaseInsensitive);
+    return IsInternalLinkName(Name) || IsEmailAddress(Caption)
+        || Caption.startsWith(QLatin1String("http"), Qt::CaseInsensitive);
 }
 
 QString InternalLinkText(const QString& Name)

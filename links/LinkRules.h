@@ -12,8 +12,8 @@
 enum class LinkKind {
     None,
     Internal,  // Name begins with "Link": another spread of the book
-    Mail,      // Caption is a mail address
-    Web,       // Caption is a web address
+    Mail,  // Caption is a mail address
+    Web,  // Caption is a web address
 };
 
 // The link a press on a text object follows, tested in that order. Only the

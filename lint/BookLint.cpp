@@ -23,10 +23,10 @@ namespace {
 void SortByLine(Findings& findings, std::size_t first)
 {
     std::stable_sort(findings.begin() + static_cast<std::ptrdiff_t>(first), findings.end(),
-                     [](const Finding& a, const Finding& b) { return a.Line < b.Line; });
+        [](const Finding& a, const Finding& b) { return a.Line < b.Line; });
 }
 
-} // namespace
+}  // namespace
 
 Findings LintBook(const fs::path& bookDir)
 {
@@ -47,8 +47,9 @@ Findings LintBook(const fs::path& bookDir)
     Findings firstScript;
     std::vector<ReadObject> objects;
     try {
-        (void)OpenBookInPlan(plan, [&] { objects = ReadScript(plan, scriptOf(0), firstScript); },
-                             QString::fromStdString(Cp1252ToUtf8(index->TemplateText)));
+        (void)OpenBookInPlan(
+            plan, [&] { objects = ReadScript(plan, scriptOf(0), firstScript); },
+            QString::fromStdString(Cp1252ToUtf8(index->TemplateText)));
     } catch (const EBadBookSize& error) {
         // The reader shows none of its spreads.
         const std::size_t first = findings.size();

@@ -5,11 +5,11 @@
 std::string FormatFinding(const Finding& finding)
 {
     return finding.File + ":" + std::to_string(finding.Line) + ": "
-           + (finding.Level == Severity::Error ? "error: " : "warning: ") + finding.Message;
+        + (finding.Level == Severity::Error ? "error: " : "warning: ") + finding.Message;
 }
 
 bool HasError(const Findings& findings)
 {
-    return std::any_of(findings.begin(), findings.end(),
-                       [](const Finding& finding) { return finding.Level == Severity::Error; });
+    return std::any_of(
+        findings.begin(), findings.end(), [](const Finding& finding) { return finding.Level == Severity::Error; });
 }

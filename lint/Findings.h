@@ -7,7 +7,7 @@
 
 enum class Severity {
     Warning,  // the reader goes on, perhaps not as the author meant
-    Error,    // the reader cannot do what the book says
+    Error,  // the reader cannot do what the book says
 };
 
 struct Finding {

@@ -35,7 +35,7 @@ void ReadTemplate(const std::vector<std::string>& lines, CheckedIndex& index)
 // probably meant to add them to the index.
 void CheckUnnamedScripts(const fs::path& bookDir, const std::vector<std::string>& pageNames, Findings& findings)
 {
-    std::set<std::string> named{"index.seb"};
+    std::set<std::string> named {"index.seb"};
     for (const std::string& name : pageNames)
         named.insert(Cp1252Lower(name + ".seb"));
     std::set<fs::path> scripts;  // sorted: the same findings in the same order every time
@@ -47,11 +47,11 @@ void CheckUnnamedScripts(const fs::path& bookDir, const std::vector<std::string>
         const auto name = Utf8ToCp1252(script.filename().string());
         if (!name || named.count(Cp1252Lower(*name)) == 0)
             findings.push_back({script.string(), 1, Severity::Warning,
-                                "no line of index.seb names this script, so it is not part of the book"});
+                "no line of index.seb names this script, so it is not part of the book"});
     }
 }
 
-} // namespace
+}  // namespace
 
 std::optional<CheckedIndex> CheckIndex(const fs::path& bookDir, Findings& findings)
 {
@@ -61,7 +61,7 @@ std::optional<CheckedIndex> CheckIndex(const fs::path& bookDir, Findings& findin
         // The packer's own collection: every rule it holds a book to.
         CollectBook(bookDir, {});
         const std::string text = IndexInCodePage(ReadWholeFile(index));
-        CheckedIndex checked{PageNamesOfIndex(text), {}, 0};
+        CheckedIndex checked {PageNamesOfIndex(text), {}, 0};
         ReadTemplate(SplitIndexLines(text), checked);
         CheckUnnamedScripts(bookDir, checked.PageNames, findings);
         return checked;

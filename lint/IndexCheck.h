@@ -11,7 +11,7 @@
 
 struct CheckedIndex {
     std::vector<std::string> PageNames;  // Windows-1252, in reading order
-    std::string TemplateText;            // the template line after its first comma
+    std::string TemplateText;  // the template line after its first comma
     int TemplateLine = 0;
 };
 

@@ -10,5 +10,5 @@
 
 // Internal links whose target names no spread of `pageList` (errors), and
 // captions that highlight as links but that a press does not follow.
-void CheckLinks(const std::vector<ReadObject>& objects, const QStringList& pageList, const std::string& file,
-                Findings& findings);
+void CheckLinks(
+    const std::vector<ReadObject>& objects, const QStringList& pageList, const std::string& file, Findings& findings);

@@ -32,10 +32,10 @@ bool SquareHoldsObject(const TPlanLayer& layer, int left, int top, int side)
     return false;
 }
 
-} // namespace
+}  // namespace
 
-void CheckPlacement(const TCorvanPlan& plan, const std::vector<ReadObject>& objects, const std::string& file,
-                    Findings& findings)
+void CheckPlacement(
+    const TCorvanPlan& plan, const std::vector<ReadObject>& objects, const std::string& file, Findings& findings)
 {
     const int width = plan.width();
     const int height = plan.height();
@@ -43,8 +43,8 @@ void CheckPlacement(const TCorvanPlan& plan, const std::vector<ReadObject>& obje
         const TRect bounds = read.Object->GetBounds();
         if (bounds.Right <= 0 || bounds.Bottom <= 0 || bounds.Left >= width || bounds.Top >= height)
             findings.push_back({file, read.Line, Severity::Warning,
-                                "the object lies wholly outside the page (" + std::to_string(width) + " x "
-                                    + std::to_string(height) + " pixels); it is never seen"});
+                "the object lies wholly outside the page (" + std::to_string(width) + " x " + std::to_string(height)
+                    + " pixels); it is never seen"});
     }
 }
 
@@ -59,8 +59,8 @@ void CheckCorners(const TCorvanPlan& plan, const std::string& file, Findings& fi
         const int top = corner.Bottom ? height - side : 0;
         if (!layer || !layer->Visible() || !SquareHoldsObject(*layer, left, top, side))
             findings.push_back({file, 1, Severity::Warning,
-                                std::string("no object of the current layer lies under the ") + corner.Name
-                                    + " corner square; a press there reaches nothing, so that corner cannot be "
-                                      "dragged"});
+                std::string("no object of the current layer lies under the ") + corner.Name
+                    + " corner square; a press there reaches nothing, so that corner cannot be "
+                      "dragged"});
     }
 }

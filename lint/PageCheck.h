@@ -11,8 +11,8 @@ class TCorvanPlan;
 
 // Objects whose bounds lie wholly outside the plan's area. The plan is sized
 // as the book shows it.
-void CheckPlacement(const TCorvanPlan& plan, const std::vector<ReadObject>& objects, const std::string& file,
-                    Findings& findings);
+void CheckPlacement(
+    const TCorvanPlan& plan, const std::vector<ReadObject>& objects, const std::string& file, Findings& findings);
 
 // A press on a page reaches the book window only over an object of the
 // current layer; a corner square without one cannot be dragged. For the

@@ -14,8 +14,7 @@ std::vector<ReadObject> ReadScript(TCorvanPlan& plan, const std::filesystem::pat
     plan.OnReadProblem = [&](TCorvanPlan&, const TReadProblem& problem) {
         stopReported = stopReported || problem.Stops;
         findings.push_back({file, problem.Line, problem.Stops ? Severity::Error : Severity::Warning,
-                            problem.Stops ? "reading stops here: " + problem.Message.toStdString()
-                                          : problem.Message.toStdString()});
+            problem.Stops ? "reading stops here: " + problem.Message.toStdString() : problem.Message.toStdString()});
     };
     try {
         // As the book will hold it: a script typed in UTF-8 is packed in code pages.

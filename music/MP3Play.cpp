@@ -24,7 +24,7 @@ std::uint16_t NewDeviceID()
 constexpr int TimeFormatMilliseconds = 0;
 constexpr int ErrorUnsupportedTimeFormat = 256;
 
-} // namespace
+}  // namespace
 
 Tmp3play::Tmp3play(const QString& FileName) : FFileName(FileName)
 {
@@ -98,9 +98,12 @@ int Tmp3play::GetMode() const
     if (FDeviceID == 0)
         return ModeClosed;
     switch (FDevice.Mode()) {
-    case TMusicMode::Stopped: return ModeStopped;
-    case TMusicMode::Playing: return ModePlaying;
-    case TMusicMode::Closed: break;
+    case TMusicMode::Stopped:
+        return ModeStopped;
+    case TMusicMode::Playing:
+        return ModePlaying;
+    case TMusicMode::Closed:
+        break;
     }
     return ModeClosed;
 }

@@ -20,7 +20,7 @@ class TPlayProgressThread;
 // A failed command of the audio back end; the message is "code - text".
 class eMciDeviceError : public std::runtime_error {
 public:
-    eMciDeviceError(int code, const std::string& message) : std::runtime_error(message), FCode(code) {}
+    eMciDeviceError(int code, const std::string& message) : std::runtime_error(message), FCode(code) { }
     // The back end's code, so that a machine without audio can be told from
     // a file that does not play.
     [[nodiscard]] int Code() const { return FCode; }
@@ -81,7 +81,7 @@ private:
     // Receives the end of play and the progress ticks on the user-interface
     // thread; calls still queued for it are dropped when the player goes.
     std::unique_ptr<QObject> FNotifyWindow;
-    TTag FTag{};
+    TTag FTag {};
     int FLengthSeconds = 0;
     std::shared_ptr<TPlayProgressThread> FProgressThread;
     TMusicDevice FDevice;

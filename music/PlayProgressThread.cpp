@@ -37,7 +37,8 @@ bool TPlayProgressThread::RunHandlerOnce()
         // dropped because its context went first.
         std::shared_ptr<void> token(nullptr, [ran](void*) { ran->release(); });
         QMetaObject::invokeMethod(
-            FContext, [this, token] {
+            FContext,
+            [this, token] {
                 bool live = false;
                 {
                     const std::lock_guard lock(FLock);

@@ -16,8 +16,8 @@
 #include "plan/SelectedObjectList.h"
 #include "plan/SizingHandle.h"
 #include "plan/TypeRegistry.h"
-#include "platform/drawing/Forward.h"
 #include "platform/desktop/TimerList.h"
+#include "platform/drawing/Forward.h"
 
 #include <QByteArray>
 #include <QFlags>
@@ -51,12 +51,20 @@ struct TPrintMargins {
 };
 
 // Keyboard and button state of a pointer event.
-enum class TShiftFlag : unsigned { Shift = 0x01, Alt = 0x02, Ctrl = 0x04, Left = 0x08, Right = 0x10, Middle = 0x20, Double = 0x40 };
+enum class TShiftFlag : unsigned {
+    Shift = 0x01,
+    Alt = 0x02,
+    Ctrl = 0x04,
+    Left = 0x08,
+    Right = 0x10,
+    Middle = 0x20,
+    Double = 0x40
+};
 Q_DECLARE_FLAGS(TShiftState, TShiftFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TShiftState)
 
-using TObjectClickEvent = std::function<void(TCorvanPlan& plan, TPlanObject& object, Qt::MouseButton button,
-                                             TShiftState shift, int x, int y)>;
+using TObjectClickEvent = std::function<void(
+    TCorvanPlan& plan, TPlanObject& object, Qt::MouseButton button, TShiftState shift, int x, int y)>;
 using TPlanNotifyEvent = std::function<void(TCorvanPlan& plan, TPlanObject& object)>;
 using TParseProgressEvent = std::function<void(TCorvanPlan& plan, int percentsCompleted)>;
 using TPlanEvent = std::function<void(TCorvanPlan& plan)>;
@@ -215,12 +223,12 @@ public:
     // the plan empty and throws too.
     void LoadFromFile(const QString& fileName);
     // Far above any page: a page's pictures are held in it as hex text.
-    static constexpr qint64 MaxScriptFileSize = qint64{64} << 20;
+    static constexpr qint64 MaxScriptFileSize = qint64 {64} << 20;
     // A script file's bytes, or why they cannot be read (missing, unreadable,
     // larger than MaxScriptFileSize), in the words LoadFromFile throws.
     struct ScriptBytes {
         QByteArray Bytes;
-        QString Failure;       // empty when the file was read
+        QString Failure;  // empty when the file was read
         bool Missing = false;  // the failure is that there is no such file
     };
     [[nodiscard]] static ScriptBytes ReadScriptBytes(const QString& fileName);
@@ -279,7 +287,7 @@ public:
     TPlanNotifyEvent OnObjectMouseMove;
     TPlanNotifyEvent OnObjectMouseEnter;
     TPlanNotifyEvent OnObjectMouseLeave;
-    TPlanNotifyEvent OnBeforeDrawNewObject; // never fires: objects are not drawn by pointer
+    TPlanNotifyEvent OnBeforeDrawNewObject;  // never fires: objects are not drawn by pointer
     TPlanNotifyEvent OnAfterDrawNewObject;  // never fires
     TParseProgressEvent OnParseProgress;
     // For checkers: without them reading is silent about what it skips.
@@ -386,7 +394,7 @@ private:
     TPlanObject* FObjectUnderCursor = nullptr;
     TPlanObject* FLastObjectUnderCursor = nullptr;
     int FUpdateCount = 0;
-    TimerList* FTimers = nullptr; // owned by this control as its Qt parent
+    TimerList* FTimers = nullptr;  // owned by this control as its Qt parent
     std::vector<std::unique_ptr<TPlanStandardAniGif>> FStandardAniGifs;
     std::vector<std::unique_ptr<TPlanStandardPicture>> FStandardPictures;
     bool FDragging = false;

@@ -21,7 +21,7 @@ int Grown(int value, int by)
     return static_cast<int>(std::clamp<std::int64_t>(static_cast<std::int64_t>(value) + by, INT_MIN, INT_MAX));
 }
 
-} // namespace
+}  // namespace
 
 TRect GrowRect(const TRect& r, int margin)
 {
@@ -31,7 +31,7 @@ TRect GrowRect(const TRect& r, int margin)
 TRect NormalizeRect(int x1, int y1, int x2, int y2)
 {
     return TRect(Grown(std::min(x1, x2), -HandleSize), Grown(std::min(y1, y2), -HandleSize),
-                 Grown(std::max(x1, x2), HandleSize), Grown(std::max(y1, y2), HandleSize));
+        Grown(std::max(x1, x2), HandleSize), Grown(std::max(y1, y2), HandleSize));
 }
 
 bool PointInRectInclusive(QPoint p, const TRect& r)

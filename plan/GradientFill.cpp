@@ -22,7 +22,7 @@ int MulDiv(int a, int b, int c)
 // Restores the canvas pen however the fill ends.
 class PenRestorer {
 public:
-    explicit PenRestorer(TCanvas& canvas) : FCanvas(canvas), FPen(canvas.Pen()) {}
+    explicit PenRestorer(TCanvas& canvas) : FCanvas(canvas), FPen(canvas.Pen()) { }
     ~PenRestorer() { FCanvas.SetPen(FPen); }
     PenRestorer(const PenRestorer&) = delete;
     PenRestorer& operator=(const PenRestorer&) = delete;
@@ -46,7 +46,7 @@ void FillSolid(TCanvas& canvas, const TRect& r, TColor color)
     canvas.FillRect(r);
 }
 
-} // namespace
+}  // namespace
 
 void DrawSelectionHandles(TCanvas& canvas, TColor color, QPoint topLeft, QPoint bottomRight)
 {
@@ -60,8 +60,8 @@ void DrawSelectionHandles(TCanvas& canvas, TColor color, QPoint topLeft, QPoint 
     brush.SetBitmap(nullptr);
     brush.SetColor(color);
     brush.SetStyle(TBrushStyle::Solid);
-    const QPoint corners[] = { topLeft, QPoint(bottomRight.x(), topLeft.y()), bottomRight,
-                               QPoint(topLeft.x(), bottomRight.y()) };
+    const QPoint corners[]
+        = {topLeft, QPoint(bottomRight.x(), topLeft.y()), bottomRight, QPoint(topLeft.x(), bottomRight.y())};
     for (const QPoint& p : corners)
         canvas.Rectangle(p.x() - HandleSize, p.y() - HandleSize, p.x() + HandleSize, p.y() + HandleSize);
 }
@@ -72,8 +72,8 @@ void DrawSelectionHandles(TCanvas& canvas, TColor color, QPoint topLeft, QPoint 
 // StartColor (1, 3); band 0 is always at the top or left. When the extent is
 // not a multiple of the band count, the strip left over at the bottom or right
 // takes the colour at the end of the run.
-void GradientFill(TCanvas& canvas, const TRect& r, TColor startColor, TColor endColor, std::uint8_t direction,
-                  std::uint8_t colors)
+void GradientFill(
+    TCanvas& canvas, const TRect& r, TColor startColor, TColor endColor, std::uint8_t direction, std::uint8_t colors)
 {
     if (r.IsEmpty())
         return;
@@ -118,8 +118,7 @@ void GradientFill(TCanvas& canvas, const TRect& r, TColor startColor, TColor end
             if (IntersectRects(strip, visible).IsEmpty() && i < count - 1)
                 continue;
             const TColor color = RGBToColor(GetRValue(base) + MulDiv(i, deltaR, count - 1),
-                                            GetGValue(base) + MulDiv(i, deltaG, count - 1),
-                                            GetBValue(base) + MulDiv(i, deltaB, count - 1));
+                GetGValue(base) + MulDiv(i, deltaG, count - 1), GetBValue(base) + MulDiv(i, deltaB, count - 1));
             FillSolid(canvas, strip, color);
         }
     }
@@ -136,7 +135,7 @@ void GradientFill(TCanvas& canvas, const TRect& r, TColor startColor, TColor end
 }
 
 void GradientFillRegion(TCanvas& canvas, const TRect& r, const TRegion& region, TColor startColor, TColor endColor,
-                        std::uint8_t direction, std::uint8_t colors)
+    std::uint8_t direction, std::uint8_t colors)
 {
     // The bands are filled on a bitmap of the part that can show and copied
     // through the region once: filled band by band under a region of many

@@ -23,7 +23,7 @@ constexpr std::array<HexPair, 256> MakeHexPairs()
     constexpr char16_t Digits[] = u"0123456789ABCDEF";
     std::array<HexPair, 256> table {};
     for (int b = 0; b < 256; ++b)
-        table[static_cast<std::size_t>(b)] = HexPair { { Digits[b >> 4], Digits[b & 15] } };
+        table[static_cast<std::size_t>(b)] = HexPair {{Digits[b >> 4], Digits[b & 15]}};
     return table;
 }
 
@@ -67,8 +67,8 @@ inline __m128i LaneValues(__m128i codes)
 {
     const __m128i values = _mm_sub_epi16(codes, _mm_set1_epi16(48));
     // Codes from 32768 up are negative as signed lanes and fail the first test.
-    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi16(codes, _mm_set1_epi16(64)),
-                                          _mm_cmplt_epi16(codes, _mm_set1_epi16(128)));
+    const __m128i letters
+        = _mm_and_si128(_mm_cmpgt_epi16(codes, _mm_set1_epi16(64)), _mm_cmplt_epi16(codes, _mm_set1_epi16(128)));
     return _mm_sub_epi16(values, _mm_and_si128(letters, _mm_set1_epi16(7)));
 }
 
@@ -93,7 +93,7 @@ inline void EncodeBlock(const std::uint8_t* in, char16_t* out)
     const __m128i lowNibble = _mm_set1_epi8(0x0F);
     const __m128i high = NibbleDigits(_mm_and_si128(_mm_srli_epi16(bytes, 4), lowNibble));
     const __m128i low = NibbleDigits(_mm_and_si128(bytes, lowNibble));
-    const __m128i first = _mm_unpacklo_epi8(high, low);   // digits of bytes 0..7, high digit first
+    const __m128i first = _mm_unpacklo_epi8(high, low);  // digits of bytes 0..7, high digit first
     const __m128i second = _mm_unpackhi_epi8(high, low);  // bytes 8..15
     const __m128i zero = _mm_setzero_si128();
     auto* target = reinterpret_cast<__m128i*>(out);
@@ -104,7 +104,7 @@ inline void EncodeBlock(const std::uint8_t* in, char16_t* out)
 }
 #endif
 
-} // namespace
+}  // namespace
 
 QString StreamToHex(const QByteArray& stream)
 {

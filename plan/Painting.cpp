@@ -7,11 +7,11 @@
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
 #include "platform/drawing/Graphic.h"
-#include "platform/images/Picture.h"
 #include "platform/drawing/Region.h"
+#include "platform/images/Picture.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -52,13 +52,12 @@ void PaintParentImage(TCanvas& canvas, const QWidget& control)
         const QRect overlap = sibling->geometry() & area;
         if (overlap.isEmpty())
             continue;
-        sibling->render(&painter, offset + overlap.topLeft(),
-                        QRegion(overlap.translated(-sibling->pos())),
-                        QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        sibling->render(&painter, offset + overlap.topLeft(), QRegion(overlap.translated(-sibling->pos())),
+            QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
 }
 
-} // namespace
+}  // namespace
 
 void TCorvanPlan::PaintTo(TCanvas& canvas, int width, int height)
 {

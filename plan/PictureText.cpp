@@ -5,8 +5,8 @@
 
 #include <array>
 #include <exception>
-#include <optional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -15,17 +15,17 @@ struct NamedType {
     TGraphicType Type;
 };
 
-constexpr std::array<NamedType, 5> TypeNames { {
-    { u"BITMAP", TGraphicType::Bitmap },
-    { u"METAFILE", TGraphicType::Metafile },
-    { u"ICON", TGraphicType::Icon },
-    { u"GIF", TGraphicType::Gif },
-    { u"JPEG", TGraphicType::Jpeg },
-} };
+constexpr std::array<NamedType, 5> TypeNames {{
+    {u"BITMAP", TGraphicType::Bitmap},
+    {u"METAFILE", TGraphicType::Metafile},
+    {u"ICON", TGraphicType::Icon},
+    {u"GIF", TGraphicType::Gif},
+    {u"JPEG", TGraphicType::Jpeg},
+}};
 
 // The order in which data of unknown type is tried.
-constexpr std::array<TGraphicType, 5> GuessOrder { TGraphicType::Bitmap, TGraphicType::Metafile, TGraphicType::Icon,
-                                                   TGraphicType::Jpeg, TGraphicType::Gif };
+constexpr std::array<TGraphicType, 5> GuessOrder {
+    TGraphicType::Bitmap, TGraphicType::Metafile, TGraphicType::Icon, TGraphicType::Jpeg, TGraphicType::Gif};
 
 // Only a to z are upper-cased, so no other letter can turn into a type name.
 bool EqualsUpperAscii(QStringView text, QStringView upper)
@@ -57,18 +57,23 @@ bool TryLoad(TGraphicType type, TPicture& picture, const QByteArray& stream)
     }
 }
 
-} // namespace
+}  // namespace
 
 QString GraphicTypeName(const TPicture* picture)
 {
     if (!picture || !picture->Graphic())
         return QString();
     switch (picture->Graphic()->Type()) {
-    case TGraphicType::Icon: return QStringLiteral("Icon");
-    case TGraphicType::Metafile: return QStringLiteral("Metafile");
-    case TGraphicType::Gif: return QStringLiteral("GIF");
-    case TGraphicType::Jpeg: return QStringLiteral("JPEG");
-    case TGraphicType::Bitmap: break;
+    case TGraphicType::Icon:
+        return QStringLiteral("Icon");
+    case TGraphicType::Metafile:
+        return QStringLiteral("Metafile");
+    case TGraphicType::Gif:
+        return QStringLiteral("GIF");
+    case TGraphicType::Jpeg:
+        return QStringLiteral("JPEG");
+    case TGraphicType::Bitmap:
+        break;
     }
     return QStringLiteral("Bitmap");
 }

@@ -8,18 +8,16 @@
 
 #include <QResizeEvent>
 
-ECorvanPlanException::ECorvanPlanException(const QString& message)
-    : std::runtime_error(message.toStdString())
+ECorvanPlanException::ECorvanPlanException(const QString& message) : std::runtime_error(message.toStdString())
 {
 }
 
 // The order follows what later steps rely on: the layers exist before the
 // default pen and brush, the timer list before any object could blink.
-TCorvanPlan::TCorvanPlan(QWidget* parent)
-    : QWidget(parent)
+TCorvanPlan::TCorvanPlan(QWidget* parent) : QWidget(parent)
 {
     FLayers = std::make_unique<TPlanLayers>(*this);
-    FPrintMargins = TPrintMargins{};
+    FPrintMargins = TPrintMargins {};
     FCurrentLayer = &FLayers->Layers(FLayers->Add(QStringLiteral("Default")));
 
     FPen = std::make_unique<TPen>();
@@ -50,8 +48,8 @@ TCorvanPlan::TCorvanPlan(QWidget* parent)
     FTimers->OnError = [this](const QString& message) { ReportError(message); };
     FDragging = false;
     FTransparent = false;
-    FOptions = TPlanOptions(TPlanOption::poAutoAnimate) | TPlanOption::poSavePictures
-        | TPlanOption::poSaveStandardPictures;
+    FOptions
+        = TPlanOptions(TPlanOption::poAutoAnimate) | TPlanOption::poSavePictures | TPlanOption::poSaveStandardPictures;
     FSelectedObjects = std::make_unique<TSelectedObjectList>();
     FMoved = false;
     FPlanPrintMethod = TPlanPrintMethod::ppMetafile;
@@ -174,7 +172,7 @@ TPlanLayer& TCorvanPlan::EnsureCurrentLayer()
 TPlanObject& TCorvanPlan::AdoptObject(std::unique_ptr<TPlanObject> object)
 {
     TPlanLayer* layer = object->Layer();
-    Q_ASSERT(layer); // objects take the current layer, which their constructor ensures
+    Q_ASSERT(layer);  // objects take the current layer, which their constructor ensures
     return layer->AddObject(std::move(object));
 }
 

@@ -7,8 +7,8 @@
 // an object asks its plan about its layer instead of reaching into it.
 
 #include "plan/Forward.h"
-#include "platform/drawing/Forward.h"
 #include "platform/desktop/TimerList.h"
+#include "platform/drawing/Forward.h"
 
 #include <QFlags>
 #include <QPoint>
@@ -20,12 +20,12 @@
 
 // Value n is bit n of the stored set.
 enum class TPlanOption : unsigned {
-    poAutoAnimate = 0x01,           // animated pictures start as soon as their properties are applied
-    poSavePictures = 0x02,          // picture objects write their own picture data
+    poAutoAnimate = 0x01,  // animated pictures start as soon as their properties are applied
+    poSavePictures = 0x02,  // picture objects write their own picture data
     poSaveStandardPictures = 0x04,  // the writer emits the two image libraries
-    poSaveBackgroundPicture = 0x08, // the writer emits the background picture
-    poChildrenClipping = 0x10,      // children are clipped to their parent's region
-    poPrintProportional = 0x20,     // stored only
+    poSaveBackgroundPicture = 0x08,  // the writer emits the background picture
+    poChildrenClipping = 0x10,  // children are clipped to their parent's region
+    poPrintProportional = 0x20,  // stored only
 };
 Q_DECLARE_FLAGS(TPlanOptions, TPlanOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TPlanOptions)

@@ -8,9 +8,7 @@
 // --- TPlanLayer -----------------------------------------------------------------
 
 TPlanLayer::TPlanLayer(TCorvanPlan& owner, const QString& name, int number)
-    : FOwner(owner)
-    , FName(name)
-    , FNumber(number)
+    : FOwner(owner), FName(name), FNumber(number)
 {
 }
 
@@ -27,8 +25,8 @@ TPlanObject& TPlanLayer::AddObject(std::unique_ptr<TPlanObject> object)
 
 int TPlanLayer::IndexOfObject(const TPlanObject* object) const
 {
-    const auto it = std::find_if(FObjects.begin(), FObjects.end(),
-                                 [object](const auto& o) { return o.get() == object; });
+    const auto it
+        = std::find_if(FObjects.begin(), FObjects.end(), [object](const auto& o) { return o.get() == object; });
     return it == FObjects.end() ? -1 : static_cast<int>(it - FObjects.begin());
 }
 
@@ -158,8 +156,7 @@ void TPlanLayer::SetLocked(bool value)
 
 // --- TPlanLayers ----------------------------------------------------------------
 
-TPlanLayers::TPlanLayers(TCorvanPlan& owner)
-    : FOwner(owner)
+TPlanLayers::TPlanLayers(TCorvanPlan& owner) : FOwner(owner)
 {
 }
 
@@ -176,8 +173,7 @@ int TPlanLayers::Add(const QString& name)
 
 int TPlanLayers::IndexOf(const TPlanLayer* layer) const
 {
-    const auto it = std::find_if(FLayers.begin(), FLayers.end(),
-                                 [layer](const auto& l) { return l.get() == layer; });
+    const auto it = std::find_if(FLayers.begin(), FLayers.end(), [layer](const auto& l) { return l.get() == layer; });
     return it == FLayers.end() ? -1 : static_cast<int>(it - FLayers.begin());
 }
 

@@ -4,10 +4,10 @@
 
 #include "plan/CorvanPlan.h"
 
+#include "plan/PlanUtils.h"
 #include "plan/StandardLibraries.h"
 #include "plan/objects/AniGif.h"
 #include "plan/objects/Pictures.h"
-#include "plan/PlanUtils.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Colors.h"
 
@@ -42,7 +42,7 @@ QString AlreadyExists(const char* library, const QString& name)
         + QStringLiteral(" already exists");
 }
 
-} // namespace
+}  // namespace
 
 int TCorvanPlan::AddStandardPicture(const QString& name, const TPicture& source)
 {
@@ -166,7 +166,7 @@ void TCorvanPlan::NeedStdPicture(const QString& name, TPlanPicture& object)
         object.SetStandardPictureName(name);
     else
         ReportValueProblem(LibraryReferenceText(name),
-                           QStringLiteral("the picture library has no entry \"%1\"; nothing is shown").arg(name));
+            QStringLiteral("the picture library has no entry \"%1\"; nothing is shown").arg(name));
 }
 
 void TCorvanPlan::NeedPicture(TPlanPicture& object)
@@ -180,7 +180,7 @@ void TCorvanPlan::NeedStdAniGif(const QString& name, TPlanAniGif& object)
         object.SetStandardAniGifName(name);
     else
         ReportValueProblem(LibraryReferenceText(name),
-                           QStringLiteral("the animation library has no entry \"%1\"; nothing is shown").arg(name));
+            QStringLiteral("the animation library has no entry \"%1\"; nothing is shown").arg(name));
 }
 
 void TCorvanPlan::NeedAniGif(TPlanAniGif& object)

@@ -42,15 +42,21 @@ TCursor HandleCursor(SizingHandle handle)
 {
     switch (handle) {
     case SizingHandle::LeftEdge:
-    case SizingHandle::RightEdge: return crSizeWE;
+    case SizingHandle::RightEdge:
+        return crSizeWE;
     case SizingHandle::TopLeft:
-    case SizingHandle::BottomRight: return crSizeNWSE;
+    case SizingHandle::BottomRight:
+        return crSizeNWSE;
     case SizingHandle::TopEdge:
-    case SizingHandle::BottomEdge: return crSizeNS;
+    case SizingHandle::BottomEdge:
+        return crSizeNS;
     case SizingHandle::TopRight:
-    case SizingHandle::BottomLeft: return crSizeNESW;
-    case SizingHandle::Vertex: return crDrag;
-    case SizingHandle::None: break;
+    case SizingHandle::BottomLeft:
+        return crSizeNESW;
+    case SizingHandle::Vertex:
+        return crDrag;
+    case SizingHandle::None:
+        break;
     }
     return crDefault;
 }
@@ -58,7 +64,7 @@ TCursor HandleCursor(SizingHandle handle)
 // Resets a flag however the scope is left.
 class ClearOnExit {
 public:
-    explicit ClearOnExit(bool& flag) : FFlag(flag) {}
+    explicit ClearOnExit(bool& flag) : FFlag(flag) { }
     ~ClearOnExit() { FFlag = false; }
     ClearOnExit(const ClearOnExit&) = delete;
     ClearOnExit& operator=(const ClearOnExit&) = delete;
@@ -67,7 +73,7 @@ private:
     bool& FFlag;
 };
 
-} // namespace
+}  // namespace
 
 TPlanObject* TCorvanPlan::ObjectAtCursor(SizingHandle& handle) const
 {

@@ -134,8 +134,14 @@ bool LoadPictureFromStream(QStringView typeName, TPicture* picture, const QByteA
 [[nodiscard]] bool PointInRectInclusive(QPoint p, const TRect& r);
 // Hit test of the segment AB with tolerance Width + HandleSize.
 [[nodiscard]] bool PointNearSegment(QPoint p, QPoint a, QPoint b, int width);
-[[nodiscard]] constexpr int IntMin(int a, int b) { return a < b ? a : b; }
-[[nodiscard]] constexpr int IntMax(int a, int b) { return a > b ? a : b; }
+[[nodiscard]] constexpr int IntMin(int a, int b)
+{
+    return a < b ? a : b;
+}
+[[nodiscard]] constexpr int IntMax(int a, int b)
+{
+    return a > b ? a : b;
+}
 
 // --- Handles and gradients ----------------------------------------------------
 
@@ -146,8 +152,8 @@ void DrawSelectionHandles(TCanvas& canvas, TColor color, QPoint topLeft, QPoint 
 // Fills R with Colors bands from StartColor to EndColor. Direction 0 puts the
 // start colour at the top, 1 at the bottom, 2 at the left, 3 at the right (other
 // values draw as 0). The canvas pen is restored; the brush keeps the last colour.
-void GradientFill(TCanvas& canvas, const TRect& r, TColor startColor, TColor endColor, std::uint8_t direction,
-                  std::uint8_t colors);
+void GradientFill(
+    TCanvas& canvas, const TRect& r, TColor startColor, TColor endColor, std::uint8_t direction, std::uint8_t colors);
 // GradientFill clipped to Region; the canvas's own clip is restored afterwards.
 void GradientFillRegion(TCanvas& canvas, const TRect& r, const TRegion& region, TColor startColor, TColor endColor,
-                        std::uint8_t direction, std::uint8_t colors);
+    std::uint8_t direction, std::uint8_t colors);

@@ -48,7 +48,7 @@ std::optional<SplitText> SplitAtComma(QStringView text)
     const qsizetype comma = text.indexOf(QLatin1Char(','));
     if (comma < 0)
         return std::nullopt;
-    return SplitText{text.left(comma), text.mid(comma + 1)};
+    return SplitText {text.left(comma), text.mid(comma + 1)};
 }
 
 // Type name (already split off), then an optional flag and the hex data:
@@ -108,7 +108,7 @@ enum class Command {
 struct Keyword {
     QLatin1String Text;
     Command Id;
-    qsizetype MaxArg; // -1: the argument is not cut
+    qsizetype MaxArg;  // -1: the argument is not cut
 };
 
 // In the order they are tested; the first that begins the line decides.
@@ -136,7 +136,11 @@ ParsedLine ParseCommand(QStringView line)
     // Every keyword begins with one of these letters; most lines of a script
     // are property lines and leave here.
     switch (line[0].toUpper().unicode()) {
-    case 'S': case 'B': case 'N': case 'O': case 'E':
+    case 'S':
+    case 'B':
+    case 'N':
+    case 'O':
+    case 'E':
         break;
     default:
         return {};
@@ -157,7 +161,7 @@ QStringView CutTo(QStringView text, qsizetype length)
     return text.size() > length ? text.left(length) : text;
 }
 
-} // namespace
+}  // namespace
 
 // --- Commands ---------------------------------------------------------------------------
 
@@ -212,8 +216,8 @@ void TCorvanPlan::ReadBackgroundPicture(QStringView arg)
     const QString refusal = LoadPictureText(*FBackgroundPicture, split->First, split->Rest);
     FBackgroundPictureText = FBackgroundPicture->Empty() ? arg.toString() : QString();
     if (FBackgroundPicture->Empty())
-        ReportValueProblem({}, QStringLiteral("the background picture's data does not decode as \"%1\"%2")
-                                   .arg(split->First, refusal));
+        ReportValueProblem(
+            {}, QStringLiteral("the background picture's data does not decode as \"%1\"%2").arg(split->First, refusal));
 }
 
 void TCorvanPlan::ReadStandardPicture(QStringView arg)
@@ -234,8 +238,9 @@ void TCorvanPlan::ReadStandardPicture(QStringView arg)
         const int index = AddStandardPicture(nameSplit->First.toString(), scratch);
         if (scratch.Empty()) {
             StandardPictures(index)->SetUndecodedText(nameSplit->Rest.toString());
-            ReportValueProblem({}, QStringLiteral("the data of library picture \"%1\" does not decode as \"%2\"%3")
-                                       .arg(nameSplit->First, typeSplit->First, refusal));
+            ReportValueProblem({},
+                QStringLiteral("the data of library picture \"%1\" does not decode as \"%2\"%3")
+                    .arg(nameSplit->First, typeSplit->First, refusal));
         }
     } catch (const ECorvanPlanException&) {
         // The name exists already (ignoring case): the first entry stays.
@@ -253,7 +258,8 @@ void TCorvanPlan::ReadStandardAniGif(QStringView arg)
     scratch.LoadFromStream(stream);
     if (scratch.Empty()) {
         scratch.SetUndecodedText(split->Rest.toString());
-        ReportValueProblem({}, QStringLiteral("the data of library animation \"%1\" is not a GIF file").arg(split->First));
+        ReportValueProblem(
+            {}, QStringLiteral("the data of library animation \"%1\" is not a GIF file").arg(split->First));
     }
     try {
         AddStandardAniGif(split->First.toString(), scratch);
@@ -289,7 +295,7 @@ void TCorvanPlan::ApplyLastObject(ReaderState& state)
     struct Reset {
         bool& Flag;
         ~Reset() { Flag = false; }
-    } reset{state.Applying};
+    } reset {state.Applying};
     state.LastObject->ApplyProperties();
 }
 
@@ -399,7 +405,7 @@ void TCorvanPlan::ParseScript(const QStringList& lines)
     struct ReaderReset {
         ReaderState*& Reader;
         ~ReaderReset() { Reader = nullptr; }
-    } reset{FReader};
+    } reset {FReader};
 
     // An error ends the loop, but the end-of-reading steps still run before
     // it goes on to the caller, so the plan keeps what was built.
@@ -477,9 +483,9 @@ TCorvanPlan::ScriptBytes TCorvanPlan::ReadScriptBytes(const QString& fileName)
     // Read as text lines, a script takes several times its size in memory.
     if (file.size() > MaxScriptFileSize)
         return {{},
-                QStringLiteral("%1 is larger than the %2 MiB a plan script may hold")
-                    .arg(fileName)
-                    .arg(MaxScriptFileSize >> 20)};
+            QStringLiteral("%1 is larger than the %2 MiB a plan script may hold")
+                .arg(fileName)
+                .arg(MaxScriptFileSize >> 20)};
     return {file.readAll(), {}};
 }
 
@@ -509,7 +515,7 @@ void TCorvanPlan::SetPlanStrings(const QStringList& lines)
     struct RepaintGuard {
         TCorvanPlan& Plan;
         ~RepaintGuard() { Plan.Repaint(); }
-    } guard{*this};
+    } guard {*this};
     ParseScript(lines);
 }
 

@@ -37,7 +37,7 @@ void WriteStandardPictures(const TCorvanPlan& plan, QStringList& lines)
     }
 }
 
-} // namespace
+}  // namespace
 
 // --- Writing ------------------------------------------------------------------------------
 
@@ -45,7 +45,7 @@ void TPlanLayers::WriteScript(QStringList& lines) const
 {
     for (const auto& layer : FLayers)
         lines.append(QStringLiteral("NewLayer ") + layer->Name() + u',' + FlagToText(layer->Visible()) + u','
-                     + FlagToText(layer->Locked()));
+            + FlagToText(layer->Locked()));
 }
 
 void TCorvanPlan::WriteScript(QStringList& lines)
@@ -57,8 +57,8 @@ void TCorvanPlan::WriteScript(QStringList& lines)
     lines.append(QStringLiteral("SetLineWidth ") + IntegerToText(FPen->Width()));
 
     if (FOptions.testFlag(TPlanOption::poSaveBackgroundPicture)) {
-        const QString picture =
-            FBackgroundPicture->Empty() ? FBackgroundPictureText : PictureToText(*FBackgroundPicture);
+        const QString picture
+            = FBackgroundPicture->Empty() ? FBackgroundPictureText : PictureToText(*FBackgroundPicture);
         const QString text = TrimControlsAndSpaces(picture).toString();
         if (!text.isEmpty())
             lines.append(QStringLiteral("BackgroundPicture ") + text);
@@ -131,7 +131,7 @@ void TCorvanPlan::Assign(QObject* source)
                 TPlanOptions& Options;
                 TPlanOptions Saved;
                 ~OptionsGuard() { Options = Saved; }
-            } restore{plan->FOptions, plan->FOptions};
+            } restore {plan->FOptions, plan->FOptions};
             plan->FOptions = TPlanOption::poSavePictures;
             plan->WriteScript(scratch);
         }

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 enum class SizingHandle : std::uint8_t {
-    None = 0, // the object itself, not a handle
+    None = 0,  // the object itself, not a handle
     LeftEdge = 1,
     TopLeft = 2,
     TopEdge = 3,
@@ -17,5 +17,5 @@ enum class SizingHandle : std::uint8_t {
     BottomRight = 6,
     BottomEdge = 7,
     BottomLeft = 8,
-    Vertex = 9, // a vertex of a polygon or polyline
+    Vertex = 9,  // a vertex of a polygon or polyline
 };

@@ -1,14 +1,11 @@
 #include "plan/StandardLibraries.h"
 
-TPlanStandardAniGif::TPlanStandardAniGif()
-    : FImage(std::make_unique<TGifImage>())
+TPlanStandardAniGif::TPlanStandardAniGif() : FImage(std::make_unique<TGifImage>())
 {
 }
 
 TPlanStandardAniGif::TPlanStandardAniGif(const TPlanStandardAniGif& other)
-    : FName(other.FName)
-    , FImage(std::make_unique<TGifImage>(*other.FImage))
-    , FUndecodedText(other.FUndecodedText)
+    : FName(other.FName), FImage(std::make_unique<TGifImage>(*other.FImage)), FUndecodedText(other.FUndecodedText)
 {
 }
 

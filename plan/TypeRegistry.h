@@ -14,7 +14,7 @@
 
 struct TPlanObjectInfo {
     TPlanObjectFactory Class = nullptr;
-    QString TypeName; // upper-cased
+    QString TypeName;  // upper-cased
 };
 
 // The registry of object types, one per process. Its first use registers the

@@ -89,7 +89,7 @@ struct LineParts {
 LineParts SplitComment(const QString& line)
 {
     const qsizetype comment = line.indexOf(u';');
-    return comment < 0 ? LineParts{line, {}} : LineParts{line.left(comment), line.mid(comment)};
+    return comment < 0 ? LineParts {line, {}} : LineParts {line.left(comment), line.mid(comment)};
 }
 
 // A line's text in a code page: every letter the code page cannot store
@@ -124,10 +124,11 @@ StoredText InCodePage(const QString& letters, int charset)
 
 QString FaultMessage(const TextLine& line, const StoredText& stored)
 {
-    const QString what = line.Kind == TextKind::Caption ? QStringLiteral("the caption") : QStringLiteral("the link's name");
+    const QString what
+        = line.Kind == TextKind::Caption ? QStringLiteral("the caption") : QStringLiteral("the link's name");
     const QString codePage = line.Kind == TextKind::Caption
-                                 ? QStringLiteral("the code page of its font's character set (%1)").arg(line.Charset)
-                                 : QStringLiteral("Windows-1252, the code page of names in a book,");
+        ? QStringLiteral("the code page of its font's character set (%1)").arg(line.Charset)
+        : QStringLiteral("Windows-1252, the code page of names in a book,");
     if (stored.EndsText)
         return QStringLiteral("%1 holds \"%2\", which %3 writes with the byte of \";\", where a line's text ends")
             .arg(what, stored.Lacking, codePage);
@@ -141,7 +142,7 @@ bool IsAscii(QByteArrayView bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-} // namespace
+}  // namespace
 
 ConvertedScript ScriptFromUtf8(const QByteArray& bytes)
 {
@@ -151,7 +152,7 @@ ConvertedScript ScriptFromUtf8(const QByteArray& bytes)
     const QByteArray text = bytes.startsWith(Utf8Bom) ? bytes.mid(Utf8Bom.size()) : bytes;
     const QStringList read = TCorvanPlan::SplitScriptText(text);
     QStringList lines = read;
-    ConvertedScript converted{{}, true, {}};
+    ConvertedScript converted {{}, true, {}};
     for (const TextLine& line : TextLinesOf(lines)) {
         QString& stored = lines[line.Index];
         const LineParts parts = SplitComment(stored);
@@ -179,7 +180,7 @@ ConvertedScript ScriptFromUtf8(const QByteArray& bytes)
 
 AuthoredScript ReadAuthoredScript(const QString& fileName)
 {
-    AuthoredScript authored{TCorvanPlan::ReadScriptBytes(fileName), false, {}};
+    AuthoredScript authored {TCorvanPlan::ReadScriptBytes(fileName), false, {}};
     if (!authored.Script.Failure.isEmpty())
         return authored;
     ConvertedScript converted = ScriptFromUtf8(authored.Script.Bytes);

@@ -23,7 +23,7 @@ struct ScriptTextFault {
 };
 
 struct ConvertedScript {
-    QByteArray Bytes;       // as a book stores the script
+    QByteArray Bytes;  // as a book stores the script
     bool FromUtf8 = false;  // the file was taken as UTF-8 (pure ASCII is not)
     std::vector<ScriptTextFault> Faults;
 };

@@ -6,10 +6,9 @@ namespace {
 
 thread_local ValueProblemScope* InnermostScope = nullptr;
 
-} // namespace
+}  // namespace
 
-ValueProblemScope::ValueProblemScope(ValueProblemHandler handler)
-    : FHandler(std::move(handler)), FOuter(InnermostScope)
+ValueProblemScope::ValueProblemScope(ValueProblemHandler handler) : FHandler(std::move(handler)), FOuter(InnermostScope)
 {
     InnermostScope = this;
 }

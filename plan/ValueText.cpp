@@ -5,7 +5,10 @@
 
 namespace {
 
-constexpr bool IsDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+constexpr bool IsDecimalDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 // Value of a hexadecimal digit of either case, or -1.
 constexpr int HexDigitValue(char16_t c)
@@ -24,30 +27,30 @@ constexpr std::int64_t Int32Max = 2147483647LL;
 constexpr std::int64_t UInt32Max = 4294967295LL;
 
 struct NamedColor {
-    std::u16string_view Name;   // spelled as written
+    std::u16string_view Name;  // spelled as written
     std::u16string_view Upper;  // compared against
     TColor Value;
 };
 
 // In this order: reading takes the first equal name, writing the first equal value.
-constexpr std::array<NamedColor, 16> ColorNames { {
-    { u"Black", u"BLACK", 0x000000 },
-    { u"Maroon", u"MAROON", 0x000080 },
-    { u"Green", u"GREEN", 0x008000 },
-    { u"Olive", u"OLIVE", 0x008080 },
-    { u"Navy", u"NAVY", 0x800000 },
-    { u"Purple", u"PURPLE", 0x800080 },
-    { u"Teal", u"TEAL", 0x808000 },
-    { u"Gray", u"GRAY", 0x808080 },
-    { u"Silver", u"SILVER", 0xC0C0C0 },
-    { u"Red", u"RED", 0x0000FF },
-    { u"Lime", u"LIME", 0x00FF00 },
-    { u"Yellow", u"YELLOW", 0x00FFFF },
-    { u"Blue", u"BLUE", 0xFF0000 },
-    { u"Fuchsia", u"FUCHSIA", 0xFF00FF },
-    { u"Aqua", u"AQUA", 0xFFFF00 },
-    { u"White", u"WHITE", 0xFFFFFF },
-} };
+constexpr std::array<NamedColor, 16> ColorNames {{
+    {u"Black", u"BLACK", 0x000000},
+    {u"Maroon", u"MAROON", 0x000080},
+    {u"Green", u"GREEN", 0x008000},
+    {u"Olive", u"OLIVE", 0x008080},
+    {u"Navy", u"NAVY", 0x800000},
+    {u"Purple", u"PURPLE", 0x800080},
+    {u"Teal", u"TEAL", 0x808000},
+    {u"Gray", u"GRAY", 0x808080},
+    {u"Silver", u"SILVER", 0xC0C0C0},
+    {u"Red", u"RED", 0x0000FF},
+    {u"Lime", u"LIME", 0x00FF00},
+    {u"Yellow", u"YELLOW", 0x00FFFF},
+    {u"Blue", u"BLUE", 0xFF0000},
+    {u"Fuchsia", u"FUCHSIA", 0xFF00FF},
+    {u"Aqua", u"AQUA", 0xFFFF00},
+    {u"White", u"WHITE", 0xFFFFFF},
+}};
 
 constexpr TColor FallbackColor = 0xFFFFFF;
 
@@ -123,7 +126,7 @@ std::optional<std::int32_t> ParseInteger(QStringView text)
     return static_cast<std::int32_t>(magnitude);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::int32_t> ReadInteger(QStringView text)
 {
@@ -244,11 +247,20 @@ TFontStyles TextToFontStyle(QStringView text)
     TFontStyles style;
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case u'I': style |= TFontStyle::Italic; break;
-        case u'B': style |= TFontStyle::Bold; break;
-        case u'U': style |= TFontStyle::Underline; break;
-        case u'S': style |= TFontStyle::StrikeOut; break;
-        default: break;
+        case u'I':
+            style |= TFontStyle::Italic;
+            break;
+        case u'B':
+            style |= TFontStyle::Bold;
+            break;
+        case u'U':
+            style |= TFontStyle::Underline;
+            break;
+        case u'S':
+            style |= TFontStyle::StrikeOut;
+            break;
+        default:
+            break;
         }
     }
     return style;

@@ -48,7 +48,7 @@ void Stripe(std::uint64_t* lanes, const unsigned char* p)
         lanes[i] = Round(lanes[i], Load64(p + 8 * i));
 }
 
-} // namespace
+}  // namespace
 
 void Hash64::Add(const void* data, std::size_t size)
 {

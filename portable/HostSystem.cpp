@@ -14,7 +14,7 @@ int HighestVersionTag(const std::string& file, const std::string& prefix)
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    struct stat st {};
+    struct stat st { };
     void* map = ::fstat(fd, &st) == 0 && st.st_size > 0
         ? ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0)
         : MAP_FAILED;
@@ -58,7 +58,7 @@ std::string FindInFolders(const std::vector<std::string>& folders, const std::st
 
 const std::vector<std::string>& HostLibraryFolders()
 {
-    static const std::vector<std::string> folders{"/lib/x86_64-linux-gnu", "/usr/lib/x86_64-linux-gnu", "/lib64",
-                                                  "/usr/lib64", "/lib", "/usr/lib"};
+    static const std::vector<std::string> folders {
+        "/lib/x86_64-linux-gnu", "/usr/lib/x86_64-linux-gnu", "/lib64", "/usr/lib64", "/lib", "/usr/lib"};
     return folders;
 }

@@ -12,7 +12,7 @@ HostLibraries ProbeHost()
 }
 
 LaunchCommand MakeLaunchCommand(const std::string& runtime, const RuntimeManifest& manifest, const HostLibraries& host,
-                                int carriedCxxLevel, const std::vector<std::string>& passOn, const std::string& book)
+    int carriedCxxLevel, const std::vector<std::string>& passOn, const std::string& book)
 {
     const int needed = MinorVersion(manifest.Glibc);
     const bool hostGlibc = host.HasLoader && needed >= 0 && host.GlibcMinor >= needed;

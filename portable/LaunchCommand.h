@@ -15,8 +15,8 @@ struct LaunchCommand {
 };
 
 struct HostLibraries {
-    int GlibcMinor = -1;   // the host C library's highest GLIBC_2.N; -1 when not found
-    int CxxLevel = -1;     // the host C++ library's highest GLIBCXX_3.4.N; -1 when not found
+    int GlibcMinor = -1;  // the host C library's highest GLIBC_2.N; -1 when not found
+    int CxxLevel = -1;  // the host C++ library's highest GLIBCXX_3.4.N; -1 when not found
     bool HasLoader = false;
 };
 
@@ -25,4 +25,4 @@ HostLibraries ProbeHost();
 // `runtime` is the unpacked folder; `passOn` the book program's own
 // arguments, given to the reader before the book file `book`.
 LaunchCommand MakeLaunchCommand(const std::string& runtime, const RuntimeManifest& manifest, const HostLibraries& host,
-                                int carriedCxxLevel, const std::vector<std::string>& passOn, const std::string& book);
+    int carriedCxxLevel, const std::vector<std::string>& passOn, const std::string& book);

@@ -180,16 +180,17 @@ private:
     Hash64 FHash;
 };
 
-} // namespace
+}  // namespace
 
 RuntimeLocation LocateRuntime(int fd)
 {
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) != 0)
         throw ERuntime(ERuntime::Kind::NotABook, std::string("cannot read the book: ") + std::strerror(errno));
     const auto fileSize = static_cast<std::uint64_t>(st.st_size);
     unsigned char trailer[PayloadTrailerSize];
-    const auto payloadSize = fileSize >= PayloadTrailerSize && ReadAt(fd, trailer, sizeof trailer, fileSize - PayloadTrailerSize)
+    const auto payloadSize
+        = fileSize >= PayloadTrailerSize && ReadAt(fd, trailer, sizeof trailer, fileSize - PayloadTrailerSize)
         ? ReadPayloadTrailer(trailer)
         : std::nullopt;
     if (!payloadSize)
@@ -198,7 +199,8 @@ RuntimeLocation LocateRuntime(int fd)
     unsigned char footer[RuntimeFooterSize];
     if (used > fileSize || !ReadAt(fd, footer, sizeof footer, fileSize - used)
         || std::memcmp(footer, RuntimeFooterMagic, sizeof RuntimeFooterMagic) != 0)
-        throw ERuntime(ERuntime::Kind::NotABook, "this book carries no runtime; open it with an installed reader (quirn BOOK)");
+        throw ERuntime(
+            ERuntime::Kind::NotABook, "this book carries no runtime; open it with an installed reader (quirn BOOK)");
     const std::uint64_t manifestSize = ReadUInt64LE(footer + 8);
     const std::uint64_t dataSize = ReadUInt64LE(footer + 16);
     const std::uint64_t before = fileSize - used;
@@ -229,13 +231,14 @@ void UnpackRuntime(int bookFd, const RuntimeLocation& location, int dirFd)
     std::uint64_t offset = 0;
     std::size_t lastResult = 1;
     while (offset < location.DataSize) {
-        const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(in.size(), location.DataSize - offset));
+        const std::size_t chunk
+            = static_cast<std::size_t>(std::min<std::uint64_t>(in.size(), location.DataSize - offset));
         if (!ReadAt(bookFd, in.data(), chunk, location.DataOffset + offset))
             throw Damaged("its contents cannot be read");
         offset += chunk;
-        ZSTD_inBuffer input{in.data(), chunk, 0};
+        ZSTD_inBuffer input {in.data(), chunk, 0};
         while (input.pos < input.size) {
-            ZSTD_outBuffer output{out.data(), out.size(), 0};
+            ZSTD_outBuffer output {out.data(), out.size(), 0};
             lastResult = ZSTD_decompressStream(stream.get(), &output, &input);
             if (ZSTD_isError(lastResult))
                 throw Damaged(ZSTD_getErrorName(lastResult));
@@ -244,8 +247,8 @@ void UnpackRuntime(int bookFd, const RuntimeLocation& location, int dirFd)
     }
     // Flush what the decoder still holds.
     while (lastResult != 0) {
-        ZSTD_inBuffer input{nullptr, 0, 0};
-        ZSTD_outBuffer output{out.data(), out.size(), 0};
+        ZSTD_inBuffer input {nullptr, 0, 0};
+        ZSTD_outBuffer output {out.data(), out.size(), 0};
         lastResult = ZSTD_decompressStream(stream.get(), &output, &input);
         if (ZSTD_isError(lastResult))
             throw Damaged(ZSTD_getErrorName(lastResult));

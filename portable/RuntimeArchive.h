@@ -23,7 +23,7 @@ inline constexpr char RuntimeFooterMagic[8] = {'Q', 'R', 'U', 'N', 'T', 'I', 'M'
 class ERuntime : public std::runtime_error {
 public:
     enum class Kind { NotABook, Damaged, NoSpace, CannotWrite };
-    ERuntime(Kind kind, const std::string& message) : std::runtime_error(message), FKind(kind) {}
+    ERuntime(Kind kind, const std::string& message) : std::runtime_error(message), FKind(kind) { }
     [[nodiscard]] Kind What() const { return FKind; }
 
 private:

@@ -17,7 +17,7 @@ namespace {
 
 class Fd {
 public:
-    explicit Fd(int fd) : FFd(fd) {}
+    explicit Fd(int fd) : FFd(fd) { }
     ~Fd()
     {
         if (FFd >= 0)
@@ -48,7 +48,8 @@ bool HashMatches(int fd, std::uint64_t size, std::uint64_t expected)
 // Walks the folder `dirFd` (whose path from the runtime's top is `prefix`),
 // crossing off the files it finds from `expected`. False at the first thing
 // that is not as the manifest says.
-bool FolderMatches(int dirFd, const std::string& prefix, std::map<std::string, const RuntimeFile*>& expected, uid_t user)
+bool FolderMatches(
+    int dirFd, const std::string& prefix, std::map<std::string, const RuntimeFile*>& expected, uid_t user)
 {
     DIR* dir = ::fdopendir(::dup(dirFd));
     if (!dir)
@@ -65,7 +66,7 @@ bool FolderMatches(int dirFd, const std::string& prefix, std::map<std::string, c
         if (name == "." || name == "..")
             continue;
         const std::string path = prefix + name;
-        struct stat st {};
+        struct stat st { };
         if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != user) {
             ok = false;
         } else if (S_ISDIR(st.st_mode)) {
@@ -97,7 +98,7 @@ std::string UniqueBeside(const std::string& folder, const char* what)
 // someone else's may not move elsewhere) and removes what we may.
 void Discard(const std::string& folder)
 {
-    struct stat st {};
+    struct stat st { };
     if (::lstat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
         ::unlink(folder.c_str());
         return;
@@ -138,7 +139,7 @@ std::string CacheRoot(const std::string& cacheHome, uid_t user)
     ::mkdir(cacheHome.c_str(), 0700);
     const std::string root = cacheHome + "/quirn";
     ::mkdir(root.c_str(), 0700);
-    struct stat st {};
+    struct stat st { };
     if (::lstat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != user || (st.st_mode & 022) != 0
         || ::access(root.c_str(), W_OK | X_OK) != 0)
         return {};
@@ -167,7 +168,7 @@ std::string CachedRuntime(const std::string& root, int bookFd, const RuntimeLoca
     throw ERuntime(ERuntime::Kind::CannotWrite, "cannot put the runtime in place at " + folder);
 }
 
-} // namespace
+}  // namespace
 
 std::string CacheHome(const char* xdgCacheHome, const char* home)
 {
@@ -182,21 +183,21 @@ FolderTrust CheckRuntimeFolder(const std::string& folder, const RuntimeManifest&
 {
     const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dir.Valid()) {
-        struct stat st {};
+        struct stat st { };
         return ::lstat(folder.c_str(), &st) != 0 && errno == ENOENT ? FolderTrust::Missing : FolderTrust::Untrusted;
     }
-    struct stat st {};
+    struct stat st { };
     if (::fstat(dir.Get(), &st) != 0 || st.st_uid != user || (st.st_mode & 07777) != 0700)
         return FolderTrust::Untrusted;
     std::map<std::string, const RuntimeFile*> expected;
     for (const RuntimeFile& file : manifest.Files)
         expected.emplace(file.Path, &file);
     return FolderMatches(dir.Get(), "", expected, user) && expected.empty() ? FolderTrust::Trusted
-                                                                             : FolderTrust::Untrusted;
+                                                                            : FolderTrust::Untrusted;
 }
 
-PreparedRuntime PrepareRuntime(int bookFd, const RuntimeLocation& location, const std::string& cacheHome,
-                               const std::string& tempDir, uid_t user)
+PreparedRuntime PrepareRuntime(
+    int bookFd, const RuntimeLocation& location, const std::string& cacheHome, const std::string& tempDir, uid_t user)
 {
     if (const std::string root = CacheRoot(cacheHome, user); !root.empty()) {
         try {

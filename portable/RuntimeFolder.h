@@ -29,8 +29,8 @@ struct PreparedRuntime {
 // into place, an untrusted folder replaced), else in a private folder
 // quirn-runtime-XXXXXX under `tempDir`. Throws ERuntime when neither works
 // or the runtime is damaged.
-PreparedRuntime PrepareRuntime(int bookFd, const RuntimeLocation& location, const std::string& cacheHome,
-                               const std::string& tempDir, uid_t user);
+PreparedRuntime PrepareRuntime(
+    int bookFd, const RuntimeLocation& location, const std::string& cacheHome, const std::string& tempDir, uid_t user);
 
 // Removes `folder` and everything in it, without following links.
 void RemoveTree(const std::string& folder);

@@ -32,7 +32,7 @@ bool ParseNumber(std::string_view text, T& value, int base)
     return error == std::errc() && end == text.data() + text.size();
 }
 
-} // namespace
+}  // namespace
 
 bool IsSafeRelativePath(std::string_view path)
 {

@@ -27,7 +27,7 @@ void AppendUInt64LE(std::string& out, std::uint64_t value)
     AppendUInt32LE(out, static_cast<std::uint32_t>(value >> 32));
 }
 
-} // namespace
+}  // namespace
 
 std::string RuntimeBlob(const std::vector<RuntimeSource>& files, const std::string& glibc, int level)
 {
@@ -47,7 +47,8 @@ std::string RuntimeBlob(const std::vector<RuntimeSource>& files, const std::stri
     ZSTD_CCtx_setParameter(context.get(), ZSTD_c_enableLongDistanceMatching, 1);
     ZSTD_CCtx_setParameter(context.get(), ZSTD_c_nbWorkers, 2);
     std::string compressed(ZSTD_compressBound(contents.size()), '\0');
-    const std::size_t size = ZSTD_compress2(context.get(), compressed.data(), compressed.size(), contents.data(), contents.size());
+    const std::size_t size
+        = ZSTD_compress2(context.get(), compressed.data(), compressed.size(), contents.data(), contents.size());
     if (ZSTD_isError(size))
         throw std::runtime_error(std::string("compression failed: ") + ZSTD_getErrorName(size));
     compressed.resize(size);

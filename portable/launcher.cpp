@@ -44,7 +44,7 @@ void ShowMessage(const std::string& text)
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         return;
     const std::string title = "The book cannot open";
-    const std::vector<std::vector<std::string>> programs{
+    const std::vector<std::vector<std::string>> programs {
         {"zenity", "--error", "--title", title, "--text", text},
         {"kdialog", "--title", title, "--error", text},
         {"xmessage", "-center", title + ": " + text},
@@ -58,8 +58,7 @@ void ShowMessage(const std::string& text)
         if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
             continue;
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
         // 127: the program could not be run, try the next one.
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 127)
             return;
@@ -106,13 +105,12 @@ int RunAndRemove(const LaunchCommand& command, const std::vector<char*>& argv, c
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         std::signal(signal, PassSignal);
     int status = 0;
-    while (::waitpid(Child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(Child, &status, 0) < 0 && errno == EINTR) { }
     RemoveTree(folder);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -132,7 +130,7 @@ int main(int argc, char** argv)
         ::close(fd);
         const int carriedCxx = HighestVersionTag(runtime.Folder + "/lib-cxx/libstdc++.so.6", "GLIBCXX_3.4.");
         const LaunchCommand command = MakeLaunchCommand(runtime.Folder, location.Manifest, ProbeHost(), carriedCxx,
-                                                        std::vector<std::string>(argv + 1, argv + argc), book);
+            std::vector<std::string>(argv + 1, argv + argc), book);
         std::vector<char*> args;
         for (const std::string& argument : command.Arguments)
             args.push_back(const_cast<char*>(argument.c_str()));

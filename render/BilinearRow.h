@@ -62,8 +62,8 @@ inline std::uint32_t Bilinear(const QRgb* p, int stride, std::uint32_t fx, std::
     const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
     const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), zero);
     const __m128i wy = _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(fy * 0x00010001u)), 0);
-    const __m128i column = _mm_srli_epi16(
-        _mm_add_epi16(_mm_slli_epi16(top, 8), _mm_mullo_epi16(_mm_sub_epi16(bottom, top), wy)), 8);
+    const __m128i column
+        = _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(top, 8), _mm_mullo_epi16(_mm_sub_epi16(bottom, top), wy)), 8);
     const __m128i wx = _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(fx * 0x00010001u)), 0);
     const __m128i right = _mm_srli_si128(column, 8);
     const __m128i sum = _mm_srli_epi16(

@@ -20,7 +20,7 @@ struct Channels {
 [[gnu::target("avx2")]] inline Channels Split(__m256i pixels)
 {
     const __m256i oddBytes = _mm256_setr_epi8(1, -1, 3, -1, 5, -1, 7, -1, 9, -1, 11, -1, 13, -1, 15, -1, 1, -1, 3, -1,
-                                              5, -1, 7, -1, 9, -1, 11, -1, 13, -1, 15, -1);
+        5, -1, 7, -1, 9, -1, 11, -1, 13, -1, 15, -1);
     return {_mm256_and_si256(pixels, _mm256_set1_epi32(0x00FF00FF)), _mm256_shuffle_epi8(pixels, oddBytes)};
 }
 
@@ -29,15 +29,15 @@ struct Channels {
 [[gnu::target("avx2")]] inline __m256i Fraction(__m256i position)
 {
     const __m256i secondByte = _mm256_setr_epi8(1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1, 1, -1, 1, -1,
-                                                5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1);
+        5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1);
     return _mm256_shuffle_epi8(position, secondByte);
 }
 
 // a + (b - a) w, in 256ths, per channel.
 [[gnu::target("avx2")]] inline __m256i Mix(__m256i a, __m256i b, __m256i w)
 {
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), w)),
-                             8);
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), w)), 8);
 }
 
 // Per 32-bit lane, v in both of its 16-bit halves (v < 65536).
@@ -65,8 +65,8 @@ struct Channels {
 
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        const __m256i index =
-            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), strides), _mm256_srai_epi32(u, 16));
+        const __m256i index
+            = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), strides), _mm256_srai_epi32(u, 16));
         const Channels topLeft = Split(_mm256_i32gather_epi32(source, index, 4));
         const Channels topRight = Split(_mm256_i32gather_epi32(source + 1, index, 4));
         const Channels bottomLeft = Split(_mm256_i32gather_epi32(source + stride, index, 4));
@@ -86,8 +86,8 @@ struct Channels {
             const __m256i f = _mm256_add_epi32(alpha, _mm256_srli_epi32(alpha, 7));
             const __m256i g = BothHalves(_mm256_sub_epi32(full, f));
             const __m256i f2 = BothHalves(f);
-            const __m256i mixedBR =
-                _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(fill.BR, g), _mm256_mullo_epi16(br, f2)), 8);
+            const __m256i mixedBR
+                = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(fill.BR, g), _mm256_mullo_epi16(br, f2)), 8);
             const __m256i mixedGA = _mm256_and_si256(
                 _mm256_add_epi16(_mm256_mullo_epi16(fill.GA, g), _mm256_mullo_epi16(ga, f2)), highBytes);
             pixels = _mm256_or_si256(_mm256_or_si256(mixedBR, mixedGA), opaque);
@@ -96,11 +96,11 @@ struct Channels {
     }
     // The last few pixels one at a time.
     const auto advanced = [i](std::int32_t start, std::int32_t step) {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(start) +
-                                         static_cast<std::uint32_t>(step) * static_cast<std::uint32_t>(i));
+        return static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(start) + static_cast<std::uint32_t>(step) * static_cast<std::uint32_t>(i));
     };
-    const BilinearWalk rest{walk.Source, stride, advanced(walk.U, walk.StepU), advanced(walk.V, walk.StepV), walk.StepU,
-                            walk.StepV};
+    const BilinearWalk rest {
+        walk.Source, stride, advanced(walk.U, walk.StepU), advanced(walk.V, walk.StepV), walk.StepU, walk.StepV};
     BilinearRowPlain(rest, out + i, count - i);
 }
 

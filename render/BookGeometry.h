@@ -9,11 +9,11 @@
 #include <QSize>
 
 struct BookGeometry {
-    int BookLeft = 0;      // the book's top-left corner
+    int BookLeft = 0;  // the book's top-left corner
     int BookTop = 0;
-    int SpreadWidth = 0;   // the open book's size: the first spread's scale
+    int SpreadWidth = 0;  // the open book's size: the first spread's scale
     int SpreadHeight = 0;
-    int PageInsetX = 10;   // a paper sheet is this much smaller than a cover board
+    int PageInsetX = 10;  // a paper sheet is this much smaller than a cover board
     int PageInsetY = 10;
 
     [[nodiscard]] QRect BookRect() const { return {BookLeft, BookTop, SpreadWidth, SpreadHeight}; }

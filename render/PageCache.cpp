@@ -1,11 +1,11 @@
 #include "render/PageCache.h"
 
 #include "platform/drawing/Canvas.h"
+#include "platform/drawing/Colors.h"
 #include "platform/drawing/FreedMemory.h"
 #include "platform/drawing/Graphic.h"
 #include "platform/drawing/PixelMemory.h"
 #include "render/Bitmap32.h"
-#include "platform/drawing/Colors.h"
 #include "render/rotate_bitmap.h"
 
 #include <QImage>
@@ -46,7 +46,7 @@ void TPageCache::Free()
 void TPageCache::SizeHalfPages(QSize half)
 {
     for (TBitmap* page : {&FPictures->PrevLeft, &FPictures->PrevRight, &FPictures->CurLeft, &FPictures->CurRight,
-                          &FPictures->NextLeft, &FPictures->NextRight})
+             &FPictures->NextLeft, &FPictures->NextRight})
         page->SetSize(half.width(), half.height());
 }
 
@@ -77,8 +77,8 @@ TurnImages TPageCache::TurnBuffers(QSize window)
     Pictures& p = *FPictures;
     if (p.BookBuffer.Width() != window.width() || p.BookBuffer.Height() != window.height())
         SizeBookBuffer(window);
-    return {&p.PrevLeft,   &p.PrevRight, &p.CurLeft,   &p.CurRight, &p.NextLeft,
-            &p.NextRight,  &p.BookBuffer, &p.SheetBack, &p.Stretcher, &p.RotSrc32};
+    return {&p.PrevLeft, &p.PrevRight, &p.CurLeft, &p.CurRight, &p.NextLeft, &p.NextRight, &p.BookBuffer, &p.SheetBack,
+        &p.Stretcher, &p.RotSrc32};
 }
 
 void TPageCache::FitWindowImage(QSize window)
@@ -109,10 +109,20 @@ void TPageCache::DrawBook(BookDrawMode mode, const WindowPlace& place)
     if (FPictures) {
         Pictures& p = *FPictures;
         switch (mode) {
-        case BookDrawMode::Current: left = &p.CurLeft; right = &p.CurRight; break;
-        case BookDrawMode::Next: left = &p.NextLeft; right = &p.NextRight; break;
-        case BookDrawMode::Previous: left = &p.PrevLeft; right = &p.PrevRight; break;
-        case BookDrawMode::SurroundOnly: break;
+        case BookDrawMode::Current:
+            left = &p.CurLeft;
+            right = &p.CurRight;
+            break;
+        case BookDrawMode::Next:
+            left = &p.NextLeft;
+            right = &p.NextRight;
+            break;
+        case BookDrawMode::Previous:
+            left = &p.PrevLeft;
+            right = &p.PrevRight;
+            break;
+        case BookDrawMode::SurroundOnly:
+            break;
         }
     }
     ::DrawBook(WindowImage(place).Canvas(), place.Window, place.Book, SeeThroughGrey, left, right);

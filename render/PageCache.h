@@ -70,6 +70,6 @@ public:
 private:
     struct Pictures;
     std::unique_ptr<Pictures> FPictures;
-    TBitmap FWindowImage;                // window pixels
+    TBitmap FWindowImage;  // window pixels
     bool FWindowImageGivenBack = false;  // made again at first use
 };

@@ -20,9 +20,9 @@ void SetUpPageComponent(TCorvanPlan& plan)
     plan.SetScaleX(500);
     plan.SetScaleY(500);
     plan.SetTransparent(false);
-    plan.SetPlanStrings({QStringLiteral("Scale 500,500"), QStringLiteral("SetPenColor White"),
-                         QStringLiteral("SetBrushColor Black"), QStringLiteral("SetLineWidth 1"),
-                         QStringLiteral("NewLayer Default,1,0")});
+    plan.SetPlanStrings(
+        {QStringLiteral("Scale 500,500"), QStringLiteral("SetPenColor White"), QStringLiteral("SetBrushColor Black"),
+            QStringLiteral("SetLineWidth 1"), QStringLiteral("NewLayer Default,1,0")});
 }
 
 QSize OpenBookInPlan(TCorvanPlan& plan, const std::function<void()>& loadFirstSpread, const QString& templateText)

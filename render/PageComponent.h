@@ -33,5 +33,5 @@ void SetUpPageComponent(TCorvanPlan& plan);
 // EBadBookSize when it is not from 2 x 1 to MaxSpreadSide x MaxSpreadSide
 // (the plan keeps its size and colour), what PageColourFromTemplate throws
 // (the plan has the book's size already) and what `loadFirstSpread` throws.
-[[nodiscard]] QSize OpenBookInPlan(TCorvanPlan& plan, const std::function<void()>& loadFirstSpread,
-                                   const QString& templateText);
+[[nodiscard]] QSize OpenBookInPlan(
+    TCorvanPlan& plan, const std::function<void()>& loadFirstSpread, const QString& templateText);

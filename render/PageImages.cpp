@@ -3,9 +3,9 @@
 #include "plan/CorvanPlan.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
-#include "platform/files/FileServices.h"
 #include "platform/drawing/GraphicsObjects.h"
 #include "platform/drawing/Rect.h"
+#include "platform/files/FileServices.h"
 
 #include <QFile>
 
@@ -20,7 +20,7 @@ namespace {
 // happened; a file that is already gone is no error.
 class RemoveOnExit {
 public:
-    explicit RemoveOnExit(QString path) : FPath(std::move(path)) {}
+    explicit RemoveOnExit(QString path) : FPath(std::move(path)) { }
     ~RemoveOnExit() { QFile::remove(FPath); }
     RemoveOnExit(const RemoveOnExit&) = delete;
     RemoveOnExit& operator=(const RemoveOnExit&) = delete;
@@ -51,7 +51,7 @@ void CopyHalf(const TBitmap& spread, int fromX, TBitmap& target, QRgb grey)
     }
 }
 
-} // namespace
+}  // namespace
 
 TColor PageColourFromTemplate(const QString& templateText)
 {
@@ -59,12 +59,13 @@ TColor PageColourFromTemplate(const QString& templateText)
     bool ok = false;
     const uint value = digits.toUInt(&ok, 16);
     // toUInt accepts a "0x" prefix and surrounding blanks; a colour is bare digits.
-    const bool bare = std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()) != 0; });
+    const bool bare = std::all_of(
+        digits.begin(), digits.end(), [](QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()) != 0; });
     if (!ok || !bare)
-        throw std::runtime_error(
-            QStringLiteral("'%1' is not a valid page colour: the book index's template line needs a hexadecimal number there.")
-                .arg(digits)
-                .toStdString());
+        throw std::runtime_error(QStringLiteral(
+            "'%1' is not a valid page colour: the book index's template line needs a hexadecimal number there.")
+                                     .arg(digits)
+                                     .toStdString());
     return static_cast<TColor>(value);
 }
 
@@ -95,8 +96,8 @@ void BlankSpread(int index, int pageCount, TColor paper, TColor grey, TBitmap& l
     FillBitmap(right, backCover ? key : blank);
 }
 
-void UpdateHalfPages(const HalfPages& pages, SpreadMove lastMove, int currentPage, int pageCount,
-                     const SpreadRenderer& render)
+void UpdateHalfPages(
+    const HalfPages& pages, SpreadMove lastMove, int currentPage, int pageCount, const SpreadRenderer& render)
 {
     switch (lastMove) {
     case SpreadMove::Forward:
@@ -153,8 +154,7 @@ void LoadSpread(const SpreadSource& source, int index)
     source.Plan.LoadFromFile(path);
 }
 
-void RenderSpread(const SpreadSource& source, TBitmap& scratch, int index, TColor grey, TBitmap& left,
-                  TBitmap& right)
+void RenderSpread(const SpreadSource& source, TBitmap& scratch, int index, TColor grey, TBitmap& left, TBitmap& right)
 {
     LoadSpread(source, index);
     {
@@ -166,8 +166,7 @@ void RenderSpread(const SpreadSource& source, TBitmap& scratch, int index, TColo
     SplitSpread(scratch, index, static_cast<int>(source.PageList.size()), grey, left, right);
 }
 
-void DrawBook(TCanvas& canvas, QSize window, QPoint corner, TColor grey, const TBitmap* left,
-              const TBitmap* right)
+void DrawBook(TCanvas& canvas, QSize window, QPoint corner, TColor grey, const TBitmap* left, const TBitmap* right)
 {
     canvas.Brush().SetBitmap(nullptr);
     canvas.Brush().SetStyle(TBrushStyle::Solid);

@@ -56,8 +56,8 @@ void BlankSpread(int index, int pageCount, TColor paper, TColor grey, TBitmap& l
 // Backward shifts the other way and renders the new previous spread; a start
 // or jump renders only the current spread, so that it shows at once, and
 // leaves the neighbours to RenderNeighbours.
-void UpdateHalfPages(const HalfPages& pages, SpreadMove lastMove, int currentPage, int pageCount,
-                     const SpreadRenderer& render);
+void UpdateHalfPages(
+    const HalfPages& pages, SpreadMove lastMove, int currentPage, int pageCount, const SpreadRenderer& render);
 
 // Renders the previous and then the next spread around `currentPage`, whose
 // halves must be up to date; a neighbour that is the current spread or the
@@ -81,11 +81,9 @@ void LoadSpread(const SpreadSource& source, int index);
 // Loads spread `index`, renders the plan through the file "0.bmp" in the
 // working folder into `scratch` (the file is deleted at once) and splits it
 // into `left` and `right`.
-void RenderSpread(const SpreadSource& source, TBitmap& scratch, int index, TColor grey, TBitmap& left,
-                  TBitmap& right);
+void RenderSpread(const SpreadSource& source, TBitmap& scratch, int index, TColor grey, TBitmap& left, TBitmap& right);
 
 // Draws one spread into the window's canvas: fills the four strips around the
 // book with `grey` (brush and pen stay grey afterwards), then copies `left` at
 // `corner` and `right` beside it. Without images (nullptr) only the strips.
-void DrawBook(TCanvas& canvas, QSize window, QPoint corner, TColor grey, const TBitmap* left,
-              const TBitmap* right);
+void DrawBook(TCanvas& canvas, QSize window, QPoint corner, TColor grey, const TBitmap* left, const TBitmap* right);

@@ -29,8 +29,8 @@ struct PixelBox {
 [[nodiscard]] inline PixelBox BlitBox(QSize Dest, QSize Src, int DX, int DY, int SX, int SY)
 {
     return {std::max({0, DX, DX - SX}), std::max({0, DY, DY - SY}),
-            std::min({Dest.width(), DX + Dest.width(), DX - SX + Src.width()}),
-            std::min({Dest.height(), DY + Dest.height(), DY - SY + Src.height()})};
+        std::min({Dest.width(), DX + Dest.width(), DX - SX + Src.width()}),
+        std::min({Dest.height(), DY + Dest.height(), DY - SY + Src.height()})};
 }
 
 namespace PolygonSpanDetail {
@@ -53,7 +53,7 @@ inline int RowCrossings(std::span<const QPoint> points, int y, std::span<Crossin
         const QPoint& q = points[(i + 1) % n];
         if ((p.y() < yc) == (q.y() < yc))
             continue;
-        const Crossing crossing{p.x() + (yc - p.y()) * (q.x() - p.x()) / (q.y() - p.y()), q.y() > p.y() ? 1 : -1};
+        const Crossing crossing {p.x() + (yc - p.y()) * (q.x() - p.x()) / (q.y() - p.y()), q.y() > p.y() ? 1 : -1};
         // Insertion in place: a row has a handful of crossings, and a general
         // sort costs more than the whole row's arithmetic.
         int at = count++;
@@ -80,8 +80,8 @@ void ForEachPolygonSpan(std::span<const QPoint> Points, const PixelBox& Clip, Vi
     using namespace PolygonSpanDetail;
     if (Points.size() < 3 || Clip.Empty())
         return;
-    const auto [minY, maxY] = std::minmax_element(Points.begin(), Points.end(),
-                                                  [](const QPoint& a, const QPoint& b) { return a.y() < b.y(); });
+    const auto [minY, maxY] = std::minmax_element(
+        Points.begin(), Points.end(), [](const QPoint& a, const QPoint& b) { return a.y() < b.y(); });
     const int top = std::max(Clip.Top, minY->y());
     const int bottom = std::min(Clip.Bottom, maxY->y());
 

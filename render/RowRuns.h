@@ -18,7 +18,7 @@ class RowRuns {
 public:
     struct Run {
         int Begin = 0;  // first column
-        int End = 0;    // one past the last column
+        int End = 0;  // one past the last column
         [[nodiscard]] bool Empty() const { return Begin >= End; }
     };
 
@@ -44,10 +44,7 @@ public:
     // The smallest rectangle holding every run; empty when all are.
     [[nodiscard]] QRect Bounds() const;
     // An empty run outside the rows.
-    [[nodiscard]] Run At(int y) const
-    {
-        return y >= 0 && y < Rows() ? FRuns[static_cast<size_t>(y)] : Run{};
-    }
+    [[nodiscard]] Run At(int y) const { return y >= 0 && y < Rows() ? FRuns[static_cast<size_t>(y)] : Run {}; }
 
 private:
     std::vector<Run> FRuns;

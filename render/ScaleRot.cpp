@@ -1,7 +1,7 @@
 #include "render/ScaleRot.h"
 
-#include "render/Bitmap32.h"
 #include "render/BilinearRow.h"
+#include "render/Bitmap32.h"
 #include "render/Rounding.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@ namespace {
 constexpr int FracBits = 16;
 constexpr int TileWidth = 32;
 
-constexpr std::int64_t One = std::int64_t{1} << FracBits;
+constexpr std::int64_t One = std::int64_t {1} << FracBits;
 
 // Narrows [lo, hi] to the x for which 0 <= start + x * step < limit.
 void ClipAxis(std::int64_t start, std::int64_t step, std::int64_t limit, std::int64_t& lo, std::int64_t& hi)
@@ -58,7 +58,9 @@ void ClearBorderAlpha(Bitmap32& bitmap)
 
 }  // namespace
 
-ScaleRotSampler::ScaleRotSampler() : FKernel(FastestBilinearRow()) {}
+ScaleRotSampler::ScaleRotSampler() : FKernel(FastestBilinearRow())
+{
+}
 
 void ScaleRotSampler::Prepare(Bitmap32& Src, float Alpha)
 {
@@ -68,13 +70,15 @@ void ScaleRotSampler::Prepare(Bitmap32& Src, float Alpha)
 
     // The box of the turned picture, in single precision as the sizes are defined.
     const float a = Alpha * std::numbers::pi_v<float> / 180.0f;
-    const float sx = std::fabs(static_cast<float>(w - 1) * std::cos(a)) + std::fabs(static_cast<float>(h - 1) * std::sin(a));
-    const float sy = std::fabs(static_cast<float>(w - 1) * std::sin(a)) + std::fabs(static_cast<float>(h - 1) * std::cos(a));
+    const float sx
+        = std::fabs(static_cast<float>(w - 1) * std::cos(a)) + std::fabs(static_cast<float>(h - 1) * std::sin(a));
+    const float sy
+        = std::fabs(static_cast<float>(w - 1) * std::sin(a)) + std::fabs(static_cast<float>(h - 1) * std::cos(a));
     FWidth = std::max(0, RoundHalfEven(sx));
     FHeight = std::max(0, RoundHalfEven(sy));
     if (FWidth == 0 || FHeight == 0)
         FWidth = FHeight = 0;
-    FSpans.assign(static_cast<size_t>(FHeight), Span{});
+    FSpans.assign(static_cast<size_t>(FHeight), Span {});
     FSource = Src.Empty() ? nullptr : Src.ScanLine(0);
     FStride = w;
     if (w < 2 || h < 2)  // all border: nothing but the fill shows
@@ -125,8 +129,9 @@ void ScaleRotSampler::SampleRow(int Y, int X0, int X1, QRgb* Out) const
     std::fill(Out + (hi + 1 - X0), Out + (X1 - X0), ScaleRotFill);
 
     // Within the span u and v stay inside [0, limit): 32 bits suffice.
-    const BilinearWalk walk{FSource, FStride, static_cast<std::int32_t>(span.U0 + lo * static_cast<std::int64_t>(FStepU)),
-                            static_cast<std::int32_t>(span.V0 + lo * static_cast<std::int64_t>(FStepV)), FStepU, FStepV};
+    const BilinearWalk walk {FSource, FStride,
+        static_cast<std::int32_t>(span.U0 + lo * static_cast<std::int64_t>(FStepU)),
+        static_cast<std::int32_t>(span.V0 + lo * static_cast<std::int64_t>(FStepV)), FStepU, FStepV};
     FKernel(walk, Out + (lo - X0), hi - lo + 1);
 }
 

@@ -7,7 +7,7 @@
 enum class SpreadMove {
     StartOrJump = 0,
     Backward = 1,  // one spread
-    Forward = 2,   // one spread
+    Forward = 2,  // one spread
 };
 
 [[nodiscard]] constexpr int NextSpreadIndex(int index, int pageCount)

@@ -1,7 +1,7 @@
 #include "render/rotate_bitmap.h"
 
-#include "platform/drawing/Bitmap.h"
 #include "platform/desktop/Dialogs.h"
+#include "platform/drawing/Bitmap.h"
 #include "platform/drawing/PixelFill.h"
 #include "render/PolygonSpans.h"
 #include "render/Rounding.h"
@@ -38,11 +38,15 @@ std::pair<size_t, size_t> InsideRun(const Walk& walk, int x0, int y0, const QRec
         const auto begin = walk.begin();
         const auto end = walk.end();
         if (rising) {
-            lo = std::max(lo, size_t(std::partition_point(begin, end, [&](const auto& p) { return of(p) < from; }) - begin));
-            hi = std::min(hi, size_t(std::partition_point(begin, end, [&](const auto& p) { return of(p) < to; }) - begin));
+            lo = std::max(
+                lo, size_t(std::partition_point(begin, end, [&](const auto& p) { return of(p) < from; }) - begin));
+            hi = std::min(
+                hi, size_t(std::partition_point(begin, end, [&](const auto& p) { return of(p) < to; }) - begin));
         } else {
-            lo = std::max(lo, size_t(std::partition_point(begin, end, [&](const auto& p) { return of(p) >= to; }) - begin));
-            hi = std::min(hi, size_t(std::partition_point(begin, end, [&](const auto& p) { return of(p) >= from; }) - begin));
+            lo = std::max(
+                lo, size_t(std::partition_point(begin, end, [&](const auto& p) { return of(p) >= to; }) - begin));
+            hi = std::min(
+                hi, size_t(std::partition_point(begin, end, [&](const auto& p) { return of(p) >= from; }) - begin));
         }
     };
     narrow([&](const auto& p) { return x0 + p.X; }, box.left(), box.right() + 1);
@@ -54,7 +58,9 @@ std::pair<size_t, size_t> InsideRun(const Walk& walk, int x0, int y0, const QRec
 
 }  // namespace
 
-TStretchBitmap::TStretchBitmap() : TStretchBitmap([](const QString& text) { ShowMessageBox(text); }) {}
+TStretchBitmap::TStretchBitmap() : TStretchBitmap([](const QString& text) { ShowMessageBox(text); })
+{
+}
 
 TStretchBitmap::TStretchBitmap(ErrorReport report) : FReport(std::move(report))
 {
@@ -166,8 +172,8 @@ bool TStretchBitmap::Execute()
     return true;
 }
 
-bool TStretchBitmap::RotateThroughPolygon(float Angle, TBitmap& Dest, std::span<const QPoint> Points, int DX, int DY,
-                                          int SX, int SY)
+bool TStretchBitmap::RotateThroughPolygon(
+    float Angle, TBitmap& Dest, std::span<const QPoint> Points, int DX, int DY, int SX, int SY)
 {
     if (!Source)
         return Fail(QStringLiteral("No source bitmap."));
@@ -190,8 +196,8 @@ bool TStretchBitmap::RotateThroughPolygon(float Angle, TBitmap& Dest, std::span<
     const int destBytes = BytesPerPixel(Dest);
     const QPoint shift(SX - DX, SY - DY);
     bool oneRunPerRow = true;
-    const QRect hull = FillPolygonRuns(Dest, Points, BlitBox({Dest.Width(), Dest.Height()}, size, DX, DY, SX, SY), shift,
-                                       size.height(), oneRunPerRow);
+    const QRect hull = FillPolygonRuns(
+        Dest, Points, BlitBox({Dest.Width(), Dest.Height()}, size, DX, DY, SX, SY), shift, size.height(), oneRunPerRow);
     if (hull.isEmpty())
         return true;
 
@@ -208,45 +214,47 @@ bool TStretchBitmap::RotateThroughPolygon(float Angle, TBitmap& Dest, std::span<
     if (sourceBytes == 4 && destBytes == 4 && oneRunPerRow) {
         // The turn's case, kept free of the general test and conversion.
         WalkTarget(*Source, Work, hull, destStride, destBytes, sourceBytes,
-                   [&](qsizetype offset, const uchar* in, int x, int y) {
-                       if (!inHull(x, y))
-                           return;
-                       QRgb pixel;
-                       std::memcpy(&pixel, in, sizeof pixel);
-                       pixel |= 0xFF000000u;
-                       std::memcpy(destBits + (origin + offset), &pixel, sizeof pixel);
-                   });
+            [&](qsizetype offset, const uchar* in, int x, int y) {
+                if (!inHull(x, y))
+                    return;
+                QRgb pixel;
+                std::memcpy(&pixel, in, sizeof pixel);
+                pixel |= 0xFF000000u;
+                std::memcpy(destBits + (origin + offset), &pixel, sizeof pixel);
+            });
         return true;
     }
-    WalkTarget(*Source, Work, hull, destStride, destBytes, sourceBytes, [&](qsizetype offset, const uchar* in, int x, int y) {
-        if (!inHull(x, y))
-            return;
-        const RowHull& h = hulls[y];
-        const auto first = FPolygonRuns.begin() + h.FirstRun;
-        if (std::none_of(first, first + h.RunCount, [x](const auto& run) { return x >= run.first && x < run.second; }))
-            return;
-        uchar* out = destBits + (origin + offset);
-        const QRgb pixel = sourceBytes == 4 ? *reinterpret_cast<const QRgb*>(in) : qRgb(in[0], in[1], in[2]);
-        if (destBytes == 4) {
-            *reinterpret_cast<QRgb*>(out) = pixel | 0xFF000000u;
-        } else {
-            out[0] = static_cast<uchar>(qRed(pixel));
-            out[1] = static_cast<uchar>(qGreen(pixel));
-            out[2] = static_cast<uchar>(qBlue(pixel));
-        }
-    });
+    WalkTarget(
+        *Source, Work, hull, destStride, destBytes, sourceBytes, [&](qsizetype offset, const uchar* in, int x, int y) {
+            if (!inHull(x, y))
+                return;
+            const RowHull& h = hulls[y];
+            const auto first = FPolygonRuns.begin() + h.FirstRun;
+            if (std::none_of(
+                    first, first + h.RunCount, [x](const auto& run) { return x >= run.first && x < run.second; }))
+                return;
+            uchar* out = destBits + (origin + offset);
+            const QRgb pixel = sourceBytes == 4 ? *reinterpret_cast<const QRgb*>(in) : qRgb(in[0], in[1], in[2]);
+            if (destBytes == 4) {
+                *reinterpret_cast<QRgb*>(out) = pixel | 0xFF000000u;
+            } else {
+                out[0] = static_cast<uchar>(qRed(pixel));
+                out[1] = static_cast<uchar>(qGreen(pixel));
+                out[2] = static_cast<uchar>(qBlue(pixel));
+            }
+        });
     return true;
 }
 
 // Fills the polygon's pixels inside Box with FillColor and records its runs,
 // moved by Shift into the turned picture (Rows rows), in FRowHulls and
 // FPolygonRuns. Answers the runs' bounds in the turned picture.
-QRect TStretchBitmap::FillPolygonRuns(TBitmap& Dest, std::span<const QPoint> Points, const PixelBox& Box, QPoint Shift,
-                                      int Rows, bool& OneRunPerRow)
+QRect TStretchBitmap::FillPolygonRuns(
+    TBitmap& Dest, std::span<const QPoint> Points, const PixelBox& Box, QPoint Shift, int Rows, bool& OneRunPerRow)
 {
     const bool packed = Dest.PixelFormat() == TPixelFormat::Bit24;
     const QRgb fill = qRgb(GetRValue(FillColor), GetGValue(FillColor), GetBValue(FillColor));
-    FRowHulls.assign(static_cast<size_t>(Rows), RowHull{});
+    FRowHulls.assign(static_cast<size_t>(Rows), RowHull {});
     FPolygonRuns.clear();
     OneRunPerRow = true;
     QRect hull;
@@ -312,9 +320,9 @@ void TStretchBitmap::FitTarget()
 void TStretchBitmap::BuildTables(StretchWork& Work)
 {
     BuildSteps(Work.TargetOrigin.x(), Work.TargetOrigin.y(), Work.TargetXEnd.x(), Work.TargetXEnd.y(), Work.SpanX,
-               Work.Columns);
-    BuildSteps(Work.TargetOrigin.x(), Work.TargetOrigin.y(), Work.TargetYEnd.x(), Work.TargetYEnd.y(), Work.SpanY,
-               Work.Rows);
+        Work.Columns);
+    BuildSteps(
+        Work.TargetOrigin.x(), Work.TargetOrigin.y(), Work.TargetYEnd.x(), Work.TargetYEnd.y(), Work.SpanY, Work.Rows);
 }
 
 bool TStretchBitmap::MapPlanes(const TBitmap& Source, TBitmap& Target, StretchWork& Work)
@@ -390,8 +398,8 @@ bool TStretchBitmap::SourceReadsInside(const TBitmap& Source, const StretchWork&
         return true;
     const int lastColumn = Work.SourceOriginX + columns.back().Src;
     const int lastRow = Work.SourceOriginY + rows.back().Src;
-    if (Work.SourceOriginX < 0 || Work.SourceOriginY < 0 || lastColumn >= Source.Width() ||
-        lastRow >= Source.Height()) {
+    if (Work.SourceOriginX < 0 || Work.SourceOriginY < 0 || lastColumn >= Source.Width()
+        || lastRow >= Source.Height()) {
         FailColumn = columns.back().Src;
         FailRow = rows.back().Src;
         Beep();
@@ -428,7 +436,8 @@ void TStretchBitmap::BuildWalks(const StretchWork& Work, qsizetype TargetStride,
             const int hx = cx - (rowDx + e.Dx) / 2;
             const int hy = cy - (rowDy + e.Dy) / 2;
             const int src = (e.Src + columns[j - 1].Src) >> 1;  // entry 0 is never diagonal
-            FHoleWalk.push_back({hx, hy, hy * TargetStride + qsizetype(hx) * TargetBytes, qsizetype(src) * SourceBytes});
+            FHoleWalk.push_back(
+                {hx, hy, hy * TargetStride + qsizetype(hx) * TargetBytes, qsizetype(src) * SourceBytes});
         }
     }
 }
@@ -438,7 +447,7 @@ void TStretchBitmap::BuildWalks(const StretchWork& Work, qsizetype TargetStride,
 // (x, y) inside Written, in the order of the mapping.
 template <typename Put>
 void TStretchBitmap::WalkTarget(const TBitmap& Source, const StretchWork& Work, const QRect& Written,
-                                qsizetype TargetStride, int TargetBytes, int SourceBytes, Put put) const
+    qsizetype TargetStride, int TargetBytes, int SourceBytes, Put put) const
 {
     const uchar* sourceBits = Source.ScanLine(0);
     const qsizetype sourceStride = Source.BytesPerLine();
@@ -452,7 +461,8 @@ void TStretchBitmap::WalkTarget(const TBitmap& Source, const StretchWork& Work, 
         // Offsets, not pointers: the walk's start may lie outside the target.
         const qsizetype base = by * TargetStride + qsizetype(bx) * TargetBytes;
         if (row.Dx != 0 && row.Dy != 0 && !FHoleWalk.empty()) {
-            const uchar* in = sourceBits + (Work.SourceOriginY + ((row.Src + previousSrc) >> 1)) * sourceStride + sourceLeft;
+            const uchar* in
+                = sourceBits + (Work.SourceOriginY + ((row.Src + previousSrc) >> 1)) * sourceStride + sourceLeft;
             const auto [lo, hi] = InsideRun(FHoleWalk, bx, by, Written);
             for (size_t j = lo; j <= hi; ++j) {
                 const WalkPoint& p = FHoleWalk[j];
@@ -472,8 +482,8 @@ void TStretchBitmap::WalkTarget(const TBitmap& Source, const StretchWork& Work, 
 // Aligned to a cache line: otherwise the speed of the plane mapping's inner
 // loop follows wherever the linker happens to place this function (up to a
 // tenth of a turn frame between two builds of the same code).
-[[gnu::aligned(64)]] bool TStretchBitmap::TransferPixels(const TBitmap& Source, TBitmap& Target,
-                                                         const StretchWork& Work)
+[[gnu::aligned(64)]] bool TStretchBitmap::TransferPixels(
+    const TBitmap& Source, TBitmap& Target, const StretchWork& Work)
 {
     const int tw = Work.TargetWidth;
     const int th = Work.TargetHeight;
@@ -489,8 +499,7 @@ void TStretchBitmap::WalkTarget(const TBitmap& Source, const StretchWork& Work, 
     uchar* targetBits = Target.ScanLine(0);
     const qsizetype targetStride = Target.BytesPerLine();
     BuildWalks(Work, targetStride, PixelBytes, PixelBytes);
-    WalkTarget(Source, Work, written, targetStride, PixelBytes, PixelBytes, [&](qsizetype offset, const uchar* in, int, int) {
-        std::memcpy(targetBits + offset, in, PixelBytes);
-    });
+    WalkTarget(Source, Work, written, targetStride, PixelBytes, PixelBytes,
+        [&](qsizetype offset, const uchar* in, int, int) { std::memcpy(targetBits + offset, in, PixelBytes); });
     return true;
 }

@@ -35,11 +35,11 @@ void TurnFrameCache::KeepRotationSource(const TBitmap& sheet)
     FRotationSource = Key(sheet);
 }
 
-const RowRuns& TurnFrameCache::BufferToRestore(const TBitmap& buffer, const TBitmap& curLeft,
-                                               const TBitmap& curRight, const QRect& book)
+const RowRuns& TurnFrameCache::BufferToRestore(
+    const TBitmap& buffer, const TBitmap& curLeft, const TBitmap& curRight, const QRect& book)
 {
-    const bool kept = FBuffer != 0 && FBuffer == Key(buffer) && FCurLeft == Key(curLeft) &&
-                      FCurRight == Key(curRight) && FBufferBook == book && FBufferDirty.Rows() == buffer.Height();
+    const bool kept = FBuffer != 0 && FBuffer == Key(buffer) && FCurLeft == Key(curLeft) && FCurRight == Key(curRight)
+        && FBufferBook == book && FBufferDirty.Rows() == buffer.Height();
     FBuffer = 0;
     FBufferHeld = kept;
     if (!kept) {
@@ -50,8 +50,7 @@ const RowRuns& TurnFrameCache::BufferToRestore(const TBitmap& buffer, const TBit
 }
 
 void TurnFrameCache::KeepBuffer(const TBitmap& buffer, const TBitmap& curLeft, const TBitmap& curRight,
-                                const QRect& book, const RowRuns& drawn, const TBitmap& page, QPoint at,
-                                const RowRuns& pageHeld)
+    const QRect& book, const RowRuns& drawn, const TBitmap& page, QPoint at, const RowRuns& pageHeld)
 {
     FPage = Key(page);
     FPageAt = at;
@@ -65,15 +64,15 @@ void TurnFrameCache::KeepBuffer(const TBitmap& buffer, const TBitmap& curLeft, c
 
 const RowRuns* TurnFrameCache::PageHeld(const TBitmap& page, QPoint at) const
 {
-    const bool held = FBufferHeld && FPage != 0 && FPage == Key(page) && FPageAt == at &&
-                      FPageHeld.Rows() == FBufferDirty.Rows();
+    const bool held
+        = FBufferHeld && FPage != 0 && FPage == Key(page) && FPageAt == at && FPageHeld.Rows() == FBufferDirty.Rows();
     return held ? &FPageHeld : nullptr;
 }
 
 const RowRuns& TurnFrameCache::WindowToPresent(const TBitmap& window, const QRect& book, const RowRuns& drawn)
 {
-    const bool kept =
-        FWindow != 0 && FWindow == Key(window) && FWindowBook == book && FWindowDirty.Rows() == drawn.Rows();
+    const bool kept
+        = FWindow != 0 && FWindow == Key(window) && FWindowBook == book && FWindowDirty.Rows() == drawn.Rows();
     FWindow = 0;
     FWindowHeld = kept;
     if (kept) {

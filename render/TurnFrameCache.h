@@ -27,12 +27,12 @@ public:
     // curLeft and curRight side by side): what the last frame drew, when the
     // buffer still holds it over the same spread, otherwise the whole buffer.
     // From here on the buffer counts as changed until KeepBuffer.
-    const RowRuns& BufferToRestore(const TBitmap& buffer, const TBitmap& curLeft, const TBitmap& curRight,
-                                   const QRect& book);
+    const RowRuns& BufferToRestore(
+        const TBitmap& buffer, const TBitmap& curLeft, const TBitmap& curRight, const QRect& book);
     // The buffer now holds a frame that differs from the book at rest within
     // `drawn`, and holds `page` placed at `at` within `pageHeld`.
     void KeepBuffer(const TBitmap& buffer, const TBitmap& curLeft, const TBitmap& curRight, const QRect& book,
-                    const RowRuns& drawn, const TBitmap& page, QPoint at, const RowRuns& pageHeld);
+        const RowRuns& drawn, const TBitmap& page, QPoint at, const RowRuns& pageHeld);
     // Where the buffer still holds `page` placed at `at` from the last frame;
     // none unless BufferToRestore found that frame.
     [[nodiscard]] const RowRuns* PageHeld(const TBitmap& page, QPoint at) const;
@@ -50,7 +50,7 @@ public:
 
 private:
     qint64 FFace = 0, FSheet = 0;  // 0: nothing kept
-    QPoint FInset{-1, -1};
+    QPoint FInset {-1, -1};
     bool FForward = false;
     qint64 FRotationSource = 0;
     qint64 FCurLeft = 0, FCurRight = 0, FBuffer = 0;

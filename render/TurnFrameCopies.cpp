@@ -47,14 +47,14 @@ void FillPixels(TBitmap& bitmap, int x1, int y1, int x2, int y2, TColor color)
 // and bottom one.
 std::array<PixelBox, 4> SurroundStrips(int w, int h, int left, int top)
 {
-    return {PixelBox{0, 0, w - 1, top}, PixelBox{0, h - top - 1, w - 1, h - 1}, PixelBox{0, 0, left, h - 1},
-            PixelBox{w - left - 1, 0, w - 1, h - 1}};
+    return {PixelBox {0, 0, w - 1, top}, PixelBox {0, h - top - 1, w - 1, h - 1}, PixelBox {0, 0, left, h - 1},
+        PixelBox {w - left - 1, 0, w - 1, h - 1}};
 }
 
 }  // namespace
 
 void RestoreBookAtRest(TBitmap& buffer, const TBitmap& curLeft, const TBitmap& curRight, int left, int top,
-                       const RowRuns& dirty, const RowRuns& covered)
+    const RowRuns& dirty, const RowRuns& covered)
 {
     const int w = curRight.Width();
     const int h = curRight.Height();
@@ -65,14 +65,15 @@ void RestoreBookAtRest(TBitmap& buffer, const TBitmap& curLeft, const TBitmap& c
         PixelBox Box;
     };
     const auto clip = [](PixelBox a, const PixelBox& b) {
-        return PixelBox{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-                        std::min(a.Bottom, b.Bottom)};
+        return PixelBox {
+            std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
     };
     const int rightX = left + curLeft.Width();
     const QSize leftSize(curLeft.Width(), curLeft.Height());
     const Page pages[] = {
         {&curLeft, left, clip({left, top, left + w, top + h}, BlitBox(bufferSize, leftSize, left, top, 0, 0))},
-        {&curRight, rightX, clip({left + w, top, left + 2 * w, top + h}, BlitBox(bufferSize, {w, h}, rightX, top, 0, 0))},
+        {&curRight, rightX,
+            clip({left + w, top, left + 2 * w, top + h}, BlitBox(bufferSize, {w, h}, rightX, top, 0, 0))},
     };
     const auto restore = [&](int y, int x0, int x1) {
         x0 = std::max(x0, 0);
@@ -107,7 +108,7 @@ void RestoreBookAtRest(TBitmap& buffer, const TBitmap& curLeft, const TBitmap& c
 }
 
 void PresentRuns(TBitmap& window, const TBitmap& buffer, const RowRuns& area, const RowRuns& unchanged,
-                 const PixelBox& book, int left, int top, std::span<const QPoint> flap)
+    const PixelBox& book, int left, int top, std::span<const QPoint> flap)
 {
     const int ww = window.Width();
     const int wh = window.Height();
@@ -126,7 +127,7 @@ void PresentRuns(TBitmap& window, const TBitmap& buffer, const RowRuns& area, co
             const int b = std::min(x1, book.Right);
             // The surround strips reach into the book's last column and row,
             // so what they wipe is copied again.
-            const RowRuns::Run skip = y < wh - top - 1 ? unchanged.At(y) : RowRuns::Run{};
+            const RowRuns::Run skip = y < wh - top - 1 ? unchanged.At(y) : RowRuns::Run {};
             const int skipFrom = std::max(skip.Begin, a);
             const int skipTo = std::min({skip.End, b, ww - left - 1});
             if (skipFrom >= skipTo) {
@@ -141,18 +142,17 @@ void PresentRuns(TBitmap& window, const TBitmap& buffer, const RowRuns& area, co
         }
     }
     // The flap lies inside `area`, so only its part outside the book is left.
-    ForEachPolygonSpan(flap, BlitBox({ww, wh}, {buffer.Width(), buffer.Height()}, 0, 0, 0, 0),
-                       [&](int y, int x0, int x1) {
-                           if (y < book.Top || y >= book.Bottom) {
-                               CopyPixelRun(buffer, x0, y, window, x0, y, x1 - x0);
-                               return;
-                           }
-                           const int beforeBook = std::min(x1, book.Left);
-                           if (x0 < beforeBook)
-                               CopyPixelRun(buffer, x0, y, window, x0, y, beforeBook - x0);
-                           const int afterBook = std::max(x0, book.Right);
-                           if (afterBook < x1)
-                               CopyPixelRun(buffer, afterBook, y, window, afterBook, y, x1 - afterBook);
-                       });
+    ForEachPolygonSpan(
+        flap, BlitBox({ww, wh}, {buffer.Width(), buffer.Height()}, 0, 0, 0, 0), [&](int y, int x0, int x1) {
+            if (y < book.Top || y >= book.Bottom) {
+                CopyPixelRun(buffer, x0, y, window, x0, y, x1 - x0);
+                return;
+            }
+            const int beforeBook = std::min(x1, book.Left);
+            if (x0 < beforeBook)
+                CopyPixelRun(buffer, x0, y, window, x0, y, beforeBook - x0);
+            const int afterBook = std::max(x0, book.Right);
+            if (afterBook < x1)
+                CopyPixelRun(buffer, afterBook, y, window, afterBook, y, x1 - afterBook);
+        });
 }
-

@@ -19,7 +19,7 @@ struct PixelBox;
 // the book, the see-through grey around it, so that no flap pixel of an
 // earlier frame lingers beside this frame's flap.
 void RestoreBookAtRest(TBitmap& buffer, const TBitmap& curLeft, const TBitmap& curRight, int left, int top,
-                       const RowRuns& dirty, const RowRuns& covered);
+    const RowRuns& dirty, const RowRuns& covered);
 
 // Presents the frame within `area`: the grey surround strips (as the book
 // is drawn, each including its left and top edge and excluding its right
@@ -27,4 +27,4 @@ void RestoreBookAtRest(TBitmap& buffer, const TBitmap& curLeft, const TBitmap& c
 // `unchanged` says the window already shows it, then the flap polygon from
 // the buffer. The flap must lie inside `area`.
 void PresentRuns(TBitmap& window, const TBitmap& buffer, const RowRuns& area, const RowRuns& unchanged,
-                 const PixelBox& book, int left, int top, std::span<const QPoint> flap);
+    const PixelBox& book, int left, int top, std::span<const QPoint> flap);

@@ -138,8 +138,8 @@ private:
 
 }  // namespace
 
-void BlitThroughPolygon(TBitmap& Dest, const TBitmap& Src, std::span<const QPoint> Points, int DX, int DY, int SX,
-                        int SY)
+void BlitThroughPolygon(
+    TBitmap& Dest, const TBitmap& Src, std::span<const QPoint> Points, int DX, int DY, int SX, int SY)
 {
     if (&Dest == &Src) {
         // The block may overlap itself: read from a copy taken before any write.
@@ -154,7 +154,7 @@ void BlitThroughPolygon(TBitmap& Dest, const TBitmap& Src, std::span<const QPoin
     const SpanCopy copy = CopierFor(srcBytes, dstBytes);
     ForEachPolygonSpan(Points, BlitBox(SizeOf(Dest), SizeOf(Src), DX, DY, SX, SY), [&](int y, int x0, int x1) {
         copy(Src.ScanLine(y - DY + SY) + static_cast<qsizetype>(x0 - DX + SX) * srcBytes,
-             Dest.ScanLine(y) + static_cast<qsizetype>(x0) * dstBytes, x1 - x0);
+            Dest.ScanLine(y) + static_cast<qsizetype>(x0) * dstBytes, x1 - x0);
     });
 }
 
@@ -165,11 +165,11 @@ void CopyPixelRun(const TBitmap& Src, int SX, int SY, TBitmap& Dest, int DX, int
     const int srcBytes = BytesPerPixel(Src);
     const int dstBytes = BytesPerPixel(Dest);
     CopierFor(srcBytes, dstBytes)(Src.ScanLine(SY) + static_cast<qsizetype>(SX) * srcBytes,
-                                  Dest.ScanLine(DY) + static_cast<qsizetype>(DX) * dstBytes, Count);
+        Dest.ScanLine(DY) + static_cast<qsizetype>(DX) * dstBytes, Count);
 }
 
-void BlitRotatedThroughPolygon(TBitmap& Dest, const ScaleRotSampler& Rotation, std::span<const QPoint> Points, int DX,
-                               int DY, int SX, int SY)
+void BlitRotatedThroughPolygon(
+    TBitmap& Dest, const ScaleRotSampler& Rotation, std::span<const QPoint> Points, int DX, int DY, int SX, int SY)
 {
     if (Dest.Empty() || Rotation.Width() == 0 || Rotation.Height() == 0)
         return;
@@ -185,8 +185,8 @@ void BlitRotatedThroughPolygon(TBitmap& Dest, const ScaleRotSampler& Rotation, s
         if (row.size() < static_cast<size_t>(count))
             row.resize(static_cast<size_t>(count));
         Rotation.SampleRow(y - DY + SY, x0 - DX + SX, x1 - DX + SX, row.data());
-        CopyPixels<4, 3>(reinterpret_cast<const uchar*>(row.data()), Dest.ScanLine(y) + static_cast<qsizetype>(x0) * 3,
-                         count);
+        CopyPixels<4, 3>(
+            reinterpret_cast<const uchar*>(row.data()), Dest.ScanLine(y) + static_cast<qsizetype>(x0) * 3, count);
     });
 }
 
@@ -194,10 +194,9 @@ TColor BlendColor(TColor A, TColor B, float Weight)
 {
     const double a = Weight;
     const double b = 1.0 - a;
-    const auto mix = [&](int ca, int cb) {
-        return RoundHalfEven(std::clamp(ca * a + cb * b, 0.0, 255.0));
-    };
-    return RGBToColor(mix(GetRValue(A), GetRValue(B)), mix(GetGValue(A), GetGValue(B)), mix(GetBValue(A), GetBValue(B)));
+    const auto mix = [&](int ca, int cb) { return RoundHalfEven(std::clamp(ca * a + cb * b, 0.0, 255.0)); };
+    return RGBToColor(
+        mix(GetRValue(A), GetRValue(B)), mix(GetGValue(A), GetGValue(B)), mix(GetBValue(A), GetBValue(B)));
 }
 
 void SmoothLine(TCanvas& Canvas, float X1, float Y1, float X2, float Y2)
@@ -206,7 +205,7 @@ void SmoothLine(TCanvas& Canvas, float X1, float Y1, float X2, float Y2)
     const TColor end1 = pixels.Get(TruncToInt(X1), TruncToInt(Y1));
     const TColor end2 = pixels.Get(TruncToInt(X2), TruncToInt(Y2));
     const TColor color = RGBToColor((GetRValue(end1) + GetRValue(end2)) >> 1, (GetGValue(end1) + GetGValue(end2)) >> 1,
-                                    (GetBValue(end1) + GetBValue(end2)) >> 1);
+        (GetBValue(end1) + GetBValue(end2)) >> 1);
     if (X1 == X2 && Y1 == Y2)
         return;
 

@@ -15,8 +15,8 @@
 // polygon (non-zero winding; a pixel is inside when its centre is). Pixels
 // that would come from outside Src are left as they are. 24- and 32-bit
 // bitmaps may be mixed. Dest's canvas clip is neither used nor changed.
-void BlitThroughPolygon(TBitmap& Dest, const TBitmap& Src, std::span<const QPoint> Points, int DX, int DY, int SX,
-                        int SY);
+void BlitThroughPolygon(
+    TBitmap& Dest, const TBitmap& Src, std::span<const QPoint> Points, int DX, int DY, int SX, int SY);
 
 // Copies Count pixels from row SY of Src, starting at column SX, to row DY of
 // Dest, starting at column DX; 24- and 32-bit bitmaps may be mixed. The
@@ -25,8 +25,8 @@ void CopyPixelRun(const TBitmap& Src, int SX, int SY, TBitmap& Dest, int DX, int
 
 // BlitThroughPolygon from the picture that ScaleRot would make, sampled only
 // where the polygon needs it: the same pixels, without building the picture.
-void BlitRotatedThroughPolygon(TBitmap& Dest, const ScaleRotSampler& Rotation, std::span<const QPoint> Points, int DX,
-                               int DY, int SX, int SY);
+void BlitRotatedThroughPolygon(
+    TBitmap& Dest, const ScaleRotSampler& Rotation, std::span<const QPoint> Points, int DX, int DY, int SX, int SY);
 
 // Each of red, green and blue is Round(A * Weight + B * (1 - Weight)), halves
 // to even; Weight 1 gives A, 0 gives B.

@@ -42,8 +42,8 @@ bool CropBackFace(const TBitmap& face, bool forward, int ix, int iy, TBitmap& sh
 bool CoverTurns(const TurnSheet& sheet, bool forward)
 {
     const int page = sheet.CurrentPage;
-    return (page == 0 && forward) || (page == 1 && !forward) || (page == sheet.PageCount - 1 && !forward) ||
-           (page == sheet.PageCount - 2 && forward);
+    return (page == 0 && forward) || (page == 1 && !forward) || (page == sheet.PageCount - 1 && !forward)
+        || (page == sheet.PageCount - 2 && forward);
 }
 
 QPoint WindowPoint(const FoldPoint& p, const BookGeometry& book)
@@ -94,12 +94,12 @@ FoldPoint CornerOffset(PageCorner corner, const FoldPoint& pt4, const FoldPoint&
 // Where the rotated back face goes: the flap polygon in window points and
 // the blit's placement, by corner and by the turned corner's side of Pt6.
 struct FlapBlit {
-    std::array<QPoint, 4> Polygon{};
+    std::array<QPoint, 4> Polygon {};
     int DX = 0, DY = 0, SX = 0, SY = 0;
 };
 
-FlapBlit PlaceFlap(const BookGeometry& book, PageCorner corner, const FoldPointTable& points, const FoldPoint& V,
-                   const FoldPoint& Off)
+FlapBlit PlaceFlap(
+    const BookGeometry& book, PageCorner corner, const FoldPointTable& points, const FoldPoint& V, const FoldPoint& Off)
 {
     const auto& pt = points.Pt;
     const int left = book.BookLeft;
@@ -138,30 +138,30 @@ FlapBlit PlaceFlap(const BookGeometry& book, PageCorner corner, const FoldPointT
 }
 
 // Records in `covered` the runs a polygon blit will write.
-void AddBlitCover(RowRuns& covered, const TBitmap& dest, QSize src, std::span<const QPoint> polygon, int DX, int DY,
-                  int SX, int SY)
+void AddBlitCover(
+    RowRuns& covered, const TBitmap& dest, QSize src, std::span<const QPoint> polygon, int DX, int DY, int SX, int SY)
 {
     ForEachPolygonSpan(polygon, BlitBox({dest.Width(), dest.Height()}, src, DX, DY, SX, SY),
-                       [&](int y, int x0, int x1) { covered.Cover(y, x0, x1); });
+        [&](int y, int x0, int x1) { covered.Cover(y, x0, x1); });
 }
 
-} // namespace
+}  // namespace
 
 // The page the flap lifted off, shown through the fold's far side.
 struct TTurnStep::Revealed {
-    std::array<QPoint, 4> Polygon{};  // Pt2, Pt3, Pt7, Pt6 in window pixels
+    std::array<QPoint, 4> Polygon {};  // Pt2, Pt3, Pt7, Pt6 in window pixels
     const TBitmap* Page = nullptr;
     int DX = 0;
 };
 
 // The turned back face and where it lands.
 struct TTurnStep::Flap {
-    double Angle = 0;              // A, degrees
-    FoldPoint V;                   // where the turned corner lies in the rotated image
-    FoldPoint Off;                 // V - Pt4
+    double Angle = 0;  // A, degrees
+    FoldPoint V;  // where the turned corner lies in the rotated image
+    FoldPoint Off;  // V - Pt4
     std::optional<FlapBlit> Blit;  // none while the flap has no angle
-    QSize Rotated;                 // the turned picture's size
-    bool Flat = false;             // the angle is exactly 0: the frame is not presented
+    QSize Rotated;  // the turned picture's size
+    bool Flat = false;  // the angle is exactly 0: the frame is not presented
 };
 
 // A step runs in phases: the back face is cropped into SheetBack (kept while
@@ -170,23 +170,23 @@ struct TTurnStep::Flap {
 // BookBuffer is composed (restoring only what the last step drew), and the
 // window receives only what changed since the last step it showed.
 TurnStepResult TTurnStep::MoveOneStep(const TurnImages& Images, const BookGeometry& Book, const TurnSheet& Sheet,
-                                      TBitmap& Window, int X, int Y, bool UseSmoothRotation)
+    TBitmap& Window, int X, int Y, bool UseSmoothRotation)
 {
     // A drag that began on no corner turns nothing.
     if (!IsTurnCorner(Sheet.Corner))
         return {};
     const bool forward = TurnsForward(Sheet.Corner);
     const QPoint inset = CoverTurns(Sheet, forward) ? QPoint(0, 0) : QPoint(Book.PageInsetX, Book.PageInsetY);
-    if (!PrepareSheet(Images, Sheet, forward, inset) ||
-        !LiftCorner(Book, Sheet.Corner, inset, X - Book.BookLeft, Y - Book.BookTop)) {
+    if (!PrepareSheet(Images, Sheet, forward, inset)
+        || !LiftCorner(Book, Sheet.Corner, inset, X - Book.BookLeft, Y - Book.BookTop)) {
         Report(inset, nullptr);
         return {};
     }
 
     const auto& pt = FPoints.Pt;
     Revealed page;
-    page.Polygon = {WindowPoint(pt[2], Book), WindowPoint(pt[3], Book), WindowPoint(pt[7], Book),
-                    WindowPoint(pt[6], Book)};
+    page.Polygon
+        = {WindowPoint(pt[2], Book), WindowPoint(pt[3], Book), WindowPoint(pt[7], Book), WindowPoint(pt[6], Book)};
     page.Page = forward ? Images.NextRight : Images.PrevLeft;
     page.DX = forward ? Book.BookLeft + Images.CurLeft->Width() : Book.BookLeft;
 
@@ -203,8 +203,8 @@ TurnStepResult TTurnStep::MoveOneStep(const TurnImages& Images, const BookGeomet
     ComposeFlap(Images, Book, flap, UseSmoothRotation);
 
     // The flap outline Pt4, Pt6, Pt7, Pt8: presented from the buffer with the book.
-    const std::array<QPoint, 4> outline{WindowPoint(pt[4], Book), WindowPoint(pt[6], Book), WindowPoint(pt[7], Book),
-                                        WindowPoint(pt[8], Book)};
+    const std::array<QPoint, 4> outline {
+        WindowPoint(pt[4], Book), WindowPoint(pt[6], Book), WindowPoint(pt[7], Book), WindowPoint(pt[8], Book)};
     KeepDrawn(Images, Book, page, flap, outline, Window);
     return {TurnFrame::Presented, Present(*Images.BookBuffer, Book, Window, outline)};
 }
@@ -246,8 +246,8 @@ bool TTurnStep::LiftCorner(const BookGeometry& Book, PageCorner Corner, QPoint I
 // turn in opposite senses; the placement follows the blended one, so the
 // plane mapping turns by -A. Either engine turns only the part of the
 // picture the flap shows.
-TTurnStep::Flap TTurnStep::TurnFlap(const TurnImages& Images, const BookGeometry& Book, PageCorner Corner,
-                                    QPoint Inset, bool UseSmoothRotation)
+TTurnStep::Flap TTurnStep::TurnFlap(
+    const TurnImages& Images, const BookGeometry& Book, PageCorner Corner, QPoint Inset, bool UseSmoothRotation)
 {
     auto& pt = FPoints.Pt;
     Flap flap;
@@ -290,7 +290,7 @@ void TTurnStep::Report(QPoint Inset, const Flap* Flap) const
     if (!FObserver)
         return;
     TurnStepTrace& trace = *FObserver;
-    trace = TurnStepTrace{};
+    trace = TurnStepTrace {};
     trace.Points = FPoints;
     trace.InsetX = Inset.x();
     trace.InsetY = Inset.y();
@@ -313,15 +313,14 @@ void TTurnStep::Report(QPoint Inset, const Flap* Flap) const
 // The current spread and the page the flap lifted off. When the buffer still
 // holds the last step over the same spread, only what that step drew and
 // this one does not cover is put back.
-void TTurnStep::ComposeBase(const TurnImages& Images, const BookGeometry& Book, const Revealed& Page,
-                            const Flap& Flap)
+void TTurnStep::ComposeBase(const TurnImages& Images, const BookGeometry& Book, const Revealed& Page, const Flap& Flap)
 {
     TBitmap& buffer = *Images.BookBuffer;
     buffer.Canvas().Release();
     const RowRuns& restore = FCache.BufferToRestore(buffer, *Images.CurLeft, *Images.CurRight, Book.BookRect());
     FCovered.Reset(buffer.Height());
-    AddBlitCover(FCovered, buffer, {Page.Page->Width(), Page.Page->Height()}, Page.Polygon, Page.DX, Book.BookTop, 0,
-                 0);
+    AddBlitCover(
+        FCovered, buffer, {Page.Page->Width(), Page.Page->Height()}, Page.Polygon, Page.DX, Book.BookTop, 0, 0);
     if (Flap.Blit) {
         const FlapBlit& blit = *Flap.Blit;
         AddBlitCover(FCovered, buffer, Flap.Rotated, blit.Polygon, blit.DX, blit.DY, blit.SX, blit.SY);
@@ -339,27 +338,26 @@ void TTurnStep::ComposeBase(const TurnImages& Images, const BookGeometry& Book, 
             CopyPixelRun(page, x0 - Page.DX, y - Book.BookTop, buffer, x0, y, x1 - x0);
     };
     ForEachPolygonSpan(Page.Polygon,
-                       BlitBox({buffer.Width(), buffer.Height()}, {page.Width(), page.Height()}, Page.DX, Book.BookTop,
-                               0, 0),
-                       [&](int y, int x0, int x1) {
-                           FRevealed.Cover(y, x0, x1);
-                           const RowRuns::Run kept = held ? held->At(y) : RowRuns::Run{};
-                           const RowRuns::Run unrestored = FCovered.At(y);
-                           const int from = std::max({x0, kept.Begin, unrestored.Begin});
-                           const int to = std::min({x1, kept.End, unrestored.End});
-                           if (from >= to) {
-                               copy(y, x0, x1);
-                               return;
-                           }
-                           copy(y, x0, from);
-                           copy(y, to, x1);
-                           FUnchanged.Cover(y, from, to);
-                       });
+        BlitBox({buffer.Width(), buffer.Height()}, {page.Width(), page.Height()}, Page.DX, Book.BookTop, 0, 0),
+        [&](int y, int x0, int x1) {
+            FRevealed.Cover(y, x0, x1);
+            const RowRuns::Run kept = held ? held->At(y) : RowRuns::Run {};
+            const RowRuns::Run unrestored = FCovered.At(y);
+            const int from = std::max({x0, kept.Begin, unrestored.Begin});
+            const int to = std::min({x1, kept.End, unrestored.End});
+            if (from >= to) {
+                copy(y, x0, x1);
+                return;
+            }
+            copy(y, x0, from);
+            copy(y, to, x1);
+            FUnchanged.Cover(y, from, to);
+        });
 }
 
 // The turned back face through the flap polygon, and on request its edges smoothed.
-void TTurnStep::ComposeFlap(const TurnImages& Images, const BookGeometry& Book, const Flap& Flap,
-                            bool UseSmoothRotation)
+void TTurnStep::ComposeFlap(
+    const TurnImages& Images, const BookGeometry& Book, const Flap& Flap, bool UseSmoothRotation)
 {
     TBitmap& buffer = *Images.BookBuffer;
     if (Flap.Blit) {
@@ -367,8 +365,8 @@ void TTurnStep::ComposeFlap(const TurnImages& Images, const BookGeometry& Book, 
         if (UseSmoothRotation)
             BlitRotatedThroughPolygon(buffer, FRotation, blit.Polygon, blit.DX, blit.DY, blit.SX, blit.SY);
         else
-            Images.Stretcher->RotateThroughPolygon(static_cast<float>(-Flap.Angle), buffer, blit.Polygon, blit.DX,
-                                                   blit.DY, blit.SX, blit.SY);
+            Images.Stretcher->RotateThroughPolygon(
+                static_cast<float>(-Flap.Angle), buffer, blit.Polygon, blit.DX, blit.DY, blit.SX, blit.SY);
     }
     if (!UseSmoothRotation)
         return;
@@ -378,20 +376,20 @@ void TTurnStep::ComposeFlap(const TurnImages& Images, const BookGeometry& Book, 
         return QPointF(RoundHalfEven(Book.BookLeft + p.X), RoundHalfEven(Book.BookTop + p.Y));
     };
     TCanvas& canvas = buffer.Canvas();
-    const std::array<std::pair<int, int>, 3> edges{{{4, 6}, {8, 4}, {7, 8}}};
+    const std::array<std::pair<int, int>, 3> edges {{{4, 6}, {8, 4}, {7, 8}}};
     for (const auto& [from, to] : edges) {
         const QPointF p = smoothPoint(pt[from]);
         const QPointF q = smoothPoint(pt[to]);
         SmoothLine(canvas, static_cast<float>(p.x()), static_cast<float>(p.y()), static_cast<float>(q.x()),
-                   static_cast<float>(q.y()));
+            static_cast<float>(q.y()));
     }
     canvas.Release();
 }
 
 // Where this frame differs from the book at rest, kept with the buffer; the
 // smoothed edges reach at most two pixels beyond the polygons.
-void TTurnStep::KeepDrawn(const TurnImages& Images, const BookGeometry& Book, const Revealed& Page,
-                          const Flap& Flap, const std::array<QPoint, 4>& Outline, const TBitmap& Window)
+void TTurnStep::KeepDrawn(const TurnImages& Images, const BookGeometry& Book, const Revealed& Page, const Flap& Flap,
+    const std::array<QPoint, 4>& Outline, const TBitmap& Window)
 {
     constexpr int EdgeMargin = 2;
     const TBitmap& buffer = *Images.BookBuffer;
@@ -408,22 +406,22 @@ void TTurnStep::KeepDrawn(const TurnImages& Images, const BookGeometry& Book, co
     FRevealed.Remove(FFlapArea);
     FUnchanged.Remove(FFlapArea);
     FCache.KeepBuffer(buffer, *Images.CurLeft, *Images.CurRight, Book.BookRect(), FDirty, *Page.Page,
-                      {Page.DX, Book.BookTop}, FRevealed);
+        {Page.DX, Book.BookTop}, FRevealed);
 }
 
 // Grey surround, then the book rectangle and the flap outline copied from
 // the buffer. When the window still shows the last step, only where that
 // step or this one drew changes. Answers the part of the window presented.
-QRect TTurnStep::Present(const TBitmap& Buffer, const BookGeometry& Book, TBitmap& Window,
-                         const std::array<QPoint, 4>& Outline)
+QRect TTurnStep::Present(
+    const TBitmap& Buffer, const BookGeometry& Book, TBitmap& Window, const std::array<QPoint, 4>& Outline)
 {
     Window.Canvas().Release();
     const RowRuns& area = FCache.WindowToPresent(Window, Book.BookRect(), FDirty);
     const int left = Book.BookLeft;
     const int top = Book.BookTop;
-    const PixelBox book{std::max(left, 0), std::max(top, 0),
-                        std::min({left + Book.SpreadWidth, Window.Width(), Buffer.Width()}),
-                        std::min({top + Book.SpreadHeight, Window.Height(), Buffer.Height()})};
+    const PixelBox book {std::max(left, 0), std::max(top, 0),
+        std::min({left + Book.SpreadWidth, Window.Width(), Buffer.Width()}),
+        std::min({top + Book.SpreadHeight, Window.Height(), Buffer.Height()})};
     // What the buffer already held, the window already shows.
     static const RowRuns none;
     PresentRuns(Window, Buffer, area, FCache.WindowShowedLastFrame() ? FUnchanged : none, book, left, top, Outline);

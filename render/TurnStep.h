@@ -29,10 +29,10 @@ struct TurnImages {
     const TBitmap* CurRight = nullptr;
     const TBitmap* NextLeft = nullptr;
     const TBitmap* NextRight = nullptr;
-    TBitmap* BookBuffer = nullptr;    // window-sized composition buffer
-    TBitmap* SheetBack = nullptr;     // back face of the turning sheet, cropped to the paper
+    TBitmap* BookBuffer = nullptr;  // window-sized composition buffer
+    TBitmap* SheetBack = nullptr;  // back face of the turning sheet, cropped to the paper
     TStretchBitmap* Stretcher = nullptr;
-    Bitmap32* RotSrc32 = nullptr;     // the back face for the blended rotation
+    Bitmap32* RotSrc32 = nullptr;  // the back face for the blended rotation
 };
 
 // The sheet that turns: the corner it is grabbed by and the spread it turns
@@ -45,8 +45,8 @@ struct TurnSheet {
 };
 
 enum class TurnFrame {
-    NotDrawn,   // no corner, no sheet, or the corner is not lifted
-    Composed,   // BookBuffer holds the frame; the window was left alone (flap angle 0)
+    NotDrawn,  // no corner, no sheet, or the corner is not lifted
+    Composed,  // BookBuffer holds the frame; the window was left alone (flap angle 0)
     Presented,  // the frame is on the window's image
 };
 
@@ -61,9 +61,9 @@ struct TurnStepTrace {
     int InsetX = 0;
     int InsetY = 0;
     bool Flap = false;  // a flap image was placed
-    double Angle = 0;   // A, degrees
-    FoldPoint V;        // where the turned corner lies in the rotated image
-    FoldPoint Off;      // V - Pt4
+    double Angle = 0;  // A, degrees
+    FoldPoint V;  // where the turned corner lies in the rotated image
+    FoldPoint Off;  // V - Pt4
     int DX = 0, DY = 0, SX = 0, SY = 0;
     int RotatedWidth = 0, RotatedHeight = 0;
 };
@@ -74,7 +74,7 @@ public:
     // selects the blended rotation and the smoothed flap edges; otherwise the
     // plane mapping of the Stretcher. Window is the window's image.
     TurnStepResult MoveOneStep(const TurnImages& Images, const BookGeometry& Book, const TurnSheet& Sheet,
-                               TBitmap& Window, int X, int Y, bool UseSmoothRotation);
+        TBitmap& Window, int X, int Y, bool UseSmoothRotation);
 
     // From now on every step that begins writes its values into `trace`
     // (none: no step writes any).
@@ -87,14 +87,14 @@ private:
     // The phases of a step, in order.
     bool PrepareSheet(const TurnImages& Images, const TurnSheet& Sheet, bool Forward, QPoint Inset);
     bool LiftCorner(const BookGeometry& Book, PageCorner Corner, QPoint Inset, int X, int Y);
-    Flap TurnFlap(const TurnImages& Images, const BookGeometry& Book, PageCorner Corner, QPoint Inset,
-                  bool UseSmoothRotation);
+    Flap TurnFlap(
+        const TurnImages& Images, const BookGeometry& Book, PageCorner Corner, QPoint Inset, bool UseSmoothRotation);
     void ComposeBase(const TurnImages& Images, const BookGeometry& Book, const Revealed& Page, const Flap& Flap);
     void ComposeFlap(const TurnImages& Images, const BookGeometry& Book, const Flap& Flap, bool UseSmoothRotation);
     void KeepDrawn(const TurnImages& Images, const BookGeometry& Book, const Revealed& Page, const Flap& Flap,
-                   const std::array<QPoint, 4>& Outline, const TBitmap& Window);
-    QRect Present(const TBitmap& Buffer, const BookGeometry& Book, TBitmap& Window,
-                  const std::array<QPoint, 4>& Outline);
+        const std::array<QPoint, 4>& Outline, const TBitmap& Window);
+    QRect Present(
+        const TBitmap& Buffer, const BookGeometry& Book, TBitmap& Window, const std::array<QPoint, 4>& Outline);
     // Writes the step's values for an observer; `flap` is none when the step ended before it.
     void Report(QPoint Inset, const Flap* Flap) const;
 
@@ -105,8 +105,8 @@ private:
     // Working sets of one step, kept for their memory.
     ScaleRotSampler FRotation;
     RowRuns FCovered;  // what the step's blits overwrite in BookBuffer
-    RowRuns FDirty;    // where the step's frame differs from the book at rest
-    RowRuns FRevealed;   // where the step's buffer holds the revealed page
+    RowRuns FDirty;  // where the step's frame differs from the book at rest
+    RowRuns FRevealed;  // where the step's buffer holds the revealed page
     RowRuns FUnchanged;  // where the step found the revealed page already in the buffer
-    RowRuns FFlapArea;   // where the flap and its smoothed edges may reach
+    RowRuns FFlapArea;  // where the flap and its smoothed edges may reach
 };

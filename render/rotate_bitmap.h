@@ -89,8 +89,8 @@ public:
     // (32-bit to 32-bit is the fast case); Target, AutoSize and TargetClip
     // play no part. Checks Source's plane as Execute does (reporting a
     // failure and answering false, Dest untouched).
-    bool RotateThroughPolygon(float Angle, TBitmap& Dest, std::span<const QPoint> Points, int DX, int DY, int SX,
-                              int SY);
+    bool RotateThroughPolygon(
+        float Angle, TBitmap& Dest, std::span<const QPoint> Points, int DX, int DY, int SX, int SY);
     // Validates bitmaps and planes (reporting the first failure and answering
     // false, the target untouched), sizes the target when AutoSize, fills it
     // with FillColor and maps SourcePlane onto TargetPlane.
@@ -110,7 +110,7 @@ public:
 
     StretchWork Work;
     const TBitmap* Source = nullptr;  // not owned; 24-bit for Execute, 24- or 32-bit for RotateThroughPolygon
-    TBitmap* Target = nullptr;        // not owned; must be 24-bit and not Source
+    TBitmap* Target = nullptr;  // not owned; must be 24-bit and not Source
     bool AutoSize = true;
     TColor FillColor = clWhite;
     // When not empty, Execute fills and maps only the target pixels inside
@@ -131,11 +131,11 @@ private:
     static void BuildTables(StretchWork& Work);
     bool SourceReadsInside(const TBitmap& Source, const StretchWork& Work);
     void BuildWalks(const StretchWork& Work, qsizetype TargetStride, int TargetBytes, int SourceBytes);
-    QRect FillPolygonRuns(TBitmap& Dest, std::span<const QPoint> Points, const PixelBox& Box, QPoint Shift, int Rows,
-                          bool& OneRunPerRow);
+    QRect FillPolygonRuns(
+        TBitmap& Dest, std::span<const QPoint> Points, const PixelBox& Box, QPoint Shift, int Rows, bool& OneRunPerRow);
     template <typename Put>
     void WalkTarget(const TBitmap& Source, const StretchWork& Work, const QRect& Written, qsizetype TargetStride,
-                    int TargetBytes, int SourceBytes, Put put) const;
+        int TargetBytes, int SourceBytes, Put put) const;
 
     ErrorReport FReport;
     // A point of a column-table walk relative to the walk's start, with its

@@ -29,7 +29,7 @@ QString FromBytes(std::string_view bytes)
     return BookNameText(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
-} // namespace
+}  // namespace
 
 void SplitFirst(QString& s, QChar delimiter, QString& part)
 {

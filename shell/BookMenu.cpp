@@ -22,7 +22,7 @@ QAction* AddItem(QMenu& menu, const QString& caption, int tag)
     return item;
 }
 
-} // namespace
+}  // namespace
 
 void TFrm_Main::CreatePopupMenu()
 {
@@ -70,10 +70,17 @@ void TFrm_Main::contextMenuEvent(QContextMenuEvent* event)
 void TFrm_Main::TurnSpeedClick(QAction& Sender)
 {
     switch (Sender.data().toInt()) {
-    case 0: TurnSteps = 8; break;
-    case 1: TurnSteps = 20; break;
-    case 2: TurnSteps = 48; break;
-    default: break;
+    case 0:
+        TurnSteps = 8;
+        break;
+    case 1:
+        TurnSteps = 20;
+        break;
+    case 2:
+        TurnSteps = 48;
+        break;
+    default:
+        break;
     }
     Sender.setChecked(true);
 }
@@ -89,9 +96,14 @@ void TFrm_Main::Background1Click()
 void TFrm_Main::Bookgoto(QAction& Sender)
 {
     switch (Sender.data().toInt()) {
-    case 0: GotoPage(0); break;
-    case 1: GotoPage(PageCount - 1); break;
-    default: break;
+    case 0:
+        GotoPage(0);
+        break;
+    case 1:
+        GotoPage(PageCount - 1);
+        break;
+    default:
+        break;
     }
 }
 

@@ -4,8 +4,8 @@
 #include "shell/Unit1.h"
 
 #include "music/MP3Play.h"
-#include "platform/files/FileServices.h"
 #include "platform/desktop/ScreenCanvas.h"
+#include "platform/files/FileServices.h"
 #include "shell/FileTools.h"
 #include "shell/GeneralHandler.h"
 
@@ -21,8 +21,8 @@ void TFrm_Main::PrepareBookMusic()
     if (!QFile::exists(entry))
         return;
     if (FScreenCanvas)
-        FScreenCanvas->TextOut(FScreenCanvas->ScreenWidth() / 2, FScreenCanvas->ScreenHeight() / 2,
-                               QStringLiteral("Loading Music......"));
+        FScreenCanvas->TextOut(
+            FScreenCanvas->ScreenWidth() / 2, FScreenCanvas->ScreenHeight() / 2, QStringLiteral("Loading Music......"));
     ExpandEntry(WorkingFolder, QStringLiteral("bkmp3"), FToldEntries);
     const QString track = PathInFolder(WorkingFolder, QStringLiteral("bk.mp3"));
     const QString expanded = PathInFolder(WorkingFolder, QStringLiteral("bkmp3.seb"));

@@ -9,7 +9,8 @@
 
 QString BookNameText(const QByteArray& bytes)
 {
-    return QString::fromStdString(Cp1252ToUtf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+    return QString::fromStdString(
+        Cp1252ToUtf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
 }
 
 QByteArray BookNameBytes(const QString& text)

@@ -33,7 +33,7 @@ private:
     bool& FFlag;
 };
 
-} // namespace
+}  // namespace
 
 // The component renders and never edits: read-only, hidden until a spread
 // other than the front cover is current, with the empty plan a book starts from.
@@ -46,9 +46,8 @@ void TFrm_Main::CreateHidden_pages()
     Hidden_pages->OnMouseDown = [this](TCorvanPlan&, Qt::MouseButton button, TShiftState, int x, int y) {
         Hidden_pagesMouseDown(button, x, y);
     };
-    Hidden_pages->OnMouseMove = [this](TCorvanPlan&, Qt::MouseButton, TShiftState, int x, int y) {
-        Hidden_pagesMouseMove(x, y);
-    };
+    Hidden_pages->OnMouseMove
+        = [this](TCorvanPlan&, Qt::MouseButton, TShiftState, int x, int y) { Hidden_pagesMouseMove(x, y); };
     Hidden_pages->OnMouseUp = [this](TCorvanPlan&, Qt::MouseButton button, TShiftState, int x, int y) {
         Hidden_pagesMouseUp(button, x, y);
     };
@@ -60,13 +59,14 @@ void TFrm_Main::CreateHidden_pages()
 SpreadSource TFrm_Main::Source()
 {
     return {[this](const QString& name) { ExpandEntry(WorkingFolder, name, FToldEntries); }, *Hidden_pages,
-            WorkingFolder, PageList};
+        WorkingFolder, PageList};
 }
 
 // The book is centred in the window, the component covers it exactly.
 void TFrm_Main::OpenBook()
 {
-    const QSize book = OpenBookInPlan(*Hidden_pages, [&] { LoadSpread(Source(), 0); }, TemplateText);
+    const QSize book = OpenBookInPlan(
+        *Hidden_pages, [&] { LoadSpread(Source(), 0); }, TemplateText);
     Geometry.SpreadWidth = book.width();
     Geometry.SpreadHeight = book.height();
     const QPoint topLeft = CentredBookTopLeft(size(), QSize(Geometry.SpreadWidth, Geometry.SpreadHeight));
@@ -92,7 +92,7 @@ void TFrm_Main::PreparePages()
 // turn that passes it.
 class TFrm_Main::NewSpreadFailure {
 public:
-    explicit NewSpreadFailure(std::set<int>& reported) : FReported(reported) {}
+    explicit NewSpreadFailure(std::set<int>& reported) : FReported(reported) { }
     // Called in a catch block: keeps the failure being handled.
     void Keep(int index)
     {
@@ -110,11 +110,10 @@ std::exception_ptr TFrm_Main::PreparePagesKeepingFailure()
 {
     NewSpreadFailure failures(FReportedSpreads);
     bool currentFailed = false;
-    UpdateHalfPages(FPages.Halves(), LastMove, CurrentPage, PageCount,
-                    [&](TBitmap& left, TBitmap& right, int index) {
-                        if (!RenderOrBlank(left, right, index, failures) && index == CurrentPage)
-                            currentFailed = true;
-                    });
+    UpdateHalfPages(FPages.Halves(), LastMove, CurrentPage, PageCount, [&](TBitmap& left, TBitmap& right, int index) {
+        if (!RenderOrBlank(left, right, index, failures) && index == CurrentPage)
+            currentFailed = true;
+    });
     // A start or jump rendered only the current spread, which the component
     // now holds; a turn rendered a neighbour into it.
     FNeighboursDue = LastMove == SpreadMove::StartOrJump;
@@ -211,4 +210,3 @@ TBitmap& TFrm_Main::WindowImage()
 {
     return FPages.WindowImage(BookOnWindow());
 }
-

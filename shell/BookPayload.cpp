@@ -51,8 +51,7 @@ void WriteEntryFile(const QString& path, const char* data, std::uint64_t length)
     while (written < length) {
         const qint64 n = file.write(data + written, static_cast<qint64>(length - written));
         if (n <= 0)
-            throw std::runtime_error(
-                QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
+            throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
         written += static_cast<std::uint64_t>(n);
     }
     file.close();
@@ -60,7 +59,7 @@ void WriteEntryFile(const QString& path, const char* data, std::uint64_t length)
         throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
 }
 
-} // namespace
+}  // namespace
 
 QString ProgressText(std::uint64_t offset, std::uint64_t size)
 {
@@ -69,7 +68,7 @@ QString ProgressText(std::uint64_t offset, std::uint64_t size)
 }
 
 void WalkPayload(const char* data, std::size_t size, const QString& workingFolder, const TPayloadTextSink& progress,
-                 const TPayloadTextSink& message)
+    const TPayloadTextSink& message)
 {
     QStringList refused;
     // Names that differ only in letter case name one file, as where books are
@@ -102,7 +101,7 @@ void WalkPayload(const char* data, std::size_t size, const QString& workingFolde
 }
 
 TExtractResult ExtractPayloadFile(const QString& programPath, const QString& workingFolder,
-                                  const TPayloadTextSink& progress, const TPayloadTextSink& message)
+    const TPayloadTextSink& progress, const TPayloadTextSink& message)
 {
     // Others may read the program file while we do, as the program loader does.
     QFile program(programPath);

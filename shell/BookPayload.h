@@ -11,7 +11,7 @@
 class TScreenCanvas;
 
 enum class TExtractResult {
-    Extracted,    // the walk ran (it may have stopped early with a message)
+    Extracted,  // the walk ran (it may have stopped early with a message)
     FormatError,  // no payload trailer: "Quirn format error!" was shown, the program must end
 };
 
@@ -28,11 +28,11 @@ QString ProgressText(std::uint64_t offset, std::uint64_t size);
 // read outside `data`. A failure to create or write a file throws
 // std::runtime_error.
 void WalkPayload(const char* data, std::size_t size, const QString& workingFolder, const TPayloadTextSink& progress,
-                 const TPayloadTextSink& message);
+    const TPayloadTextSink& message);
 
 // Reads the payload behind `programPath` and walks it. Messages go to `message`.
 TExtractResult ExtractPayloadFile(const QString& programPath, const QString& workingFolder,
-                                  const TPayloadTextSink& progress, const TPayloadTextSink& message);
+    const TPayloadTextSink& progress, const TPayloadTextSink& message);
 
 // Reads the payload behind `programPath` and writes every entry into
 // `workingFolder` (ending in a separator), drawing the progress text on

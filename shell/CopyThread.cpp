@@ -7,15 +7,13 @@
 #include <stdexcept>
 
 TCopyThread::TCopyThread(TSuspendedTag, const QString& source, const QString& dest, std::int32_t bufferSize)
-    : FBuffer(std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(std::max(bufferSize, 1))))
-    , FSource(source)
-    , FDest(dest)
-    , FBufferSize(std::max(bufferSize, 1))
+    : FBuffer(std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(std::max(bufferSize, 1)))),
+      FSource(source), FDest(dest), FBufferSize(std::max(bufferSize, 1))
 {
 }
 
 TCopyThread::TCopyThread(const QString& source, const QString& dest, bool createSuspended, std::int32_t bufferSize,
-                         TThreadPriority /*priority*/)
+    TThreadPriority /*priority*/)
     : TCopyThread(TSuspendedTag {}, source, dest, bufferSize)
 {
     if (!createSuspended)

@@ -29,18 +29,21 @@ inline constexpr std::int32_t ShortWrite = 7;
 inline constexpr std::int32_t NotGzip = 8;
 inline constexpr std::int32_t Checksum = 9;
 inline constexpr std::int32_t UnsafeName = 10;  // the stored name is not a plain file name
-inline constexpr std::int32_t TooLarge = 11;    // gunzip: the data expands beyond MaxExpandedEntrySize
+inline constexpr std::int32_t TooLarge = 11;  // gunzip: the data expands beyond MaxExpandedEntrySize
 inline constexpr std::int32_t Cancelled = 20;
 // Every base is a multiple of 0x1000 and every code is below it.
 inline constexpr std::int32_t DefaultBase = 0x1000;
-[[nodiscard]] constexpr std::int32_t CodeOf(std::int32_t errorCode) { return errorCode & 0xFFF; }
-} // namespace CopyError
+[[nodiscard]] constexpr std::int32_t CodeOf(std::int32_t errorCode)
+{
+    return errorCode & 0xFFF;
+}
+}  // namespace CopyError
 
 class TCopyThread {
 public:
     // Starts the worker at once unless `createSuspended` (then call Start).
     TCopyThread(const QString& source, const QString& dest, bool createSuspended, std::int32_t bufferSize,
-                TThreadPriority priority);
+        TThreadPriority priority);
     // Waits for the worker to end.
     virtual ~TCopyThread();
     TCopyThread(const TCopyThread&) = delete;
@@ -66,7 +69,7 @@ public:
     std::function<void(TCopyThread& sender, std::int32_t count)> OnProgress;
 
 protected:
-    struct TSuspendedTag {};
+    struct TSuspendedTag { };
     // For derived workers, which finish their own set-up and then start.
     TCopyThread(TSuspendedTag, const QString& source, const QString& dest, std::int32_t bufferSize);
 

@@ -8,8 +8,8 @@
 
 #include <stdexcept>
 
-std::int32_t ExpandEntry(const QString& workingFolder, const QString& name,
-                         const std::function<void(const QString&)>& message)
+std::int32_t ExpandEntry(
+    const QString& workingFolder, const QString& name, const std::function<void(const QString&)>& message)
 {
     const QString source = PathInFolder(workingFolder, name + QStringLiteral(".ebp"));
     TGUnZipThread worker(source, workingFolder, false, ExpandBufferSize, TThreadPriority::Normal);
@@ -32,16 +32,22 @@ namespace {
 QString DamagedEntryText(std::int32_t code)
 {
     switch (code) {
-    case CopyError::NotGzip: return QStringLiteral("it is not compressed data");
-    case CopyError::CannotRead: return QStringLiteral("its compressed data is cut short or broken");
-    case CopyError::TrailerOrWrite: return QStringLiteral("its compressed data ends without its checksum");
-    case CopyError::Checksum: return QStringLiteral("its data does not match its checksum");
-    case CopyError::TooLarge: return QStringLiteral("it expands beyond %1 MiB").arg(MaxExpandedEntrySize >> 20);
-    default: return {};
+    case CopyError::NotGzip:
+        return QStringLiteral("it is not compressed data");
+    case CopyError::CannotRead:
+        return QStringLiteral("its compressed data is cut short or broken");
+    case CopyError::TrailerOrWrite:
+        return QStringLiteral("its compressed data ends without its checksum");
+    case CopyError::Checksum:
+        return QStringLiteral("its data does not match its checksum");
+    case CopyError::TooLarge:
+        return QStringLiteral("it expands beyond %1 MiB").arg(MaxExpandedEntrySize >> 20);
+    default:
+        return {};
     }
 }
 
-} // namespace
+}  // namespace
 
 void ExpandEntry(const QString& workingFolder, const QString& name, TToldEntries& told)
 {

@@ -28,8 +28,8 @@ void ExpandEntry(const QString& workingFolder, const QString& name);
 
 // The same, handing the message about an unsafe stored name to `message`;
 // answers the worker's ErrorCode.
-std::int32_t ExpandEntry(const QString& workingFolder, const QString& name,
-                         const std::function<void(const QString&)>& message);
+std::int32_t ExpandEntry(
+    const QString& workingFolder, const QString& name, const std::function<void(const QString&)>& message);
 
 bool FileOrFolderExists(const QString& path);
 // Nanoseconds since the Unix epoch; 0 for a folder or a missing path.

@@ -20,7 +20,7 @@ std::FILE* LogFile()
     return file.get();
 }
 
-} // namespace
+}  // namespace
 
 void NoteFrameEvent(const char* event)
 {
@@ -29,6 +29,6 @@ void NoteFrameEvent(const char* event)
         return;
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     std::fprintf(file, "%s %lld\n", event,
-                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
     std::fflush(file);
 }

@@ -12,10 +12,9 @@ steady_clock::duration TFramePacer::RefreshInterval(double hertz)
 }
 
 TFramePacer::TFramePacer(steady_clock::duration interval, Clock clock, Sleep sleep)
-    : FInterval(interval)
-    , FClock(clock ? std::move(clock) : Clock([] { return steady_clock::now(); }))
-    , FSleep(sleep ? std::move(sleep) : Sleep([](steady_clock::duration d) { std::this_thread::sleep_for(d); }))
-    , FStart(FClock())
+    : FInterval(interval), FClock(clock ? std::move(clock) : Clock([] { return steady_clock::now(); })),
+      FSleep(sleep ? std::move(sleep) : Sleep([](steady_clock::duration d) { std::this_thread::sleep_for(d); })),
+      FStart(FClock())
 {
 }
 

@@ -32,17 +32,14 @@ private:
     z_stream FStream {};
 };
 
-} // namespace
+}  // namespace
 
 // Reads the source through the worker's input buffer in fixed-size chunks,
 // never past a limit, and knows the file position of the next unread byte.
 class TGUnZipThread::TSourceReader {
 public:
     TSourceReader(QFile& file, unsigned char* buffer, qint64 capacity)
-        : FFile(file)
-        , FBuffer(buffer)
-        , FCapacity(capacity)
-        , FLimit(file.size())
+        : FFile(file), FBuffer(buffer), FCapacity(capacity), FLimit(file.size())
     {
     }
 
@@ -127,15 +124,15 @@ private:
     unsigned char* FBuffer;
     qint64 FCapacity;
     qint64 FLimit;
-    qint64 FStart = 0;    // next unread byte of FBuffer
-    qint64 FEnd = 0;      // end of the valid bytes of FBuffer
+    qint64 FStart = 0;  // next unread byte of FBuffer
+    qint64 FEnd = 0;  // end of the valid bytes of FBuffer
     qint64 FFilePos = 0;  // file position of FBuffer[FEnd]
 };
 
 TGUnZipThread::TGUnZipThread(const QString& source, const QString& destFolder, bool createSuspended,
-                             std::int32_t bufferSize, TThreadPriority /*priority*/)
-    : TCopyThread(TSuspendedTag {}, source, destFolder, bufferSize)
-    , FInput(std::make_unique_for_overwrite<unsigned char[]>(InputChunkSize))
+    std::int32_t bufferSize, TThreadPriority /*priority*/)
+    : TCopyThread(TSuspendedTag {}, source, destFolder, bufferSize),
+      FInput(std::make_unique_for_overwrite<unsigned char[]>(InputChunkSize))
 {
     if (!FDest.isEmpty() && !FDest.endsWith(QLatin1Char('/')))
         FDest += QLatin1Char('/');

@@ -7,7 +7,7 @@
 
 // A damaged or hostile entry must not fill the disk: no page, picture or
 // track of a book comes near this.
-inline constexpr qint64 MaxExpandedEntrySize = qint64{256} << 20;
+inline constexpr qint64 MaxExpandedEntrySize = qint64 {256} << 20;
 
 class TGUnZipThread : public TCopyThread {
 public:
@@ -17,7 +17,7 @@ public:
     // `destFolder` receives the expanded file; a trailing separator is added
     // when missing.
     TGUnZipThread(const QString& source, const QString& destFolder, bool createSuspended, std::int32_t bufferSize,
-                  TThreadPriority priority);
+        TThreadPriority priority);
     ~TGUnZipThread() override;
 
     // The FNAME field of the member, as stored; empty when it has none.

@@ -4,12 +4,12 @@
 
 #include "shell/Unit1.h"
 
+#include "links/LinkRules.h"
 #include "plan/CorvanPlan.h"
 #include "plan/objects/Text.h"
+#include "platform/desktop/ShellOpen.h"
 #include "platform/drawing/Colors.h"
 #include "platform/drawing/GraphicsObjects.h"
-#include "platform/desktop/ShellOpen.h"
-#include "links/LinkRules.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ TPlanText* HighlightedLink(TPlanObject& obj)
     return text && HighlightsAsLink(text->Name(), text->Caption()) ? text : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 void TFrm_Main::Hidden_pagesMouseDown(Qt::MouseButton Button, int X, int Y)
 {

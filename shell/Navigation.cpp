@@ -5,8 +5,8 @@
 #include "shell/Navigation.h"
 
 #include "plan/CorvanPlan.h"
-#include "platform/files/FileServices.h"
 #include "platform/audio/Sound.h"
+#include "platform/files/FileServices.h"
 #include "render/PageCorner.h"
 #include "render/Rounding.h"
 #include "render/SpreadIndex.h"
@@ -50,7 +50,7 @@ PageCorner MirroredCorner(PageCorner corner)
     }
 }
 
-} // namespace
+}  // namespace
 
 PageCorner CornerOf(HotZoneCode Zone)
 {
@@ -90,7 +90,7 @@ HotZoneCode HotZoneOf(const BookGeometry& Book, int CurrentPage, int PageCount, 
         return HotZoneCode::None;
     HotZoneCode zone = HotZoneCode::None;
     for (const PageCorner corner :
-         {PageCorner::TopLeft, PageCorner::BottomLeft, PageCorner::TopRight, PageCorner::BottomRight}) {
+        {PageCorner::TopLeft, PageCorner::BottomLeft, PageCorner::TopRight, PageCorner::BottomRight}) {
         if (InCornerSquare(Book, corner, X, Y)) {
             zone = SquareZone(corner);
             break;
@@ -226,7 +226,8 @@ void TurnPath(QPoint Start, QPoint Control, QPoint Finish, int Steps, const std:
         double t = 1.0 / static_cast<double>(K);
         const double dt = (static_cast<double>(K) + 1) * (1.0 / static_cast<double>(K)) / Steps;
         for (int i = 0; i <= Steps; ++i) {
-            Frame(QPoint(RoundHalfEven(Ax * t * t + Bx * t + Start.x()), RoundHalfEven(Ay * t * t + By * t + Start.y())));
+            Frame(
+                QPoint(RoundHalfEven(Ax * t * t + Bx * t + Start.x()), RoundHalfEven(Ay * t * t + By * t + Start.y())));
             t += dt;
         }
     }
@@ -290,7 +291,7 @@ TurnKey TurnKeyOf(int key)
     }
 }
 
-} // namespace
+}  // namespace
 
 void TFrm_Main::FormKeyDown(int Key)
 {
@@ -406,7 +407,7 @@ void TFrm_Main::MoveOneStep(PageCorner Corner, int X, int Y, bool UseSmoothRotat
     FRestTimer.stop();
     RenderNeighboursIfDue();
     const TurnImages images = FPages.TurnBuffers(size());
-    const TurnSheet sheet{Corner, CurrentPage, PageCount, !TransparentColor()};
+    const TurnSheet sheet {Corner, CurrentPage, PageCount, !TransparentColor()};
     const TurnStepResult shown = FTurnStep.MoveOneStep(images, Geometry, sheet, WindowImage(), X, Y, UseSmoothRotation);
     if (shown.Frame == TurnFrame::Presented && !shown.Presented.isEmpty())
         ShowDrawnImage(shown.Presented);

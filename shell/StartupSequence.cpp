@@ -4,10 +4,10 @@
 #include "shell/Unit1.h"
 
 #include "platform/audio/AudioDevice.h"
-#include "platform/drawing/Canvas.h"
 #include "platform/desktop/Dialogs.h"
-#include "platform/files/FileServices.h"
 #include "platform/desktop/ScreenCanvas.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/files/FileServices.h"
 #include "shell/BookIndex.h"
 #include "shell/BookPayload.h"
 #include "shell/FileTools.h"
@@ -40,7 +40,8 @@ void WriteResource(const QString& resource, const QString& path)
 {
     QFile source(resource);
     if (!source.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("The sound %1 is missing from the program.").arg(resource).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("The sound %1 is missing from the program.").arg(resource).toStdString());
     const QByteArray bytes = source.readAll();
     QFile target(path);
     if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate) || target.write(bytes) != bytes.size())
@@ -50,7 +51,7 @@ void WriteResource(const QString& resource, const QString& path)
         throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, target.errorString()).toStdString());
 }
 
-} // namespace
+}  // namespace
 
 // The start-up rule: the first exception ends the sequence at its step, its
 // message is shown, and the window opens in the state reached. A window
@@ -156,8 +157,8 @@ void TFrm_Main::SaveScreenStrip()
     QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary)
         return;
-    const QPixmap shot = primary->grabWindow(0, screen.width() / 2 - StripWidth / 2, screen.height() / 2,
-                                             StripWidth, StripHeight);
+    const QPixmap shot
+        = primary->grabWindow(0, screen.width() / 2 - StripWidth / 2, screen.height() / 2, StripWidth, StripHeight);
     if (!shot.isNull())
         strip.SetImage(shot.toImage());
 }

@@ -14,7 +14,7 @@ TurnGestureAction Act(TurnGestureAction::Kind what, PageCorner corner = PageCorn
     return action;
 }
 
-} // namespace
+}  // namespace
 
 TurnGestureAction TTurnGesture::Press(bool leftButton, QPoint at, const BookPlace& book)
 {
@@ -25,7 +25,7 @@ TurnGestureAction TTurnGesture::Press(bool leftButton, QPoint at, const BookPlac
     FCorner = CornerOf(zone);
     if (IsQuarter(zone))
         return ReleaseCorner(FCorner, GrabPoint(book.Geometry, FCorner), book);
-    return IsTurnCorner(FCorner) ? Act(TurnGestureAction::StartTurn, FCorner, at) : TurnGestureAction{};
+    return IsTurnCorner(FCorner) ? Act(TurnGestureAction::StartTurn, FCorner, at) : TurnGestureAction {};
 }
 
 TurnGestureAction TTurnGesture::Move(QPoint at, const BookPlace& book)
@@ -87,10 +87,16 @@ TurnGestureAction TTurnGesture::ReleaseCorner(PageCorner corner, QPoint at, cons
     const ReleaseAction release = DecideRelease(book.Geometry, corner, at.x(), at.y());
     TurnGestureAction action;
     switch (release.What) {
-    case ReleaseAction::None: action = Act(TurnGestureAction::Rest); break;
-    case ReleaseAction::FallBack: action = Act(TurnGestureAction::FallBack, corner, at); break;
+    case ReleaseAction::None:
+        action = Act(TurnGestureAction::Rest);
+        break;
+    case ReleaseAction::FallBack:
+        action = Act(TurnGestureAction::FallBack, corner, at);
+        break;
     case ReleaseAction::AutomaticTurn:
-    case ReleaseAction::CompleteTurn: action = Act(TurnGestureAction::Finish, corner, at); break;
+    case ReleaseAction::CompleteTurn:
+        action = Act(TurnGestureAction::Finish, corner, at);
+        break;
     }
     action.Released = true;
     action.Release = release;

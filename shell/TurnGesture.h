@@ -26,14 +26,14 @@ enum class TurnKey : std::uint8_t { Other, Forward, Backward };
 
 struct TurnGestureAction {
     enum Kind : std::uint8_t {
-        None,       // nothing to do
-        Rest,       // the live page shows the current spread again and the book rests
-        Peek,       // the corner is lifted to At while the button is up
+        None,  // nothing to do
+        Rest,  // the live page shows the current spread again and the book rests
+        Peek,  // the corner is lifted to At while the button is up
         StartTurn,  // the button went down on a corner: the drag that follows turns it
-        Step,       // a drag frame with the corner lifted to At (a drag begun on no corner shows none)
-        FallBack,   // the sheet falls back from At along Release, then the book rests
-        Finish,     // the sheet turns over from At along Release and the spread changes
-        Jump,       // the spread Target becomes current
+        Step,  // a drag frame with the corner lifted to At (a drag begun on no corner shows none)
+        FallBack,  // the sheet falls back from At along Release, then the book rests
+        Finish,  // the sheet turns over from At along Release and the spread changes
+        Jump,  // the spread Target becomes current
     };
     Kind What = None;
     PageCorner Corner = PageCorner::None;
@@ -42,7 +42,7 @@ struct TurnGestureAction {
     // go of the pointer and hides the live page before anything else.
     bool Released = false;
     ReleaseAction Release;  // FallBack and Finish: the path and the direction
-    int Target = 0;         // Jump
+    int Target = 0;  // Jump
 };
 
 class TTurnGesture {

@@ -2,9 +2,9 @@
 
 #include "music/MP3Play.h"
 #include "plan/CorvanPlan.h"
-#include "platform/drawing/Canvas.h"
 #include "platform/desktop/ScreenCanvas.h"
 #include "platform/desktop/TerminationSignal.h"
+#include "platform/drawing/Canvas.h"
 #include "shell/FrameLog.h"
 #include "shell/GeneralHandler.h"
 
@@ -17,9 +17,7 @@
 #include <QTimer>
 
 TFrm_Main::TFrm_Main(const QString& bookFile)
-    : QWidget(nullptr, Qt::FramelessWindowHint)
-    , FBookFile(bookFile)
-    , FSeeThrough(*this, ToQRgb(TransparentColorValue))
+    : QWidget(nullptr, Qt::FramelessWindowHint), FBookFile(bookFile), FSeeThrough(*this, ToQRgb(TransparentColorValue))
 {
     setWindowTitle(QStringLiteral("Frm_main"));
     QPalette grey = palette();

@@ -2,9 +2,9 @@
 // The book window TFrm_Main: it owns the book state, runs the start-up
 // sequence when it is created, and is the one window of the program.
 
+#include "platform/desktop/SeeThroughWindow.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Colors.h"
-#include "platform/desktop/SeeThroughWindow.h"
 #include "render/BookGeometry.h"
 #include "render/PageCache.h"
 #include "render/PageCorner.h"
@@ -33,9 +33,9 @@ class Tmp3play;
 
 // How the start-up sequence ended.
 enum class TStartupResult {
-    Completed,    // every step ran
+    Completed,  // every step ran
     Interrupted,  // a step after the book opened raised; its message was shown and the window opens
-    NotOpened,    // a step raised before the book opened; its message was shown: the program must end
+    NotOpened,  // a step raised before the book opened; its message was shown: the program must end
     FormatError,  // the program file carries no book: the window must not be shown
 };
 
@@ -201,12 +201,12 @@ private:
     bool FollowLink(const TPlanObject& obj);
 
     // Book state.
-    QString WorkingFolder;       // ends with a separator
-    QStringList PageList;        // spread names in reading order
+    QString WorkingFolder;  // ends with a separator
+    QStringList PageList;  // spread names in reading order
     int PageCount = 0;
-    int CurrentPage = 0;         // 0 is the front cover
-    BookGeometry Geometry;       // the book's place on the window, its paper insets
-    int TurnSteps = 20;          // 8, 20 or 48
+    int CurrentPage = 0;  // 0 is the front cover
+    BookGeometry Geometry;  // the book's place on the window, its paper insets
+    int TurnSteps = 20;  // 8, 20 or 48
     SpreadMove LastMove = SpreadMove::StartOrJump;
     // The template line's text after its first comma: 8 characters, then the
     // page colour in hexadecimal.
@@ -236,17 +236,17 @@ private:
 
     QString FBookFile;
     std::unique_ptr<TScreenCanvas> FScreenCanvas;
-    TTurnGesture FGesture;               // the corner held, the button down; key corners are drawn from it
-    bool FShowAsDrawn = false;           // the next paint shows the image unchanged, its shape already set
-    bool FRenderingSpread = false;       // a spread render reads the window's image
+    TTurnGesture FGesture;  // the corner held, the button down; key corners are drawn from it
+    bool FShowAsDrawn = false;  // the next paint shows the image unchanged, its shape already set
+    bool FRenderingSpread = false;  // a spread render reads the window's image
     TSeeThroughWindow FSeeThrough;
-    TTurnStep FTurnStep;                 // the page curl's fold, kept between frames
-    QTimer FRestTimer;                   // runs while the book rests; then the work buffers go
-    bool FClosed = false;                // FormClose ran
-    std::set<int> FReportedSpreads;      // spreads whose failure to render was told
-    TToldEntries FToldEntries;           // entries whose unsafe stored name was told
-    std::exception_ptr FOpenFailure;     // the first spread failed while the book opened
-    bool FNeighboursDue = false;         // a start or jump has not rendered the neighbours yet
-    bool FOpeningFinished = false;       // FinishOpening ran
-    QString FMusicTrack;                 // written out, not started yet
+    TTurnStep FTurnStep;  // the page curl's fold, kept between frames
+    QTimer FRestTimer;  // runs while the book rests; then the work buffers go
+    bool FClosed = false;  // FormClose ran
+    std::set<int> FReportedSpreads;  // spreads whose failure to render was told
+    TToldEntries FToldEntries;  // entries whose unsafe stored name was told
+    std::exception_ptr FOpenFailure;  // the first spread failed while the book opened
+    bool FNeighboursDue = false;  // a start or jump has not rendered the neighbours yet
+    bool FOpeningFinished = false;  // FinishOpening ran
+    QString FMusicTrack;  // written out, not started yet
 };

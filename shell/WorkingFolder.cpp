@@ -16,12 +16,11 @@ namespace {
 
 std::runtime_error Refusal(const QString& folder, const char* why)
 {
-    return std::runtime_error(QStringLiteral("The working folder %1 cannot be made: %2.")
-                                  .arg(folder, QString::fromUtf8(why))
-                                  .toStdString());
+    return std::runtime_error(
+        QStringLiteral("The working folder %1 cannot be made: %2.").arg(folder, QString::fromUtf8(why)).toStdString());
 }
 
-} // namespace
+}  // namespace
 
 QString PrepareWorkingFolder(const QString& tempFolder)
 {
@@ -44,8 +43,8 @@ bool RemoveFolder(const QString& Dir)
     if (!folder.exists())
         return false;
     QDir::setCurrent(folder.absolutePath());
-    const QFileInfoList entries =
-        folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries
+        = folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         // A link is removed itself, never what it points at.
         if (entry.isDir() && !entry.isSymLink())

@@ -13,15 +13,15 @@
 
 namespace {
 
-const ProgramHelp Help{"quirn", "[Qt options] [BOOK]",
-                       "The book reader. A book is a copy of this program with the book's files\n"
-                       "appended (quirn-pack makes one): starting the book opens it floating on\n"
-                       "the desktop. Given BOOK, the reader opens the book appended to that file\n"
-                       "instead, without running it; this is how a file manager opens a book.\n"
-                       "Qt's own options (such as -platform or -display) are accepted.\n"
-                       "\n"
-                       "Exit status: 0 the book was closed; 1 the book could not be opened;\n"
-                       "2 bad usage.\n"};
+const ProgramHelp Help {"quirn", "[Qt options] [BOOK]",
+    "The book reader. A book is a copy of this program with the book's files\n"
+    "appended (quirn-pack makes one): starting the book opens it floating on\n"
+    "the desktop. Given BOOK, the reader opens the book appended to that file\n"
+    "instead, without running it; this is how a file manager opens a book.\n"
+    "Qt's own options (such as -platform or -display) are accepted.\n"
+    "\n"
+    "Exit status: 0 the book was closed; 1 the book could not be opened;\n"
+    "2 bad usage.\n"};
 
 struct Arguments {
     QString Book;
@@ -59,7 +59,7 @@ QStringList ArgumentsOf(int argc, const char* const* argv)
     return arguments;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -20,31 +20,31 @@ namespace {
 
 constexpr int ExitCannotOpen = 1;
 
-const ProgramHelp Help{"plan-edit", "SCRIPT",
-                       "Opens the plan script SCRIPT in a window for editing by pointing:\n"
-                       "  click            select an object (Ctrl+click adds to the selection)\n"
-                       "  drag             move the selection; drag a handle to resize\n"
-                       "  arrows           move the selection by one plan unit (Shift: ten)\n"
-                       "  Delete           delete the selection\n"
-                       "  Ctrl+D           clone the selection\n"
-                       "  Page Up/Down     raise or lower the selection in its layer\n"
-                       "  Ctrl+Z           undo; Ctrl+Shift+Z redo\n"
-                       "  Ctrl+S           save, in the canonical form plan-fmt prints (a script\n"
-                       "                   typed in UTF-8 is shown as a book packs it and saved\n"
-                       "                   in UTF-8 again)\n"
-                       "The side panel switches layers visible and locked, and edits the\n"
-                       "selected object's property lines (Apply or Ctrl+Return).\n"
-                       "\n"
-                       "Exit status: 0 closed; 1 SCRIPT cannot be read, reading it stops on an\n"
-                       "error, or it is UTF-8 with a letter its code page lacks (nothing is opened\n"
-                       "then, so nothing of it can be lost); 2 bad usage.\n"};
+const ProgramHelp Help {"plan-edit", "SCRIPT",
+    "Opens the plan script SCRIPT in a window for editing by pointing:\n"
+    "  click            select an object (Ctrl+click adds to the selection)\n"
+    "  drag             move the selection; drag a handle to resize\n"
+    "  arrows           move the selection by one plan unit (Shift: ten)\n"
+    "  Delete           delete the selection\n"
+    "  Ctrl+D           clone the selection\n"
+    "  Page Up/Down     raise or lower the selection in its layer\n"
+    "  Ctrl+Z           undo; Ctrl+Shift+Z redo\n"
+    "  Ctrl+S           save, in the canonical form plan-fmt prints (a script\n"
+    "                   typed in UTF-8 is shown as a book packs it and saved\n"
+    "                   in UTF-8 again)\n"
+    "The side panel switches layers visible and locked, and edits the\n"
+    "selected object's property lines (Apply or Ctrl+Return).\n"
+    "\n"
+    "Exit status: 0 closed; 1 SCRIPT cannot be read, reading it stops on an\n"
+    "error, or it is UTF-8 with a letter its code page lacks (nothing is opened\n"
+    "then, so nothing of it can be lost); 2 bad usage.\n"};
 
 void PrintError(const QString& message)
 {
     std::fprintf(stderr, "plan-edit: %s\n", message.toLocal8Bit().constData());
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

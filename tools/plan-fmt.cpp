@@ -26,14 +26,14 @@ namespace {
 
 constexpr int ExitReadError = 1;
 
-const ProgramHelp Help{"plan-fmt", "SCRIPT",
-                       "Reads the plan script SCRIPT and prints the plan's canonical script on stdout:\n"
-                       "no comments, fixed spacing, every object block complete. A value that\n"
-                       "cannot be used is told on stderr as FILE:LINE: warning: MESSAGE.\n"
-                       "\n"
-                       "Exit status: 0 done; 1 reading stopped on an error (what was read up to\n"
-                       "there is still printed, the message goes to stderr) or SCRIPT cannot be\n"
-                       "read; 2 bad usage.\n"};
+const ProgramHelp Help {"plan-fmt", "SCRIPT",
+    "Reads the plan script SCRIPT and prints the plan's canonical script on stdout:\n"
+    "no comments, fixed spacing, every object block complete. A value that\n"
+    "cannot be used is told on stderr as FILE:LINE: warning: MESSAGE.\n"
+    "\n"
+    "Exit status: 0 done; 1 reading stopped on an error (what was read up to\n"
+    "there is still printed, the message goes to stderr) or SCRIPT cannot be\n"
+    "read; 2 bad usage.\n"};
 
 void PrintError(const QString& message)
 {
@@ -52,7 +52,7 @@ void PrintLines(const QStringList& lines)
     std::fflush(stdout);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -77,8 +77,8 @@ int main(int argc, char** argv)
     TCorvanPlan plan;
     // Every picture, library entry and the background are written back, so
     // formatting never loses an author's line; nothing animates here.
-    plan.SetOptions(TPlanOption::poSavePictures | TPlanOption::poSaveStandardPictures
-                    | TPlanOption::poSaveBackgroundPicture);
+    plan.SetOptions(
+        TPlanOption::poSavePictures | TPlanOption::poSaveStandardPictures | TPlanOption::poSaveBackgroundPicture);
     int exitCode = 0;
     int stopLine = 0;
     plan.OnReadProblem = [&](TCorvanPlan&, const TReadProblem& problem) {
@@ -92,7 +92,8 @@ int main(int argc, char** argv)
     } catch (const std::exception& error) {
         // Reading kept everything up to the error; that is printed below.
         const QString message = QString::fromUtf8(error.what());
-        PrintError(stopLine > 0 ? QStringLiteral("%1:%2: error: %3").arg(fileName).arg(stopLine).arg(message) : message);
+        PrintError(
+            stopLine > 0 ? QStringLiteral("%1:%2: error: %3").arg(fileName).arg(stopLine).arg(message) : message);
         exitCode = ExitReadError;
     }
     try {

@@ -15,7 +15,6 @@
 #include "cli/FontDatabaseWarmUp.h"
 #include "cli/OffscreenQt.h"
 #include "cli/OptionParser.h"
-#include "platform/images/PngFile.h"
 #include "plan/CorvanPlan.h"
 #include "plan/PlanUtils.h"
 #include "plan/Utf8Scripts.h"
@@ -23,6 +22,7 @@
 #include "platform/drawing/Colors.h"
 #include "platform/drawing/Graphic.h"
 #include "platform/drawing/GraphicsObjects.h"
+#include "platform/images/PngFile.h"
 #include "render/PageComponent.h"
 
 #include <QApplication>
@@ -44,18 +44,18 @@ constexpr int MaxSide = 16384;
 // More bands let the compression start sooner, but each walks every object again.
 constexpr int RenderBands = 4;
 
-const ProgramHelp Help{"plan-render", "[--size WxH] [--color COLOR] SCRIPT OUT.png|OUT.bmp",
-                       "Paints the plan script SCRIPT into a PNG or BMP file, as a book's page\n"
-                       "component paints it: read-only, on black unless --color.\n"
-                       "\n"
-                       "  --size WxH     paint at W x H pixels (default: the script's Scale)\n"
-                       "  --color COLOR  the plan's background: a colour name (White) or a number\n"
-                       "\n"
-                       "A value of the script that cannot be used is told on stderr as a warning\n"
-                       "with its file and line; the page is painted without it.\n"
-                       "\n"
-                       "Exit status: 0 done; 1 OUT could not be written; 2 bad usage, or a script\n"
-                       "that cannot be read (nothing is written then).\n"};
+const ProgramHelp Help {"plan-render", "[--size WxH] [--color COLOR] SCRIPT OUT.png|OUT.bmp",
+    "Paints the plan script SCRIPT into a PNG or BMP file, as a book's page\n"
+    "component paints it: read-only, on black unless --color.\n"
+    "\n"
+    "  --size WxH     paint at W x H pixels (default: the script's Scale)\n"
+    "  --color COLOR  the plan's background: a colour name (White) or a number\n"
+    "\n"
+    "A value of the script that cannot be used is told on stderr as a warning\n"
+    "with its file and line; the page is painted without it.\n"
+    "\n"
+    "Exit status: 0 done; 1 OUT could not be written; 2 bad usage, or a script\n"
+    "that cannot be read (nothing is written then).\n"};
 
 void PrintError(const QString& message)
 {
@@ -100,7 +100,7 @@ std::optional<TColor> ReadColor(const QString& text)
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -167,7 +167,8 @@ int main(int argc, char** argv)
     const QSize target = size ? *size : QSize(plan.ScaleX(), plan.ScaleY());
     if (target.width() <= 0 || target.height() <= 0 || target.width() > MaxSide || target.height() > MaxSide) {
         PrintError(QStringLiteral("The plan's size %1 x %2 cannot be painted; give --size")
-                       .arg(target.width()).arg(target.height()));
+                       .arg(target.width())
+                       .arg(target.height()));
         return ExitReadError;
     }
     plan.resize(target);

@@ -17,8 +17,7 @@ namespace {
 
 constexpr int ExitFoundError = 1;
 
-const ProgramHelp Help{
-    "quirn-lint", "BOOKDIR",
+const ProgramHelp Help {"quirn-lint", "BOOKDIR",
     "Checks the book folder BOOKDIR (index.seb and the page scripts it names) as\n"
     "the reader would open it, and prints one line per finding:\n"
     "\n"
@@ -34,7 +33,7 @@ const ProgramHelp Help{
     "Exit status: 0 no error (warnings may have been printed); 1 at least one\n"
     "error; 2 bad usage.\n"};
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -29,8 +29,7 @@ namespace {
 
 constexpr int ExitBadInput = 2;
 
-const ProgramHelp Help{
-    "quirn-pack", "[--thin] [--reader PATH] [--music FILE.mp3] -o OUT BOOKDIR",
+const ProgramHelp Help {"quirn-pack", "[--thin] [--reader PATH] [--music FILE.mp3] -o OUT BOOKDIR",
     "Builds the book program OUT: the reader with the book appended. By default\n"
     "the book is portable: it carries the reader's runtime and opens on any\n"
     "x86-64 Linux desktop without Quirn installed (about 25 MB more).\n"
@@ -128,19 +127,19 @@ fs::path FindReader(const Options& options)
     const fs::path folder = self.parent_path();
     // Installed, the portable front sits in lib/quirn/; in the build tree, in portable/.
     const std::vector<fs::path> candidates = options.Thin
-        ? std::vector<fs::path>{folder / "quirn", folder / ".." / "shell" / "quirn"}
-        : std::vector<fs::path>{folder / "quirn-portable", folder / ".." / "lib" / "quirn" / "quirn-portable",
-                                folder / ".." / "portable" / "quirn-portable"};
+        ? std::vector<fs::path> {folder / "quirn", folder / ".." / "shell" / "quirn"}
+        : std::vector<fs::path> {folder / "quirn-portable", folder / ".." / "lib" / "quirn" / "quirn-portable",
+            folder / ".." / "portable" / "quirn-portable"};
     for (const fs::path& candidate : candidates) {
         if (IsRegularFile(candidate))
             return candidate.lexically_normal();
     }
     const std::string name = options.Thin ? "quirn" : "quirn-portable";
     throw EBadPackInput("no " + name + " found beside quirn-pack (" + folder.string() + "); name it with --reader"
-                        + (options.Thin ? "" : " or pack a thin book with --thin"));
+        + (options.Thin ? "" : " or pack a thin book with --thin"));
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

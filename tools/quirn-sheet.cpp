@@ -15,15 +15,15 @@
 #include "cli/FontDatabaseWarmUp.h"
 #include "cli/OffscreenQt.h"
 #include "cli/OptionParser.h"
-#include "platform/images/PngFile.h"
+#include "links/LinkRules.h"
 #include "lint/IndexCheck.h"
 #include "lint/ScriptCheck.h"
-#include "links/LinkRules.h"
 #include "plan/CorvanPlan.h"
 #include "plan/Utf8Scripts.h"
 #include "plan/objects/Text.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Colors.h"
+#include "platform/images/PngFile.h"
 #include "render/PageComponent.h"
 #include "render/PageImages.h"
 
@@ -48,14 +48,13 @@ namespace {
 constexpr int ExitWriteError = 1;
 constexpr int ExitBadBook = 2;
 constexpr int DefaultColumns = 4;
-constexpr int Gap = 16;            // between cells and around the sheet
+constexpr int Gap = 16;  // between cells and around the sheet
 constexpr int CaptionHeight = 24;  // the spread's name under its cell
 // The see-through grey of the reader: what the reader does not show of a
 // spread is this colour, and so is the sheet around the cells.
 constexpr TColor SheetGrey = clGray;
 
-const ProgramHelp Help{
-    "quirn-sheet", "[--columns N] [--no-labels] BOOKDIR OUT.png",
+const ProgramHelp Help {"quirn-sheet", "[--columns N] [--no-labels] BOOKDIR OUT.png",
     "Renders every spread of the book folder BOOKDIR as the reader renders it\n"
     "and lays them out on one contact sheet, OUT.png: N spreads to a row\n"
     "(default 4), each at the book's size with its name under it. The cover\n"
@@ -133,19 +132,20 @@ std::vector<Spread> RenderBook(const fs::path& bookDir, const CheckedIndex& inde
         std::string faults;
         for (const ScriptTextFault& fault : authored.Faults)
             faults += (faults.empty() ? "" : "\n")
-                      + QStringLiteral("%1:%2: error: %3").arg(script).arg(fault.Line).arg(fault.Message).toStdString();
+                + QStringLiteral("%1:%2: error: %3").arg(script).arg(fault.Line).arg(fault.Message).toStdString();
         if (!faults.empty())
             throw std::runtime_error(faults);
         QFile expanded(folder + name + QStringLiteral(".seb"));
-        if (!expanded.open(QIODevice::WriteOnly) || expanded.write(authored.Script.Bytes) != authored.Script.Bytes.size())
+        if (!expanded.open(QIODevice::WriteOnly)
+            || expanded.write(authored.Script.Bytes) != authored.Script.Bytes.size())
             throw std::runtime_error("cannot write " + expanded.fileName().toStdString());
     };
 
     TCorvanPlan plan;
     SetUpPageComponent(plan);
-    const SpreadSource source{expand, plan, folder, pageList};
-    const QSize book = OpenBookInPlan(plan, [&] { LoadSpread(source, 0); },
-                                      QString::fromStdString(Cp1252ToUtf8(index.TemplateText)));
+    const SpreadSource source {expand, plan, folder, pageList};
+    const QSize book = OpenBookInPlan(
+        plan, [&] { LoadSpread(source, 0); }, QString::fromStdString(Cp1252ToUtf8(index.TemplateText)));
 
     std::vector<ReadObject> objects;
     plan.OnObjectRead = [&](TCorvanPlan&, TPlanObject& object, int line) { objects.push_back({&object, line}); };
@@ -158,7 +158,7 @@ std::vector<Spread> RenderBook(const fs::path& bookDir, const CheckedIndex& inde
     for (int i = 0; i < pageList.size(); ++i) {
         objects.clear();
         RenderSpread(source, scratch, i, SheetGrey, left, right);
-        Spread spread{pageList[i], JoinHalves(left, right), {}};
+        Spread spread {pageList[i], JoinHalves(left, right), {}};
         for (const ReadObject& read : objects) {
             if (const auto* text = dynamic_cast<const TPlanText*>(read.Object)) {
                 const QString label = LabelOf(*text, pageList);
@@ -193,8 +193,8 @@ void DrawLabel(QPainter& painter, const QRect& cell, const LinkLabel& label)
     painter.setFont(font);
     const QFontMetrics metrics(font);
     const QString text = QStringLiteral("\u2192 ") + label.Text;
-    const QRect box = LabelBox(metrics.boundingRect(text).adjusted(-3, -1, 3, 1),
-                               label.Where.translated(cell.topLeft()), cell);
+    const QRect box
+        = LabelBox(metrics.boundingRect(text).adjusted(-3, -1, 3, 1), label.Where.translated(cell.topLeft()), cell);
     painter.setPen(QColor(0x80, 0x00, 0x00));
     painter.setBrush(QColor(0xFF, 0xF0, 0x80));
     painter.drawRect(box);
@@ -207,14 +207,15 @@ QImage LayOutSheet(const std::vector<Spread>& spreads, const Options& options)
     const int count = static_cast<int>(spreads.size());
     const int columns = std::min(options.Columns, count);
     const int rows = (count + columns - 1) / columns;
-    QImage sheet(Gap + columns * (cell.width() + Gap), Gap + rows * (cell.height() + CaptionHeight + Gap),
-                 QImage::Format_RGB32);
+    QImage sheet(
+        Gap + columns * (cell.width() + Gap), Gap + rows * (cell.height() + CaptionHeight + Gap), QImage::Format_RGB32);
     sheet.fill(QColor::fromRgb(ToQRgb(SheetGrey)));
     QPainter painter(&sheet);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(14);
     for (int i = 0; i < count; ++i) {
-        const QPoint at(Gap + (i % columns) * (cell.width() + Gap), Gap + (i / columns) * (cell.height() + CaptionHeight + Gap));
+        const QPoint at(
+            Gap + (i % columns) * (cell.width() + Gap), Gap + (i / columns) * (cell.height() + CaptionHeight + Gap));
         painter.drawImage(at, spreads[i].Image);
         if (options.Labels)
             for (const LinkLabel& label : spreads[i].Labels)
@@ -222,12 +223,12 @@ QImage LayOutSheet(const std::vector<Spread>& spreads, const Options& options)
         painter.setFont(font);
         painter.setPen(Qt::white);
         painter.drawText(QRect(at.x(), at.y() + cell.height(), cell.width(), CaptionHeight), Qt::AlignCenter,
-                         QStringLiteral("%1  %2").arg(i + 1).arg(spreads[i].Name));
+            QStringLiteral("%1  %2").arg(i + 1).arg(spreads[i].Name));
     }
     return sheet;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

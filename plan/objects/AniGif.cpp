@@ -21,11 +21,9 @@ bool CoversScreen(const TGifFrame& frame, const TGifImage& image)
         && frame.Bounds.Bottom >= image.Height();
 }
 
-} // namespace
+}  // namespace
 
-TPlanAniGif::TPlanAniGif(TPlanHost& owner)
-    : TPlanBox(owner)
-    , FImage(std::make_unique<TGifImage>())
+TPlanAniGif::TPlanAniGif(TPlanHost& owner) : TPlanBox(owner), FImage(std::make_unique<TGifImage>())
 {
 }
 
@@ -153,8 +151,7 @@ std::unique_ptr<TBitmap> TPlanAniGif::GetFrameBitmap(int index, std::optional<TC
     int first = std::max(0, index);
     while (first > 0) {
         const TGifFrame& frame = image.Frame(first);
-        if (CoversScreen(frame, image)
-            && (!frame.TransparentColor || (frame.Disposal == 2 && first < index)))
+        if (CoversScreen(frame, image) && (!frame.TransparentColor || (frame.Disposal == 2 && first < index)))
             break;
         --first;
     }

@@ -11,7 +11,7 @@
 
 class TPlanCircle : public TPlanObject {
 public:
-    explicit TPlanCircle(TPlanHost& owner) : TPlanObject(owner) {}
+    explicit TPlanCircle(TPlanHost& owner) : TPlanObject(owner) { }
 
     [[nodiscard]] std::int32_t X() const { return FX; }
     [[nodiscard]] std::int32_t Y() const { return FY; }
@@ -61,5 +61,5 @@ private:
     std::int32_t FRadius = 0;
     int FOriginX = 0;
     int FOriginY = 0;
-    int FOriginRadius = 0; // recorded for symmetry with the other origins
+    int FOriginRadius = 0;  // recorded for symmetry with the other origins
 };

@@ -10,7 +10,7 @@
 
 class TPlanCompositeObject : public TPlanBox {
 public:
-    explicit TPlanCompositeObject(TPlanHost& owner) : TPlanBox(owner) {}
+    explicit TPlanCompositeObject(TPlanHost& owner) : TPlanBox(owner) { }
 
     void SetPen(const TPen& pen) override;
     void SetBrush(const TBrush& brush) override;

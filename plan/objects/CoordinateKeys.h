@@ -47,5 +47,5 @@ template <class Object, std::size_t N>
 [[nodiscard]] bool IsCoordinateKey(const CoordinateKeys<Object, N>& keys, QStringView key)
 {
     return std::any_of(keys.begin(), keys.end(),
-                       [key](const CoordinateKey<Object>& k) { return key.compare(k.Key, Qt::CaseInsensitive) == 0; });
+        [key](const CoordinateKey<Object>& k) { return key.compare(k.Key, Qt::CaseInsensitive) == 0; });
 }

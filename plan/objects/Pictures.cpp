@@ -42,12 +42,11 @@ void ApplyTransparentKey(TPicture& picture, const PropertyList& properties)
         graphic->SetTransparent(*value != 0);
 }
 
-} // namespace
+}  // namespace
 
 // --- TPlanPicture ---------------------------------------------------------------------------
 
-TPlanPicture::TPlanPicture(TPlanHost& owner)
-    : TPlanBox(owner)
+TPlanPicture::TPlanPicture(TPlanHost& owner) : TPlanBox(owner)
 {
     TBrush brush = Brush();
     brush.SetColor(clBlack);
@@ -85,8 +84,9 @@ void TPlanPicture::ApplyProperties()
     QByteArray stream;
     HexToStream(graphic, stream);
     if (!LoadPictureFromStream(Properties().Value(KeyType), &FPicture, stream))
-        ReportValueProblem(graphic, QStringLiteral("the picture's data does not decode as \"%1\"%2")
-                                        .arg(Properties().Value(KeyType), OversizeNote(stream)));
+        ReportValueProblem(graphic,
+            QStringLiteral("the picture's data does not decode as \"%1\"%2")
+                .arg(Properties().Value(KeyType), OversizeNote(stream)));
     ApplyTransparentKey(FPicture, Properties());
     UseTopLeftAsTransparentColor(FPicture);
 }
@@ -310,8 +310,7 @@ void TPlanAniPicture::Draw(TCanvas& canvas, int width, int height)
         canvas.StretchDraw(box, *strip);
     } else {
         const int frameWidth = FFrameBitmap.Width();
-        FFrameBitmap.SetImage(
-            strip->Image().copy(FCurrentFrame * frameWidth, 0, frameWidth, FFrameBitmap.Height()));
+        FFrameBitmap.SetImage(strip->Image().copy(FCurrentFrame * frameWidth, 0, frameWidth, FFrameBitmap.Height()));
         canvas.StretchDraw(box, FFrameBitmap);
     }
     DrawMarksAndSelectFrame(canvas, topLeft, bottomRight);

@@ -65,7 +65,7 @@ private:
 // a timer every Interval milliseconds.
 class TPlanAniPicture : public TPlanPicture {
 public:
-    explicit TPlanAniPicture(TPlanHost& owner) : TPlanPicture(owner) {}
+    explicit TPlanAniPicture(TPlanHost& owner) : TPlanPicture(owner) { }
 
     [[nodiscard]] QString GetTypeName() const override { return QStringLiteral("AniPicture"); }
     [[nodiscard]] bool AcceptsChildren() const override { return false; }

@@ -30,13 +30,10 @@ std::int32_t PixelsToPlan(int scale, int extent, int pixels)
     constexpr long double hi = std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(std::clamp(units, lo, hi));
 }
-} // namespace
+}  // namespace
 
 TPlanObject::TPlanObject(TPlanHost& owner)
-    : FOwner(owner)
-    , FLayer(&owner.EnsureCurrentLayer())
-    , FPen(owner.Pen())
-    , FBrush(owner.Brush())
+    : FOwner(owner), FLayer(&owner.EnsureCurrentLayer()), FPen(owner.Pen()), FBrush(owner.Brush())
 {
 }
 
@@ -268,7 +265,7 @@ void ClearBrush(TCanvas& canvas)
     canvas.Brush().SetBitmap(nullptr);
 }
 
-} // namespace
+}  // namespace
 
 void TPlanObject::FillGradient(TCanvas& canvas, const TRect& r) const
 {
@@ -282,8 +279,8 @@ void TPlanObject::FillGradientInRegion(TCanvas& canvas) const
 {
     if (!FGradient.Active)
         return;
-    GradientFillRegion(canvas, GetBounds(), GetRegion(), FGradient.StartColor, FGradient.EndColor,
-                       FGradient.Direction, FGradient.Colors);
+    GradientFillRegion(canvas, GetBounds(), GetRegion(), FGradient.StartColor, FGradient.EndColor, FGradient.Direction,
+        FGradient.Colors);
     ClearBrush(canvas);
 }
 

@@ -3,10 +3,10 @@
 #include "plan/PlanHost.h"
 #include "plan/SizingHandle.h"
 #include "plan/objects/PropertyList.h"
+#include "platform/desktop/TimerList.h"
 #include "platform/drawing/GraphicsObjects.h"
 #include "platform/drawing/Rect.h"
 #include "platform/drawing/Region.h"
-#include "platform/desktop/TimerList.h"
 
 #include <QPoint>
 #include <QString>
@@ -53,41 +53,41 @@ public:
 
     // The virtual operations, in their fixed slot order: every class fills the
     // same table in the same order, so keep new ones out of this list.
-    virtual void SetPen(const TPen& pen);                                     //  1 also clears SelectColor
-    virtual void SetBrush(const TBrush& brush);                               //  2
-    virtual void SetLayer(TPlanLayer* toLayer);                               //  3
-    virtual void SetSelected(bool value);                                     //  4
-    [[nodiscard]] virtual QString GetTypeName() const;                        //  5 the word after "Object "
-    virtual void StoreOrigin();                                               //  6 start of a drag
-    [[nodiscard]] virtual TRect GetBounds() const = 0;                        //  7 control pixels
-    virtual void DrawChildren(TCanvas& canvas, int width, int height);        //  8
-    virtual void Blink(TimerList::Event* sender);                             //  9 timer tick
-    [[nodiscard]] virtual TRegion GetRegion() const;                          // 10 control pixels
-    virtual void WriteBlock(int indent, QStringList& lines);                  // 11
-    [[nodiscard]] virtual bool AcceptsChildren() const = 0;                   // 12
-    virtual TPlanObject& Clone(TPlanObject* newParent) = 0;                   // 13
+    virtual void SetPen(const TPen& pen);  //  1 also clears SelectColor
+    virtual void SetBrush(const TBrush& brush);  //  2
+    virtual void SetLayer(TPlanLayer* toLayer);  //  3
+    virtual void SetSelected(bool value);  //  4
+    [[nodiscard]] virtual QString GetTypeName() const;  //  5 the word after "Object "
+    virtual void StoreOrigin();  //  6 start of a drag
+    [[nodiscard]] virtual TRect GetBounds() const = 0;  //  7 control pixels
+    virtual void DrawChildren(TCanvas& canvas, int width, int height);  //  8
+    virtual void Blink(TimerList::Event* sender);  //  9 timer tick
+    [[nodiscard]] virtual TRegion GetRegion() const;  // 10 control pixels
+    virtual void WriteBlock(int indent, QStringList& lines);  // 11
+    [[nodiscard]] virtual bool AcceptsChildren() const = 0;  // 12
+    virtual TPlanObject& Clone(TPlanObject* newParent) = 0;  // 13
     // The virtual constructor: a new object of the same class, not yet placed.
-    [[nodiscard]] virtual std::unique_ptr<TPlanObject> Create(TPlanHost& owner) const = 0; // 14
-    virtual void Draw(TCanvas& canvas, int width, int height) = 0;            // 15
-    virtual void DragTo(QPoint p);                                            // 16
-    virtual void ResizeTo(QPoint p) = 0;                                      // 17
-    virtual void StoreProperties();                                           // 18
-    virtual void Delete();                                                    // 19 destroys the object
-    [[nodiscard]] virtual bool ContainsPoint(int x, int y) const = 0;         // 20
-    [[nodiscard]] virtual bool IsPropertyName(QStringView key) const;         // 21
-    [[nodiscard]] virtual bool HandleAt(int x, int y, SizingHandle& handle) const = 0; // 22
-    virtual void MoveBy(int dx, int dy);                                      // 23 plan units
-    virtual void ResizeBy(int dx, int dy) = 0;                                // 24
-    virtual void Invalidate() = 0;                                            // 25
-    [[nodiscard]] virtual TPlanObject* ChildAt(int x, int y, SizingHandle& handle) const; // 26
-    virtual void UpdateScreenPoints();                                        // 27 after a resize
-    virtual void Select();                                                    // 28
-    virtual void SetSelectColor(TColor color);                                // 29
-    virtual void StartBlink(unsigned interval);                               // 30 milliseconds
-    virtual void StopBlink();                                                 // 31
-    virtual void Deselect();                                                  // 32
-    virtual void ResetSelectColor();                                          // 33
-    virtual void ApplyProperties();                                           // 34
+    [[nodiscard]] virtual std::unique_ptr<TPlanObject> Create(TPlanHost& owner) const = 0;  // 14
+    virtual void Draw(TCanvas& canvas, int width, int height) = 0;  // 15
+    virtual void DragTo(QPoint p);  // 16
+    virtual void ResizeTo(QPoint p) = 0;  // 17
+    virtual void StoreProperties();  // 18
+    virtual void Delete();  // 19 destroys the object
+    [[nodiscard]] virtual bool ContainsPoint(int x, int y) const = 0;  // 20
+    [[nodiscard]] virtual bool IsPropertyName(QStringView key) const;  // 21
+    [[nodiscard]] virtual bool HandleAt(int x, int y, SizingHandle& handle) const = 0;  // 22
+    virtual void MoveBy(int dx, int dy);  // 23 plan units
+    virtual void ResizeBy(int dx, int dy) = 0;  // 24
+    virtual void Invalidate() = 0;  // 25
+    [[nodiscard]] virtual TPlanObject* ChildAt(int x, int y, SizingHandle& handle) const;  // 26
+    virtual void UpdateScreenPoints();  // 27 after a resize
+    virtual void Select();  // 28
+    virtual void SetSelectColor(TColor color);  // 29
+    virtual void StartBlink(unsigned interval);  // 30 milliseconds
+    virtual void StopBlink();  // 31
+    virtual void Deselect();  // 32
+    virtual void ResetSelectColor();  // 33
+    virtual void ApplyProperties();  // 34
 
     // --- Family ---------------------------------------------------------------
     [[nodiscard]] TPlanHost& Owner() const { return FOwner; }

@@ -32,7 +32,7 @@ const QString KeyVisible = QStringLiteral("Visible");
 const QString KeySelectColor = QStringLiteral("SelectColor");
 const QString KeyObjectType = QStringLiteral("ObjectType");
 
-} // namespace
+}  // namespace
 
 QString TPlanObject::GetTypeName() const
 {
@@ -94,12 +94,25 @@ void TPlanObject::StoreProperties()
 bool TPlanObject::IsPropertyName(QStringView key) const
 {
     static const QString names[] = {
-        QStringLiteral("NAME"), QStringLiteral("LAYER"), QStringLiteral("ID"), QStringLiteral("PENCOLOR"),
-        QStringLiteral("PENWIDTH"), QStringLiteral("PENSTYLE"), QStringLiteral("BRUSHCOLOR"),
-        QStringLiteral("BRUSHSTYLE"), QStringLiteral("BRUSHBITMAP"), QStringLiteral("READONLY"),
-        QStringLiteral("CURSOR"), QStringLiteral("PENMODE"), QStringLiteral("GRADIENTSTARTCOLOR"),
-        QStringLiteral("GRADIENTENDCOLOR"), QStringLiteral("GRADIENTDIRECTION"), QStringLiteral("GRADIENTCOLORS"),
-        QStringLiteral("GRADIENTACTIVE"), QStringLiteral("VISIBLE"), QStringLiteral("SELECTCOLOR"),
+        QStringLiteral("NAME"),
+        QStringLiteral("LAYER"),
+        QStringLiteral("ID"),
+        QStringLiteral("PENCOLOR"),
+        QStringLiteral("PENWIDTH"),
+        QStringLiteral("PENSTYLE"),
+        QStringLiteral("BRUSHCOLOR"),
+        QStringLiteral("BRUSHSTYLE"),
+        QStringLiteral("BRUSHBITMAP"),
+        QStringLiteral("READONLY"),
+        QStringLiteral("CURSOR"),
+        QStringLiteral("PENMODE"),
+        QStringLiteral("GRADIENTSTARTCOLOR"),
+        QStringLiteral("GRADIENTENDCOLOR"),
+        QStringLiteral("GRADIENTDIRECTION"),
+        QStringLiteral("GRADIENTCOLORS"),
+        QStringLiteral("GRADIENTACTIVE"),
+        QStringLiteral("VISIBLE"),
+        QStringLiteral("SELECTCOLOR"),
     };
     const QString upper = key.toString().toUpper();
     return std::find(std::begin(names), std::end(names), upper) != std::end(names);

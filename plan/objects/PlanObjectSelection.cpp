@@ -83,8 +83,6 @@ SizingHandle TPlanObject::HandleSquareAt(int x, int y, std::span<const HandleSqu
 
 std::array<TPlanObject::HandleSquare, 4> TPlanObject::EdgeSquares(const std::array<QPoint, 4>& topRightBottomLeft)
 {
-    return {{{topRightBottomLeft[0], SizingHandle::TopEdge},
-             {topRightBottomLeft[1], SizingHandle::RightEdge},
-             {topRightBottomLeft[2], SizingHandle::BottomEdge},
-             {topRightBottomLeft[3], SizingHandle::LeftEdge}}};
+    return {{{topRightBottomLeft[0], SizingHandle::TopEdge}, {topRightBottomLeft[1], SizingHandle::RightEdge},
+        {topRightBottomLeft[2], SizingHandle::BottomEdge}, {topRightBottomLeft[3], SizingHandle::LeftEdge}}};
 }

@@ -11,7 +11,7 @@ enum class Axis { X, Y };
 
 struct PointKey {
     Axis KeyAxis;
-    int Number; // from 1
+    int Number;  // from 1
 };
 
 // The point key a line starts with, in the exact spelling a lookup by key
@@ -36,7 +36,7 @@ std::optional<PointKey> LinePointKey(const QString& line)
             return std::nullopt;
     if (!ok)
         return std::nullopt;
-    return PointKey{first == QLatin1Char('X') ? Axis::X : Axis::Y, number};
+    return PointKey {first == QLatin1Char('X') ? Axis::X : Axis::Y, number};
 }
 
 // For every point n from 1 to `count`, the index of the first "Xn" and "Yn"
@@ -48,7 +48,7 @@ struct PointKeyLines {
 
 PointKeyLines FindPointKeyLines(const QStringList& lines, int count)
 {
-    PointKeyLines found{std::vector<int>(count, -1), std::vector<int>(count, -1)};
+    PointKeyLines found {std::vector<int>(count, -1), std::vector<int>(count, -1)};
     for (int i = 0; i < lines.size(); ++i) {
         const auto key = LinePointKey(lines[i]);
         if (!key || key->Number > count)
@@ -76,7 +76,7 @@ void SetLine(QStringList& lines, int index, QString line)
         lines.append(std::move(line));
 }
 
-} // namespace
+}  // namespace
 
 bool IsPointCoordinateKey(QStringView key)
 {

@@ -24,10 +24,9 @@ QPoint Shifted(QPoint p, int dx, int dy)
     return {ShiftedCoordinate(p.x(), dx), ShiftedCoordinate(p.y(), dy)};
 }
 
-} // namespace
+}  // namespace
 
-TPlanPolygon::TPlanPolygon(TPlanHost& owner)
-    : TPlanObject(owner)
+TPlanPolygon::TPlanPolygon(TPlanHost& owner) : TPlanObject(owner)
 {
 }
 
@@ -96,10 +95,11 @@ void TPlanPolygon::ApplyProperties()
         SetPointCount(*count);
     if (count && *count > MaxPointCount) {
         FCutPointCount = *count;
-        ReportValueProblem(countText, QStringLiteral("%1 points are more than the %2 an object may have; "
-                                                     "the points after point %2 are not read")
-                                          .arg(*count)
-                                          .arg(MaxPointCount));
+        ReportValueProblem(countText,
+            QStringLiteral("%1 points are more than the %2 an object may have; "
+                           "the points after point %2 are not read")
+                .arg(*count)
+                .arg(MaxPointCount));
     }
     const auto read = ReadPointCoordinates(Properties(), PointCount());
     for (std::size_t i = 0; i < read.size(); ++i)
@@ -128,10 +128,10 @@ TRect TPlanPolygon::PointsRect() const
 {
     if (FScreenPoints.empty())
         return {};
-    const auto [minX, maxX] = std::minmax_element(FScreenPoints.begin(), FScreenPoints.end(),
-                                                  [](QPoint a, QPoint b) { return a.x() < b.x(); });
-    const auto [minY, maxY] = std::minmax_element(FScreenPoints.begin(), FScreenPoints.end(),
-                                                  [](QPoint a, QPoint b) { return a.y() < b.y(); });
+    const auto [minX, maxX] = std::minmax_element(
+        FScreenPoints.begin(), FScreenPoints.end(), [](QPoint a, QPoint b) { return a.x() < b.x(); });
+    const auto [minY, maxY] = std::minmax_element(
+        FScreenPoints.begin(), FScreenPoints.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
     // Right and bottom are exclusive: one more, so the rectangle holds the last column and row.
     return {minX->x(), minY->y(), maxX->x() + 1, maxY->y() + 1};
 }

@@ -74,10 +74,10 @@ private:
     void StoreVertex(std::size_t index, QPoint p);
 
     // The four lists always have the same length.
-    std::vector<QPoint> FPoints;       // plan units
-    std::vector<QPoint> FScreenPoints; // control pixels
-    std::vector<QPoint> FOriginPoints; // control pixels at the start of a drag
-    std::vector<QPoint> FDrawPoints;   // pixels of the current Draw's target
+    std::vector<QPoint> FPoints;  // plan units
+    std::vector<QPoint> FScreenPoints;  // control pixels
+    std::vector<QPoint> FOriginPoints;  // control pixels at the start of a drag
+    std::vector<QPoint> FDrawPoints;  // pixels of the current Draw's target
     mutable int FGrabbedVertex = -1;
     // The count of a block that gave more than MaxPointCount points; 0 when
     // it gave no more. Written back so that the points beyond still belong
@@ -91,7 +91,7 @@ private:
 
 class TPlanPolyLine : public TPlanPolygon {
 public:
-    explicit TPlanPolyLine(TPlanHost& owner) : TPlanPolygon(owner) {}
+    explicit TPlanPolyLine(TPlanHost& owner) : TPlanPolygon(owner) { }
 
     [[nodiscard]] QString GetTypeName() const override { return QStringLiteral("PolyLine"); }
     // A line clips its children to nothing.
@@ -109,8 +109,7 @@ using ArrowHeadCorners = std::array<QPoint, 3>;
 // segment A-B, or nothing when the segment is not longer than `length`. The
 // construction works with y pointing up, mirrored at `frameHeight`; its
 // truncations depend on that frame.
-[[nodiscard]] std::optional<ArrowHeadCorners> ArrowHead(QPoint a, QPoint b, int length, int halfWidth,
-                                                        int frameHeight);
+[[nodiscard]] std::optional<ArrowHeadCorners> ArrowHead(QPoint a, QPoint b, int length, int halfWidth, int frameHeight);
 
 class TPlanTraceLine : public TPlanPolyLine {
 public:
@@ -118,7 +117,7 @@ public:
     static constexpr int ArrowLength = 15;
     static constexpr int ArrowHalfWidth = 5;
 
-    explicit TPlanTraceLine(TPlanHost& owner) : TPlanPolyLine(owner) {}
+    explicit TPlanTraceLine(TPlanHost& owner) : TPlanPolyLine(owner) { }
 
     [[nodiscard]] QString GetTypeName() const override { return QStringLiteral("TraceLine"); }
     // Room for the start dot.

@@ -10,7 +10,7 @@ QString WithoutLeadingSpaces(const QString& line)
     return start == 0 ? line : line.mid(start);
 }
 
-} // namespace
+}  // namespace
 
 int PropertyList::IndexOfKey(QStringView key) const
 {

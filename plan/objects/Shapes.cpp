@@ -5,15 +5,14 @@
 
 // --- TwoPointObject --------------------------------------------------------------
 
-const CoordinateKeys<TwoPointObject, 4> TwoPointObject::Keys{{
+const CoordinateKeys<TwoPointObject, 4> TwoPointObject::Keys {{
     {QStringLiteral("X1"), &TwoPointObject::FX1},
     {QStringLiteral("Y1"), &TwoPointObject::FY1},
     {QStringLiteral("X2"), &TwoPointObject::FX2},
     {QStringLiteral("Y2"), &TwoPointObject::FY2},
 }};
 
-TwoPointObject::TwoPointObject(TPlanHost& owner)
-    : TPlanObject(owner)
+TwoPointObject::TwoPointObject(TPlanHost& owner) : TPlanObject(owner)
 {
 }
 
@@ -183,7 +182,7 @@ void TPlanLine::Draw(TCanvas& canvas, int width, int height)
     if (!CanDraw())
         return;
     PrepareCanvas(canvas);
-    const std::array<QPoint, 2> points{ToPixels(FX1, FY1, width, height), ToPixels(FX2, FY2, width, height)};
+    const std::array<QPoint, 2> points {ToPixels(FX1, FY1, width, height), ToPixels(FX2, FY2, width, height)};
     canvas.Polyline(points);
     if (ShowsSelectionMarks()) {
         PrepareMarks(canvas, false);
@@ -211,7 +210,7 @@ bool TPlanLine::HandleAt(int x, int y, SizingHandle& handle) const
     // The ends are the left and right edges, or the top and bottom ones for a
     // line written right to left.
     const bool leftToRight = p1.x() < p2.x();
-    const std::array<HandleSquare, 2> ends{{
+    const std::array<HandleSquare, 2> ends {{
         {p1, leftToRight ? SizingHandle::LeftEdge : SizingHandle::TopEdge},
         {p2, leftToRight ? SizingHandle::RightEdge : SizingHandle::BottomEdge},
     }};
@@ -239,7 +238,7 @@ void TPlanBox::Draw(TCanvas& canvas, int width, int height)
     canvas.Rectangle(p1.x(), p1.y(), p2.x(), p2.y());
     if (ShowsSelectionMarks()) {
         PrepareMarks(canvas, true);
-        const std::array<QPoint, 4> marks{p1, QPoint(p2.x(), p1.y()), p2, QPoint(p1.x(), p2.y())};
+        const std::array<QPoint, 4> marks {p1, QPoint(p2.x(), p1.y()), p2, QPoint(p1.x(), p2.y())};
         DrawMarks(canvas, marks);
     }
     DrawChildren(canvas, width, height);
@@ -250,16 +249,28 @@ void TPlanBox::MoveHandle(SizingHandle handle, QPoint p)
     const QPoint p1 = GetPoint1();
     const QPoint p2 = GetPoint2();
     switch (handle) {
-    case SizingHandle::LeftEdge: SetPoint1(QPoint(p.x(), p1.y())); break;
-    case SizingHandle::TopLeft: SetPoint1(p); break;
-    case SizingHandle::TopEdge: SetPoint1(QPoint(p1.x(), p.y())); break;
+    case SizingHandle::LeftEdge:
+        SetPoint1(QPoint(p.x(), p1.y()));
+        break;
+    case SizingHandle::TopLeft:
+        SetPoint1(p);
+        break;
+    case SizingHandle::TopEdge:
+        SetPoint1(QPoint(p1.x(), p.y()));
+        break;
     case SizingHandle::TopRight:
         SetPoint1(QPoint(p1.x(), p.y()));
         SetPoint2(QPoint(p.x(), p2.y()));
         break;
-    case SizingHandle::RightEdge: SetPoint2(QPoint(p.x(), p2.y())); break;
-    case SizingHandle::BottomRight: SetPoint2(p); break;
-    case SizingHandle::BottomEdge: SetPoint2(QPoint(p2.x(), p.y())); break;
+    case SizingHandle::RightEdge:
+        SetPoint2(QPoint(p.x(), p2.y()));
+        break;
+    case SizingHandle::BottomRight:
+        SetPoint2(p);
+        break;
+    case SizingHandle::BottomEdge:
+        SetPoint2(QPoint(p2.x(), p.y()));
+        break;
     case SizingHandle::BottomLeft:
         SetPoint1(QPoint(p.x(), p1.y()));
         SetPoint2(QPoint(p2.x(), p.y()));
@@ -279,7 +290,7 @@ bool TPlanBox::HandleAt(int x, int y, SizingHandle& handle) const
 {
     const QPoint p1 = GetPoint1();
     const QPoint p2 = GetPoint2();
-    const std::array<HandleSquare, 4> corners{{
+    const std::array<HandleSquare, 4> corners {{
         {p1, SizingHandle::TopLeft},
         {QPoint(p2.x(), p1.y()), SizingHandle::TopRight},
         {p2, SizingHandle::BottomRight},
@@ -324,7 +335,7 @@ std::array<QPoint, 4> TPlanEllipse::SideMidpoints(QPoint p1, QPoint p2) const
     const int dx = (p2.x() - p1.x()) / 2;
     const int dy = (p2.y() - p1.y()) / 2;
     return {QPoint(p1.x() + dx, p1.y()), QPoint(p2.x(), p1.y() + dy), QPoint(p1.x() + dx, p2.y()),
-            QPoint(p1.x(), p1.y() + dy)};
+        QPoint(p1.x(), p1.y() + dy)};
 }
 
 void TPlanEllipse::Draw(TCanvas& canvas, int width, int height)
@@ -350,11 +361,20 @@ void TPlanEllipse::MoveHandle(SizingHandle handle, QPoint p)
     constexpr int minimum = 2 * HandleSize;
     bool keepsShape = false;
     switch (handle) {
-    case SizingHandle::LeftEdge: keepsShape = p.x() + minimum < p2.x(); break;
-    case SizingHandle::TopEdge: keepsShape = p.y() + minimum < p2.y(); break;
-    case SizingHandle::RightEdge: keepsShape = p1.x() < p.x() - minimum; break;
-    case SizingHandle::BottomEdge: keepsShape = p1.y() < p.y() - minimum; break;
-    default: break;
+    case SizingHandle::LeftEdge:
+        keepsShape = p.x() + minimum < p2.x();
+        break;
+    case SizingHandle::TopEdge:
+        keepsShape = p.y() + minimum < p2.y();
+        break;
+    case SizingHandle::RightEdge:
+        keepsShape = p1.x() < p.x() - minimum;
+        break;
+    case SizingHandle::BottomEdge:
+        keepsShape = p1.y() < p.y() - minimum;
+        break;
+    default:
+        break;
     }
     if (keepsShape)
         TPlanBox::MoveHandle(handle, p);

@@ -75,7 +75,7 @@ private:
 
 class TPlanLine : public TwoPointObject {
 public:
-    explicit TPlanLine(TPlanHost& owner) : TwoPointObject(owner) {}
+    explicit TPlanLine(TPlanHost& owner) : TwoPointObject(owner) { }
 
     [[nodiscard]] QString GetTypeName() const override { return QStringLiteral("Line"); }
     [[nodiscard]] TRegion GetRegion() const override;
@@ -91,7 +91,7 @@ protected:
 
 class TPlanBox : public TwoPointObject {
 public:
-    explicit TPlanBox(TPlanHost& owner) : TwoPointObject(owner) {}
+    explicit TPlanBox(TPlanHost& owner) : TwoPointObject(owner) { }
 
     [[nodiscard]] QString GetTypeName() const override { return QStringLiteral("Box"); }
     [[nodiscard]] bool AcceptsChildren() const override { return true; }
@@ -108,7 +108,7 @@ protected:
 // The ellipse inscribed in the rectangle of the two points.
 class TPlanEllipse : public TPlanBox {
 public:
-    explicit TPlanEllipse(TPlanHost& owner) : TPlanBox(owner) {}
+    explicit TPlanEllipse(TPlanHost& owner) : TPlanBox(owner) { }
 
     [[nodiscard]] QString GetTypeName() const override { return QStringLiteral("Ellipse"); }
     [[nodiscard]] TRegion GetRegion() const override;

@@ -30,11 +30,9 @@ int ClampToInt(long double value)
     return static_cast<int>(std::clamp(std::trunc(value), lo, hi));
 }
 
-} // namespace
+}  // namespace
 
-TPlanText::TPlanText(TPlanHost& owner)
-    : TPlanBox(owner)
-    , FFont(owner.Font())
+TPlanText::TPlanText(TPlanHost& owner) : TPlanBox(owner), FFont(owner.Font())
 {
     // No frame and no background rectangle unless the script asks for them.
     TPen pen = Pen();
@@ -122,7 +120,7 @@ void TPlanText::Draw(TCanvas& canvas, int width, int height)
     const QPoint p1 = ToPixels(FX1, FY1, width, height);
     const QPoint p2 = ToPixels(FX2, FY2, width, height);
     const TRect textRect(std::min(p1.x(), p2.x()) + HandleSize, std::min(p1.y(), p2.y()) + HandleSize,
-                         std::max(p1.x(), p2.x()) - HandleSize, std::max(p1.y(), p2.y()) - HandleSize);
+        std::max(p1.x(), p2.x()) - HandleSize, std::max(p1.y(), p2.y()) - HandleSize);
 
     canvas.SetPen(Pen());
     canvas.SetBrush(Brush());
@@ -142,7 +140,7 @@ void TPlanText::Draw(TCanvas& canvas, int width, int height)
     if (gradient.Active) {
         const int w = canvas.Pen().Width();
         GradientFill(canvas, TRect(p1.x() + w, p1.y() + w, p2.x() - w, p2.y() - w), gradient.StartColor,
-                     gradient.EndColor, gradient.Direction, gradient.Colors);
+            gradient.EndColor, gradient.Direction, gradient.Colors);
         canvas.Brush().SetStyle(TBrushStyle::Clear);
         canvas.Brush().SetBitmap(nullptr);
     }
@@ -165,7 +163,7 @@ void TPlanText::Draw(TCanvas& canvas, int width, int height)
 
     if (ShowsSelectionMarks()) {
         PrepareMarks(canvas, true);
-        const std::array<QPoint, 4> marks{p1, QPoint(p2.x(), p1.y()), p2, QPoint(p1.x(), p2.y())};
+        const std::array<QPoint, 4> marks {p1, QPoint(p2.x(), p1.y()), p2, QPoint(p1.x(), p2.y())};
         DrawMarks(canvas, marks);
     }
 }
@@ -239,10 +237,10 @@ bool TPlanText::IsPropertyName(QStringView key) const
 {
     if (TPlanBox::IsPropertyName(key))
         return true;
-    static const QString keys[] = {KeyCaption, KeyFontName, KeyFontCharset, KeyFontSize,
-                                   KeyStyle,   KeyAlignment, KeyFontColor,  KeyEscapement};
-    return std::any_of(std::begin(keys), std::end(keys),
-                       [key](const QString& k) { return key.compare(k, Qt::CaseInsensitive) == 0; });
+    static const QString keys[]
+        = {KeyCaption, KeyFontName, KeyFontCharset, KeyFontSize, KeyStyle, KeyAlignment, KeyFontColor, KeyEscapement};
+    return std::any_of(
+        std::begin(keys), std::end(keys), [key](const QString& k) { return key.compare(k, Qt::CaseInsensitive) == 0; });
 }
 
 void TPlanText::ApplyProperties()

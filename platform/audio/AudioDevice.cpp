@@ -10,7 +10,7 @@ namespace {
 // Plain data without destructors: services release their claims from their
 // own static destructors at exit, in any order.
 constinit int Claims = 0;
-constinit std::array<char, 512> LastError{};
+constinit std::array<char, 512> LastError {};
 
 void KeepError(const char* text)
 {
@@ -18,7 +18,7 @@ void KeepError(const char* text)
     LastError.back() = '\0';
 }
 
-} // namespace
+}  // namespace
 
 bool ClaimAudioDevice()
 {

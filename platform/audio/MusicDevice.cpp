@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -17,14 +16,14 @@ namespace {
 // audio thread (or inside a halt): it takes the number and hands it to the
 // user-interface thread. Halting clears the number first, so a stop or close
 // reports nothing.
-std::atomic<std::uint64_t> AwaitedPlay{0};
+std::atomic<std::uint64_t> AwaitedPlay {0};
 std::uint64_t LastPlayNumber = 0;
 
 // The device whose file holds the mixer's one music stream (user-interface
 // thread only).
 TMusicDevice* StreamOwner = nullptr;
 
-constinit std::array<std::array<char, 512>, 5> Details{};
+constinit std::array<std::array<char, 512>, 5> Details {};
 
 int Fail(int code, const QString& detail)
 {
@@ -39,7 +38,7 @@ void HaltStream()
     Mixer().HaltMusic();
 }
 
-} // namespace
+}  // namespace
 
 // Declared here so the hook can reach the device's private delivery.
 struct MusicEndRelay {
@@ -50,7 +49,8 @@ struct MusicEndRelay {
         if (play == 0 || !app)
             return;
         QMetaObject::invokeMethod(
-            app, [play] {
+            app,
+            [play] {
                 if (StreamOwner)
                     StreamOwner->Deliver(play);
             },
@@ -194,11 +194,20 @@ QString MusicErrorText(int code)
 {
     QString words;
     switch (code) {
-    case MusicErrorNoDevice: words = QStringLiteral("No audio device could be opened"); break;
-    case MusicErrorCannotOpen: words = QStringLiteral("The file cannot be played"); break;
-    case MusicErrorCannotPlay: words = QStringLiteral("The track could not be started"); break;
-    case MusicErrorNotOpen: words = QStringLiteral("No file is open"); break;
-    default: return {};
+    case MusicErrorNoDevice:
+        words = QStringLiteral("No audio device could be opened");
+        break;
+    case MusicErrorCannotOpen:
+        words = QStringLiteral("The file cannot be played");
+        break;
+    case MusicErrorCannotPlay:
+        words = QStringLiteral("The track could not be started");
+        break;
+    case MusicErrorNotOpen:
+        words = QStringLiteral("No file is open");
+        break;
+    default:
+        return {};
     }
     const QString detail = QString::fromUtf8(Details[code].data());
     return detail.isEmpty() ? words : words + QStringLiteral(" (") + detail + QStringLiteral(")");

@@ -17,10 +17,10 @@ enum class TMusicMode { Closed, Stopped, Playing };
 
 enum TMusicError : int {
     MusicNoError = 0,
-    MusicErrorNoDevice = 1,     // no audio output could be opened
-    MusicErrorCannotOpen = 2,   // the file is missing or not a kind the back end plays
-    MusicErrorCannotPlay = 3,   // the back end refused to start it
-    MusicErrorNotOpen = 4,      // a command that needs an open file
+    MusicErrorNoDevice = 1,  // no audio output could be opened
+    MusicErrorCannotOpen = 2,  // the file is missing or not a kind the back end plays
+    MusicErrorCannotPlay = 3,  // the back end refused to start it
+    MusicErrorNotOpen = 4,  // a command that needs an open file
 };
 
 class TMusicDevice {

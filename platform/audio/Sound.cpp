@@ -16,8 +16,8 @@ struct ChunkDeleter {
 };
 
 struct SoundState {
-    bool Tried = false;       // an open was attempted since the last close
-    bool Usable = false;      // this service holds a claim on the device
+    bool Tried = false;  // an open was attempted since the last close
+    bool Usable = false;  // this service holds a claim on the device
     std::unique_ptr<Mix_Chunk, ChunkDeleter> Playing;
 
     SoundState() = default;
@@ -60,7 +60,7 @@ bool EnsureAudio()
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool PlayWaveFile(const QString& FileName)
 {

@@ -7,16 +7,22 @@ namespace {
 Qt::CursorShape ShapeOf(TCursor cursor)
 {
     switch (cursor) {
-    case crSizeNESW: return Qt::SizeBDiagCursor;
-    case crSizeNS: return Qt::SizeVerCursor;
-    case crSizeNWSE: return Qt::SizeFDiagCursor;
-    case crSizeWE: return Qt::SizeHorCursor;
-    case crDrag: return Qt::DragMoveCursor;
-    default: return Qt::ArrowCursor;
+    case crSizeNESW:
+        return Qt::SizeBDiagCursor;
+    case crSizeNS:
+        return Qt::SizeVerCursor;
+    case crSizeNWSE:
+        return Qt::SizeFDiagCursor;
+    case crSizeWE:
+        return Qt::SizeHorCursor;
+    case crDrag:
+        return Qt::DragMoveCursor;
+    default:
+        return Qt::ArrowCursor;
     }
 }
 
-} // namespace
+}  // namespace
 
 QCursor ToQCursor(TCursor cursor)
 {

@@ -17,7 +17,7 @@ QFont CanvasFont()
     return font;
 }
 
-} // namespace
+}  // namespace
 
 // Holds everything drawn since it opened in an image covering the union of the
 // drawn rectangles, so a shorter text leaves the rest of a longer one visible,
@@ -26,8 +26,8 @@ class TScreenCanvas::TCanvasWindow : public QWidget {
 public:
     TCanvasWindow()
         : QWidget(nullptr,
-                  Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus
-                      | Qt::X11BypassWindowManagerHint)
+            Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus
+                | Qt::X11BypassWindowManagerHint)
     {
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TransparentForMouseEvents);

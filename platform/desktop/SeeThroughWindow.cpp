@@ -1,9 +1,9 @@
 #include "platform/desktop/SeeThroughWindow.h"
 
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <QPainter>
 #include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -40,8 +40,8 @@ void RowRuns(const QRgb* row, int width, QRgb key, std::vector<Run>& runs)
 
 bool SelectionHasOwner(xcb_connection_t* connection, const std::string& name)
 {
-    const xcb_intern_atom_cookie_t atomCookie =
-        xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.c_str());
+    const xcb_intern_atom_cookie_t atomCookie
+        = xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.c_str());
     const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
         xcb_intern_atom_reply(connection, atomCookie, nullptr), &std::free);
     if (!atom || atom->atom == XCB_ATOM_NONE)
@@ -52,12 +52,10 @@ bool SelectionHasOwner(xcb_connection_t* connection, const std::string& name)
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
-} // namespace
+}  // namespace
 
 TSeeThroughWindow::TSeeThroughWindow(QWidget& window, QRgb keyColor)
-    : FWindow(window)
-    , FKeyColor(keyColor & 0xFFFFFFu)
-    , FUsesAlpha(CompositingManagerRunning())
+    : FWindow(window), FKeyColor(keyColor & 0xFFFFFFu), FUsesAlpha(CompositingManagerRunning())
 {
     if (FUsesAlpha) {
         FWindow.setAttribute(Qt::WA_TranslucentBackground);
@@ -88,13 +86,13 @@ void TSeeThroughWindow::Present(QPainter& painter, const QImage& shown, const QR
     }
     // Alpha path: key-coloured pixels become fully transparent, all others opaque.
     const QImage source = shown.format() == QImage::Format_RGB32 || shown.format() == QImage::Format_ARGB32
-                              ? shown
-                              : shown.convertToFormat(QImage::Format_RGB32);
+        ? shown
+        : shown.convertToFormat(QImage::Format_RGB32);
     PaintKeyedTransparent(painter, source, dirty, FKeyColor, FAlphaBand);
 }
 
-void TSeeThroughWindow::PaintKeyedTransparent(QPainter& painter, const QImage& shown, const QRect& area,
-                                              QRgb keyColor, QImage& band)
+void TSeeThroughWindow::PaintKeyedTransparent(
+    QPainter& painter, const QImage& shown, const QRect& area, QRgb keyColor, QImage& band)
 {
     constexpr int BandRows = 64;
     const QRect r = area.intersected(shown.rect());
@@ -165,20 +163,20 @@ void TSeeThroughWindow::ApplyShape(const QRegion& shape)
         rects.reserve(static_cast<std::size_t>(shape.rectCount()));
         for (const QRect& r : shape) {
             rects.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()), static_cast<uint16_t>(r.width()),
-                             static_cast<uint16_t>(r.height())});
+                static_cast<uint16_t>(r.height())});
         }
         xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_YX_BANDED, window, 0,
-                             0, static_cast<uint32_t>(rects.size()), rects.data());
+            0, static_cast<uint32_t>(rects.size()), rects.data());
     }
     xcb_flush(connection);
 }
 
 QRegion TSeeThroughWindow::OpaqueRegion(const QImage& image, QRgb keyColor, const QRect& area)
 {
-    const QImage source = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32 ||
-                                  image.format() == QImage::Format_ARGB32_Premultiplied
-                              ? image
-                              : image.convertToFormat(QImage::Format_RGB32);
+    const QImage source = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+            || image.format() == QImage::Format_ARGB32_Premultiplied
+        ? image
+        : image.convertToFormat(QImage::Format_RGB32);
     const QRgb key = keyColor & 0xFFFFFFu;
     const QRect r = area.isEmpty() ? source.rect() : area.intersected(source.rect());
     if (r.isEmpty())
@@ -214,7 +212,7 @@ bool TSeeThroughWindow::CompositingManagerRunning()
 {
     const QString platform = QGuiApplication::platformName();
     if (platform.startsWith(QLatin1String("wayland")))
-        return true; // every Wayland compositor blends window alpha
+        return true;  // every Wayland compositor blends window alpha
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection())
         return false;

@@ -41,8 +41,8 @@ public:
     // Paints `area` of `shown` (RGB32 or ARGB32) with the key colour fully
     // transparent and every other pixel opaque, a band of rows at a time
     // through `band`, so that no window-sized copy is kept.
-    static void PaintKeyedTransparent(QPainter& painter, const QImage& shown, const QRect& area, QRgb keyColor,
-                                      QImage& band);
+    static void PaintKeyedTransparent(
+        QPainter& painter, const QImage& shown, const QRect& area, QRgb keyColor, QImage& band);
     // Whether a compositing manager owns the _NET_WM_CM_S<screen> selection.
     [[nodiscard]] static bool CompositingManagerRunning();
     // The pixels of `image` within `area` (the whole image when empty) that
@@ -59,8 +59,8 @@ private:
     QRgb FKeyColor;
     bool FEnabled = true;
     bool FUsesAlpha = false;
-    QRegion FMask;          // the shape last given to the window
+    QRegion FMask;  // the shape last given to the window
     bool FMaskSet = false;
     bool FMaskIsStandIn = false;  // FMask is the one pixel kept for an all-grey image
-    QImage FAlphaBand;      // alpha path: rows of the shown image with the key colour cleared
+    QImage FAlphaBand;  // alpha path: rows of the shown image with the key colour cleared
 };

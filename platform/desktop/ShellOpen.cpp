@@ -8,7 +8,7 @@ namespace {
 // address. Found on PATH.
 const QString Opener = QStringLiteral("xdg-open");
 
-} // namespace
+}  // namespace
 
 bool ShellOpen(const QString& Address)
 {

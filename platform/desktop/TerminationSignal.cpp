@@ -30,7 +30,7 @@ bool InstallHandlers()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, SignalPipe) != 0)
         return false;
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = NoteTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -40,15 +40,14 @@ bool InstallHandlers()
     auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         char bytes[16];
-        while (::read(SignalPipe[0], bytes, sizeof bytes) > 0) {
-        }
+        while (::read(SignalPipe[0], bytes, sizeof bytes) > 0) { }
         if (QWidget* window = WindowToClose())
             window->close();
     });
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void CloseOnTerminationSignal(QWidget& window)
 {

@@ -21,7 +21,7 @@ int PeriodOf(int interval)
     return std::max(ShortestPeriod, interval);
 }
 
-} // namespace
+}  // namespace
 
 int TimerList::Event::Interval() const
 {
@@ -34,8 +34,7 @@ void TimerList::Event::SetInterval(int milliseconds)
     FTimer->start(PeriodOf(FInterval));
 }
 
-TimerList::TimerList(QObject* parent)
-    : QObject(parent)
+TimerList::TimerList(QObject* parent) : QObject(parent)
 {
 }
 
@@ -59,8 +58,8 @@ int TimerList::Add(int interval, bool cycled, Handler handler)
 
 void TimerList::Delete(int handle)
 {
-    const auto it = std::find_if(FEvents.begin(), FEvents.end(),
-                                 [handle](const auto& e) { return e->FHandle == handle; });
+    const auto it
+        = std::find_if(FEvents.begin(), FEvents.end(), [handle](const auto& e) { return e->FHandle == handle; });
     if (it == FEvents.end())
         return;
     QTimer* timer = (*it)->FTimer;
@@ -74,8 +73,8 @@ void TimerList::Delete(int handle)
 
 TimerList::Event* TimerList::Find(int handle) const
 {
-    const auto it = std::find_if(FEvents.begin(), FEvents.end(),
-                                 [handle](const auto& e) { return e->FHandle == handle; });
+    const auto it
+        = std::find_if(FEvents.begin(), FEvents.end(), [handle](const auto& e) { return e->FHandle == handle; });
     return it == FEvents.end() ? nullptr : it->get();
 }
 

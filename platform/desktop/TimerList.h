@@ -33,7 +33,7 @@ public:
         friend class TimerList;
         int FHandle = 0;
         int FInterval = 0;
-        QTimer* FTimer = nullptr; // owned by the list as its Qt parent
+        QTimer* FTimer = nullptr;  // owned by the list as its Qt parent
         Handler FHandler;
     };
 

@@ -22,11 +22,11 @@ QImage NewImage(int width, int height, TPixelFormat format, bool longLived)
 {
     if (width <= 0 || height <= 0)
         return {};
-    QImage image = longLived ? NewPixelImage(QSize(width, height), QtFormat(format))
-                             : QImage(width, height, QtFormat(format));
+    QImage image
+        = longLived ? NewPixelImage(QSize(width, height), QtFormat(format)) : QImage(width, height, QtFormat(format));
     if (image.isNull())
-        throw EGraphicError("cannot create a bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
-                            " pixels: out of memory");
+        throw EGraphicError("cannot create a bitmap of " + std::to_string(width) + " x " + std::to_string(height)
+            + " pixels: out of memory");
     image.fill(Qt::white);
     SetScreenResolution(image);
     return image;
@@ -77,7 +77,10 @@ void PutLe32(QByteArray& out, quint32 v)
 
 TBitmap::TBitmap() = default;
 
-TBitmap::TBitmap(int width, int height, TPixelFormat format) : FImage(NewImage(width, height, format, false)), FFormat(format) {}
+TBitmap::TBitmap(int width, int height, TPixelFormat format)
+    : FImage(NewImage(width, height, format, false)), FFormat(format)
+{
+}
 
 TBitmap::TBitmap(const QImage& image)
 {

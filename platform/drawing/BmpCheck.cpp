@@ -14,7 +14,10 @@ constexpr std::uint32_t BiRle4 = 2;
 
 class Reader {
 public:
-    explicit Reader(const QByteArray& bytes) : FData(reinterpret_cast<const uchar*>(bytes.constData())), FSize(bytes.size()) {}
+    explicit Reader(const QByteArray& bytes)
+        : FData(reinterpret_cast<const uchar*>(bytes.constData())), FSize(bytes.size())
+    {
+    }
     [[nodiscard]] qsizetype Size() const { return FSize; }
     [[nodiscard]] std::uint32_t U32(qsizetype at) const { return qFromLittleEndian<quint32>(FData + at); }
     [[nodiscard]] std::int32_t I32(qsizetype at) const { return qFromLittleEndian<qint32>(FData + at); }
@@ -64,7 +67,8 @@ bool RleStaysInside(const Reader& in, qsizetype pos, const BmpHeader& info)
     return true;  // data ending early leaves the rest blank, as on Windows
 }
 
-bool IndicesInsidePalette(const Reader& in, qsizetype pos, const BmpHeader& info, std::int64_t rowSize, std::int64_t colors)
+bool IndicesInsidePalette(
+    const Reader& in, qsizetype pos, const BmpHeader& info, std::int64_t rowSize, std::int64_t colors)
 {
     const int bits = info.bitCount;
     const int mask = (1 << bits) - 1;
@@ -92,8 +96,17 @@ std::optional<BmpHeader> ReadBmpHeader(const QByteArray& bytes)
     header.dataOffset = in.U32(10);
     header.infoSize = in.U32(14);
     switch (header.infoSize) {
-    case 12: case 16: case 40: case 52: case 56: case 64: case 108: case 124: break;
-    default: return std::nullopt;
+    case 12:
+    case 16:
+    case 40:
+    case 52:
+    case 56:
+    case 64:
+    case 108:
+    case 124:
+        break;
+    default:
+        return std::nullopt;
     }
     if (14 + qsizetype(header.infoSize) > in.Size())
         return std::nullopt;
@@ -130,8 +143,16 @@ bool IsSoundBmp(const QByteArray& bytes)
     if (TooManyPixels(info.width, info.height < 0 ? -info.height : info.height))
         return false;
     switch (info.bitCount) {
-    case 1: case 2: case 4: case 8: case 16: case 24: case 32: break;
-    default: return false;
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        break;
+    default:
+        return false;
     }
     const std::int64_t available = in.Size() - std::int64_t(dataOffset);
     if (info.sizeImage > available)

@@ -13,7 +13,7 @@
 // The fields of a BMP file's headers that this layer reads.
 struct BmpHeader {
     std::uint32_t dataOffset = 0;  // where the pixels start
-    std::uint32_t infoSize = 0;    // 12 (OS/2 1.x core header), 16 .. 124
+    std::uint32_t infoSize = 0;  // 12 (OS/2 1.x core header), 16 .. 124
     std::int64_t width = 0;
     std::int64_t height = 0;  // negative: top-down
     int planes = 1;

@@ -17,19 +17,32 @@ namespace {
 QPainter::CompositionMode CompositionFor(TPenMode mode)
 {
     switch (mode) {
-    case TPenMode::Not: return QPainter::RasterOp_NotDestination;
-    case TPenMode::NotCopy: return QPainter::RasterOp_NotSource;
-    case TPenMode::MergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
-    case TPenMode::MaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
-    case TPenMode::MergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
-    case TPenMode::MaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
-    case TPenMode::Merge: return QPainter::RasterOp_SourceOrDestination;
-    case TPenMode::NotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
-    case TPenMode::Mask: return QPainter::RasterOp_SourceAndDestination;
-    case TPenMode::NotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
-    case TPenMode::Xor: return QPainter::RasterOp_SourceXorDestination;
-    case TPenMode::NotXor: return QPainter::RasterOp_NotSourceXorDestination;
-    default: return QPainter::CompositionMode_Source;
+    case TPenMode::Not:
+        return QPainter::RasterOp_NotDestination;
+    case TPenMode::NotCopy:
+        return QPainter::RasterOp_NotSource;
+    case TPenMode::MergePenNot:
+        return QPainter::RasterOp_SourceOrNotDestination;
+    case TPenMode::MaskPenNot:
+        return QPainter::RasterOp_SourceAndNotDestination;
+    case TPenMode::MergeNotPen:
+        return QPainter::RasterOp_NotSourceOrDestination;
+    case TPenMode::MaskNotPen:
+        return QPainter::RasterOp_NotSourceAndDestination;
+    case TPenMode::Merge:
+        return QPainter::RasterOp_SourceOrDestination;
+    case TPenMode::NotMerge:
+        return QPainter::RasterOp_NotSourceAndNotDestination;
+    case TPenMode::Mask:
+        return QPainter::RasterOp_SourceAndDestination;
+    case TPenMode::NotMask:
+        return QPainter::RasterOp_NotSourceOrNotDestination;
+    case TPenMode::Xor:
+        return QPainter::RasterOp_SourceXorDestination;
+    case TPenMode::NotXor:
+        return QPainter::RasterOp_NotSourceXorDestination;
+    default:
+        return QPainter::CompositionMode_Source;
     }
 }
 
@@ -94,8 +107,8 @@ void DrawImageInto(TCanvas& canvas, const QRect& dest, const QImage& image, cons
     QPainter& painter = canvas.Painter();
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.setCompositionMode(image.hasAlphaChannel() ? QPainter::CompositionMode_SourceOver
-                                                       : QPainter::CompositionMode_Source);
+    painter.setCompositionMode(
+        image.hasAlphaChannel() ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
     painter.drawImage(dest, image, src);
     painter.restore();
 }
@@ -361,9 +374,8 @@ namespace {
 bool CopyRows(TCanvas& canvas, const TRect& dest, const QImage& source, const TRect& src)
 {
     QImage* target = canvas.Image();
-    if (!target || target == &source || target->format() != source.format() ||
-        !IsPaintableFormat(source.format()) || dest.Width() != src.Width() || dest.Height() != src.Height() ||
-        !source.rect().contains(src.ToQRect()))
+    if (!target || target == &source || target->format() != source.format() || !IsPaintableFormat(source.format())
+        || dest.Width() != src.Width() || dest.Height() != src.Height() || !source.rect().contains(src.ToQRect()))
         return false;
     const int bytesPerPixel = source.depth() / 8;
     const QPoint shift(src.Left - dest.Left, src.Top - dest.Top);
@@ -372,7 +384,7 @@ bool CopyRows(TCanvas& canvas, const TRect& dest, const QImage& source, const TR
         const auto bytes = static_cast<std::size_t>(part.width() * bytesPerPixel);
         for (int y = part.top(); y <= part.bottom(); ++y)
             std::memcpy(target->scanLine(y) + part.left() * bytesPerPixel,
-                        source.constScanLine(y + shift.y()) + (part.left() + shift.x()) * bytesPerPixel, bytes);
+                source.constScanLine(y + shift.y()) + (part.left() + shift.x()) * bytesPerPixel, bytes);
     }
     return true;
 }

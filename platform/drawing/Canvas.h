@@ -43,15 +43,15 @@ class QPainter;
 
 // Flags of DrawText; left alignment and top placement when no flag says otherwise.
 enum class TTextFlag {
-    WordBreak = 0x1,    // wrap at spaces to the rectangle's width
-    SingleLine = 0x2,   // line breaks are not honoured
+    WordBreak = 0x1,  // wrap at spaces to the rectangle's width
+    SingleLine = 0x2,  // line breaks are not honoured
     Right = 0x4,
     Center = 0x8,
-    VCenter = 0x10,     // only with SingleLine
-    Bottom = 0x20,      // only with SingleLine
-    NoClip = 0x40,      // otherwise the text is clipped to the rectangle
-    CalcRect = 0x80,    // measure only: the rectangle's Bottom (and Right for one line) is set, nothing drawn
-    ExpandTabs = 0x100, // tab stops every 8 average character widths
+    VCenter = 0x10,  // only with SingleLine
+    Bottom = 0x20,  // only with SingleLine
+    NoClip = 0x40,  // otherwise the text is clipped to the rectangle
+    CalcRect = 0x80,  // measure only: the rectangle's Bottom (and Right for one line) is set, nothing drawn
+    ExpandTabs = 0x100,  // tab stops every 8 average character widths
 };
 Q_DECLARE_FLAGS(TTextFlags, TTextFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TTextFlags)

@@ -28,11 +28,16 @@ namespace {
 std::vector<int> DashPattern(TPenStyle style)
 {
     switch (style) {
-    case TPenStyle::Dash: return {18, 6};
-    case TPenStyle::Dot: return {3, 3};
-    case TPenStyle::DashDot: return {9, 6, 3, 6};
-    case TPenStyle::DashDotDot: return {9, 3, 3, 3, 3, 3};
-    default: return {};
+    case TPenStyle::Dash:
+        return {18, 6};
+    case TPenStyle::Dot:
+        return {3, 3};
+    case TPenStyle::DashDot:
+        return {9, 6, 3, 6};
+    case TPenStyle::DashDotDot:
+        return {9, 3, 3, 3, 3, 3};
+    default:
+        return {};
     }
 }
 
@@ -251,7 +256,7 @@ Outline TraceOutline(const TCanvas& canvas, const TPen& pen, std::span<const QPo
         const bool styled = IsStyled(pen);
         if (styled)
             outline.Gaps = MakeMask(bounds);
-        DashWalker dashes(styled ? DashPattern(pen.Style()) : std::vector<int>{});
+        DashWalker dashes(styled ? DashPattern(pen.Style()) : std::vector<int> {});
         for (std::size_t i = 1; i < points.size(); ++i)
             PlotSegment(outline.Pen, styled ? &outline.Gaps : nullptr, points[i - 1], points[i], dashes);
         if (closed && points.size() > 1)
@@ -283,8 +288,7 @@ Outline TraceOutline(const TCanvas& canvas, const TPen& pen, std::span<const QPo
 
 bool ReadsDestination(TPenMode mode)
 {
-    return mode != TPenMode::Black && mode != TPenMode::White && mode != TPenMode::Copy &&
-           mode != TPenMode::NotCopy;
+    return mode != TPenMode::Black && mode != TPenMode::White && mode != TPenMode::Copy && mode != TPenMode::NotCopy;
 }
 
 // Paints the outline and the interior (fill minus outline) of a shape.
@@ -375,7 +379,8 @@ QRegion RoundJoinCuts(const QRect& outer, int width, const QRect& visible)
     const std::int64_t top = outer.top();
     const std::int64_t bottom = outer.bottom();
     cutRows(visible.top() - top, visible.bottom() - top, [&](std::int64_t i) { return static_cast<int>(top + i); });
-    cutRows(bottom - visible.bottom(), bottom - visible.top(), [&](std::int64_t i) { return static_cast<int>(bottom - i); });
+    cutRows(bottom - visible.bottom(), bottom - visible.top(),
+        [&](std::int64_t i) { return static_cast<int>(bottom - i); });
     return cuts;
 }
 
@@ -394,7 +399,7 @@ Outline TraceEllipseRim(const QRect& bounds, const QRect& box, const TPen& pen)
     outline.Pen = MakeMask(bounds);
     if (styled)
         outline.Gaps = MakeMask(bounds);
-    DashWalker dashes(styled ? DashPattern(pen.Style()) : std::vector<int>{});
+    DashWalker dashes(styled ? DashPattern(pen.Style()) : std::vector<int> {});
     const MaskWriter on(&outline.Pen);
     const MaskWriter gaps(styled ? &outline.Gaps : nullptr);
     for (const QPoint& p : rim)
@@ -463,7 +468,8 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
     if (IsStyled(FPen)) {
         // One closed run from the top-right corner, counter-clockwise: the
         // pattern starts there and carries on round the corners.
-        const QPoint corners[4] = {{r.Right - 1, r.Top}, {r.Left, r.Top}, {r.Left, r.Bottom - 1}, {r.Right - 1, r.Bottom - 1}};
+        const QPoint corners[4]
+            = {{r.Right - 1, r.Top}, {r.Left, r.Top}, {r.Left, r.Bottom - 1}, {r.Right - 1, r.Bottom - 1}};
         Outline outline = TraceOutline(*this, FPen, corners, true);
         CoverageMask fill = MakeMask(MaskBounds(*this, r.ToQRect().adjusted(1, 1, -1, -1)));
         if (!fill.IsNull())

@@ -18,17 +18,30 @@ struct CharsetCodePage {
 };
 
 constexpr CharsetCodePage CodePages[] = {
-    {0, Windows1252},     {1, Windows1252},     {77, "macintosh"},    {128, "windows-932"},
-    {129, "windows-949"}, {130, "windows-1361"}, {134, "windows-936"}, {136, "windows-950"},
-    {161, "windows-1253"}, {162, "windows-1254"}, {163, "windows-1258"}, {177, "windows-1255"},
-    {178, "windows-1256"}, {186, "windows-1257"}, {204, "windows-1251"}, {222, "windows-874"},
-    {238, "windows-1250"}, {255, "IBM437"},
+    {0, Windows1252},
+    {1, Windows1252},
+    {77, "macintosh"},
+    {128, "windows-932"},
+    {129, "windows-949"},
+    {130, "windows-1361"},
+    {134, "windows-936"},
+    {136, "windows-950"},
+    {161, "windows-1253"},
+    {162, "windows-1254"},
+    {163, "windows-1258"},
+    {177, "windows-1255"},
+    {178, "windows-1256"},
+    {186, "windows-1257"},
+    {204, "windows-1251"},
+    {222, "windows-874"},
+    {238, "windows-1250"},
+    {255, "IBM437"},
 };
 
 const char* CodePageOf(int charset)
 {
     const auto* found = std::find_if(std::begin(CodePages), std::end(CodePages),
-                                     [charset](const CharsetCodePage& c) { return c.Charset == charset; });
+        [charset](const CharsetCodePage& c) { return c.Charset == charset; });
     return found == std::end(CodePages) ? Windows1252 : found->CodePage;
 }
 

@@ -17,7 +17,7 @@ inline constexpr TColor clOlive = 0x008080;
 inline constexpr TColor clNavy = 0x800000;
 inline constexpr TColor clPurple = 0x800080;
 inline constexpr TColor clTeal = 0x808000;
-inline constexpr TColor clGray = 0x808080;   // the book window's see-through grey
+inline constexpr TColor clGray = 0x808080;  // the book window's see-through grey
 inline constexpr TColor clSilver = 0xC0C0C0;
 inline constexpr TColor clRed = 0x0000FF;
 inline constexpr TColor clLime = 0x00FF00;
@@ -62,10 +62,22 @@ inline constexpr TColor clInfoBk = SystemColorBase | 24;
 {
     return static_cast<TColor>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-[[nodiscard]] constexpr int GetRValue(TColor c) { return c & 0xFF; }
-[[nodiscard]] constexpr int GetGValue(TColor c) { return (c >> 8) & 0xFF; }
-[[nodiscard]] constexpr int GetBValue(TColor c) { return (c >> 16) & 0xFF; }
-[[nodiscard]] constexpr bool IsSystemColor(TColor c) { return (static_cast<std::uint32_t>(c) >> 24) == 0xFF; }
+[[nodiscard]] constexpr int GetRValue(TColor c)
+{
+    return c & 0xFF;
+}
+[[nodiscard]] constexpr int GetGValue(TColor c)
+{
+    return (c >> 8) & 0xFF;
+}
+[[nodiscard]] constexpr int GetBValue(TColor c)
+{
+    return (c >> 16) & 0xFF;
+}
+[[nodiscard]] constexpr bool IsSystemColor(TColor c)
+{
+    return (static_cast<std::uint32_t>(c) >> 24) == 0xFF;
+}
 
 // The RGB value of a colour: system colours through the fixed table (an index
 // outside it gives black), other values with the high byte dropped.

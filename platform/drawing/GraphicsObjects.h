@@ -17,22 +17,22 @@ enum class TPenStyle { Solid = 0, Dash = 1, Dot = 2, DashDot = 3, DashDotDot = 4
 // How the pen (and the interior of a filled shape) combines with the pixels
 // under it; P is the pen or brush colour, D the destination.
 enum class TPenMode {
-    Black = 0,        // 0
-    White = 1,        // 1
-    Nop = 2,          // D: draws nothing
-    Not = 3,          // ~D
-    Copy = 4,         // P
-    NotCopy = 5,      // ~P
+    Black = 0,  // 0
+    White = 1,  // 1
+    Nop = 2,  // D: draws nothing
+    Not = 3,  // ~D
+    Copy = 4,  // P
+    NotCopy = 5,  // ~P
     MergePenNot = 6,  // P | ~D
-    MaskPenNot = 7,   // P & ~D
+    MaskPenNot = 7,  // P & ~D
     MergeNotPen = 8,  // ~P | D
-    MaskNotPen = 9,   // ~P & D
-    Merge = 10,       // P | D
-    NotMerge = 11,    // ~(P | D)
-    Mask = 12,        // P & D
-    NotMask = 13,     // ~(P & D)
-    Xor = 14,         // P ^ D
-    NotXor = 15,      // ~(P ^ D)
+    MaskNotPen = 9,  // ~P & D
+    Merge = 10,  // P | D
+    NotMerge = 11,  // ~(P | D)
+    Mask = 12,  // P & D
+    NotMask = 13,  // ~(P & D)
+    Xor = 14,  // P ^ D
+    NotXor = 15,  // ~(P ^ D)
 };
 
 enum class TBrushStyle {
@@ -40,8 +40,8 @@ enum class TBrushStyle {
     Clear = 1,
     Horizontal = 2,
     Vertical = 3,
-    FDiagonal = 4,   // top-left to bottom-right
-    BDiagonal = 5,   // bottom-left to top-right
+    FDiagonal = 4,  // top-left to bottom-right
+    BDiagonal = 5,  // bottom-left to top-right
     Cross = 6,
     DiagCross = 7,
 };

@@ -37,7 +37,7 @@ Mapping MapPixels(std::size_t length)
     const std::uintptr_t end = start + length;
     if (base + padded > end)
         munmap(reinterpret_cast<void*>(end), base + padded - end);
-    // Both are requests only: without them the pages come one fault at a time.
+        // Both are requests only: without them the pages come one fault at a time.
 #ifdef MADV_HUGEPAGE
     if (length >= HugePage)
         madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);
@@ -56,7 +56,7 @@ void Unmap(void* info)
     munmap(mapping->Start, mapping->Length);
 }
 
-} // namespace
+}  // namespace
 
 QImage NewPixelImage(QSize size, QImage::Format format)
 {
@@ -75,8 +75,8 @@ QImage NewPixelImage(QSize size, QImage::Format format)
     if (!mapping.Start)
         return {};
     auto owner = std::make_unique<Mapping>(mapping);
-    QImage image(static_cast<uchar*>(mapping.Start), size.width(), size.height(), bytesPerLine, format, &Unmap,
-                 owner.get());
+    QImage image(
+        static_cast<uchar*>(mapping.Start), size.width(), size.height(), bytesPerLine, format, &Unmap, owner.get());
     if (image.isNull()) {
         munmap(mapping.Start, mapping.Length);
         return {};

@@ -11,7 +11,7 @@ namespace {
 constexpr qsizetype FileHeaderSize = 14;
 constexpr qsizetype InfoHeaderSize = 40;
 
-} // namespace
+}  // namespace
 
 QImage DecodePlainBmp(const QByteArray& bytes)
 {
@@ -22,9 +22,9 @@ QImage DecodePlainBmp(const QByteArray& bytes)
     const qint64 width = header->width;
     const qint64 height = header->height;
     const int bitCount = header->bitCount;
-    if (header->infoSize != InfoHeaderSize || header->planes != 1 || header->compression != 0 ||
-        header->colorsUsed != 0 || width <= 0 || height <= 0 || (bitCount != 24 && bitCount != 32) ||
-        pixelOffset < FileHeaderSize + InfoHeaderSize)
+    if (header->infoSize != InfoHeaderSize || header->planes != 1 || header->compression != 0 || header->colorsUsed != 0
+        || width <= 0 || height <= 0 || (bitCount != 24 && bitCount != 32)
+        || pixelOffset < FileHeaderSize + InfoHeaderSize)
         return {};
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
     const int bytesPerPixel = bitCount / 8;

@@ -15,10 +15,10 @@ namespace {
 // pixel at or right of the crossing is its ceiling. Both advance by whole
 // rows, so no row needs a division.
 struct Edge {
-    int Top = 0;     // first row crossed
+    int Top = 0;  // first row crossed
     int Bottom = 0;  // last row crossed
-    int Winding = 0; // +1 going down, -1 going up
-    std::int64_t Quotient = 0;   // floor(Num / Den)
+    int Winding = 0;  // +1 going down, -1 going up
+    std::int64_t Quotient = 0;  // floor(Num / Den)
     std::int64_t Remainder = 0;  // Num - Quotient * Den, in [0, Den)
     std::int64_t Den = 0;
     std::int64_t StepQuotient = 0;

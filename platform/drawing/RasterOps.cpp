@@ -26,12 +26,12 @@ constexpr QRgb Opaque = 0xFF000000;
 
 // Rows of the six hatch patterns (brush styles 2..7); bit 0x80 >> x set = pixel x drawn.
 constexpr std::array<std::array<std::uint8_t, 8>, 6> HatchRows = {{
-    {0, 0, 0, 0xFF, 0, 0, 0, 0},                            // horizontal
-    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},       // vertical
-    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},       // forward diagonal "\"
-    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},       // backward diagonal "/"
-    {0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08, 0x08},       // cross
-    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},       // diagonal cross
+    {0, 0, 0, 0xFF, 0, 0, 0, 0},  // horizontal
+    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},  // vertical
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // forward diagonal "\"
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // backward diagonal "/"
+    {0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08, 0x08},  // cross
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // diagonal cross
 }};
 
 // Pixel access for the two memory layouts.
@@ -57,22 +57,53 @@ template <typename Fn>
 void WithMode(TPenMode mode, Fn&& fn)
 {
     switch (mode) {
-    case TPenMode::Black: fn([](QRgb, QRgb) { return QRgb(0); }); break;
-    case TPenMode::White: fn([](QRgb, QRgb) { return RgbBits; }); break;
-    case TPenMode::Nop: break;
-    case TPenMode::Not: fn([](QRgb, QRgb d) { return ~d; }); break;
-    case TPenMode::Copy: fn([](QRgb p, QRgb) { return p; }); break;
-    case TPenMode::NotCopy: fn([](QRgb p, QRgb) { return ~p; }); break;
-    case TPenMode::MergePenNot: fn([](QRgb p, QRgb d) { return p | ~d; }); break;
-    case TPenMode::MaskPenNot: fn([](QRgb p, QRgb d) { return p & ~d; }); break;
-    case TPenMode::MergeNotPen: fn([](QRgb p, QRgb d) { return ~p | d; }); break;
-    case TPenMode::MaskNotPen: fn([](QRgb p, QRgb d) { return ~p & d; }); break;
-    case TPenMode::Merge: fn([](QRgb p, QRgb d) { return p | d; }); break;
-    case TPenMode::NotMerge: fn([](QRgb p, QRgb d) { return ~(p | d); }); break;
-    case TPenMode::Mask: fn([](QRgb p, QRgb d) { return p & d; }); break;
-    case TPenMode::NotMask: fn([](QRgb p, QRgb d) { return ~(p & d); }); break;
-    case TPenMode::Xor: fn([](QRgb p, QRgb d) { return p ^ d; }); break;
-    case TPenMode::NotXor: fn([](QRgb p, QRgb d) { return ~(p ^ d); }); break;
+    case TPenMode::Black:
+        fn([](QRgb, QRgb) { return QRgb(0); });
+        break;
+    case TPenMode::White:
+        fn([](QRgb, QRgb) { return RgbBits; });
+        break;
+    case TPenMode::Nop:
+        break;
+    case TPenMode::Not:
+        fn([](QRgb, QRgb d) { return ~d; });
+        break;
+    case TPenMode::Copy:
+        fn([](QRgb p, QRgb) { return p; });
+        break;
+    case TPenMode::NotCopy:
+        fn([](QRgb p, QRgb) { return ~p; });
+        break;
+    case TPenMode::MergePenNot:
+        fn([](QRgb p, QRgb d) { return p | ~d; });
+        break;
+    case TPenMode::MaskPenNot:
+        fn([](QRgb p, QRgb d) { return p & ~d; });
+        break;
+    case TPenMode::MergeNotPen:
+        fn([](QRgb p, QRgb d) { return ~p | d; });
+        break;
+    case TPenMode::MaskNotPen:
+        fn([](QRgb p, QRgb d) { return ~p & d; });
+        break;
+    case TPenMode::Merge:
+        fn([](QRgb p, QRgb d) { return p | d; });
+        break;
+    case TPenMode::NotMerge:
+        fn([](QRgb p, QRgb d) { return ~(p | d); });
+        break;
+    case TPenMode::Mask:
+        fn([](QRgb p, QRgb d) { return p & d; });
+        break;
+    case TPenMode::NotMask:
+        fn([](QRgb p, QRgb d) { return ~(p & d); });
+        break;
+    case TPenMode::Xor:
+        fn([](QRgb p, QRgb d) { return p ^ d; });
+        break;
+    case TPenMode::NotXor:
+        fn([](QRgb p, QRgb d) { return ~(p ^ d); });
+        break;
     }
 }
 
@@ -81,8 +112,8 @@ void WithMode(TPenMode mode, Fn&& fn)
 template <typename Px, typename Op>
 void PaintRow(uchar* row, int x0, int x1, int y, const uchar* covered, const PaintSource& s, Op op)
 {
-    const std::uint8_t hatchRow =
-        s.Hatch >= TBrushStyle::Horizontal ? HatchRows[static_cast<int>(s.Hatch) - 2][y & 7] : std::uint8_t(0xFF);
+    const std::uint8_t hatchRow
+        = s.Hatch >= TBrushStyle::Horizontal ? HatchRows[static_cast<int>(s.Hatch) - 2][y & 7] : std::uint8_t(0xFF);
     const bool hatched = s.Hatch >= TBrushStyle::Horizontal && !s.Pattern;
     const QRgb* patternRow = nullptr;
     int patternWidth = 0;
@@ -146,9 +177,8 @@ void AlphaBytes(const QRgb* in, uchar* out, int count)
     int x = 0;
 #if defined(__SSE2__)
     for (; x + 16 <= count; x += 16) {
-        const auto load = [&](int i) {
-            return _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x + i)), 24);
-        };
+        const auto load
+            = [&](int i) { return _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x + i)), 24); };
         const __m128i low = _mm_packs_epi32(load(0), load(4));
         const __m128i high = _mm_packs_epi32(load(8), load(12));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
@@ -193,7 +223,7 @@ void FillCovered(QRgb* row, const uchar* covered, int width, QRgb value)
 // every row: its scanLine() tests on each call whether to detach.
 class ImageRows {
 public:
-    explicit ImageRows(QImage& image) : FBits(image.bits()), FStride(image.bytesPerLine()) {}
+    explicit ImageRows(QImage& image) : FBits(image.bits()), FStride(image.bytesPerLine()) { }
     [[nodiscard]] uchar* operator[](int y) const { return FBits + y * FStride; }
 
 private:
@@ -411,8 +441,8 @@ bool HatchCovers(TBrushStyle hatch, int x, int y)
 
 bool IsPaintableFormat(QImage::Format format)
 {
-    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
-           format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB888;
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+        || format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB888;
 }
 
 void PaintRect(QImage& image, ClipRects clip, const QRect& r, const PaintSource& source)
@@ -440,8 +470,8 @@ void PaintMask(QImage& image, ClipRects clip, const CoverageMask& mask, const Pa
         PaintMaskArea<Pixel24>(image, clip, mask, source);
 }
 
-void PaintEllipse(QImage& image, ClipRects clip, const QRect& box, std::span<const EllipseRow> rows,
-                  const PaintSource& source)
+void PaintEllipse(
+    QImage& image, ClipRects clip, const QRect& box, std::span<const EllipseRow> rows, const PaintSource& source)
 {
     if (rows.empty() || source.Mode == TPenMode::Nop || !IsPaintableFormat(image.format()))
         return;
@@ -459,7 +489,7 @@ void FillEllipse(CoverageMask& mask, const QRect& box, std::span<const EllipseRo
     const qsizetype stride = mask.Bits.bytesPerLine();
     ForEachEllipseRun(box, rows, mask.Bounds(), [&](int y, int from, int to) {
         std::memset(bits + (y - mask.Origin.y()) * stride + (from - mask.Origin.x()), 0xFF,
-                    static_cast<std::size_t>(to - from + 1));
+            static_cast<std::size_t>(to - from + 1));
     });
 }
 
@@ -487,7 +517,6 @@ CoverageMask PolygonFillMask(const QRect& bounds, std::span<const QPoint> points
         return mask;
     for (const PixelSpan& span : PolygonSpans(bounds, points, mode))
         std::memset(mask.Bits.scanLine(span.Y - mask.Origin.y()) + (span.Left - mask.Origin.x()), 0xFF,
-                    static_cast<std::size_t>(span.Right - span.Left));
+            static_cast<std::size_t>(span.Right - span.Left));
     return mask;
 }
-

@@ -28,7 +28,7 @@ struct CoverageMask {
     [[nodiscard]] bool IsNull() const { return Bits.isNull(); }
     [[nodiscard]] QRect Bounds() const { return QRect(Origin, Bits.size()); }
     [[nodiscard]] bool Covers(int x, int y) const;
-    void Set(int x, int y);   // device coordinates; ignored outside
+    void Set(int x, int y);  // device coordinates; ignored outside
     void Clear(int x, int y);
     // Uncovers every pixel that `other` covers.
     void Subtract(const CoverageMask& other);
@@ -56,9 +56,9 @@ void FillEllipse(CoverageMask& mask, const QRect& box, std::span<const EllipseRo
 // What covered pixels are painted with.
 struct PaintSource {
     TPenMode Mode = TPenMode::Copy;
-    QRgb Color = 0xFF000000;                 // pen or brush colour, opaque
+    QRgb Color = 0xFF000000;  // pen or brush colour, opaque
     TBrushStyle Hatch = TBrushStyle::Solid;  // a hatch paints its pattern bits only
-    const QImage* Pattern = nullptr;         // RGB32 pattern, tiled from the device origin
+    const QImage* Pattern = nullptr;  // RGB32 pattern, tiled from the device origin
 };
 
 // The pen-mode result for pen colour p over destination d (RGB bits only).
@@ -68,7 +68,10 @@ struct PaintSource {
 
 // Where painting may go: disjoint rectangles within the image.
 using ClipRects = std::span<const QRect>;
-[[nodiscard]] inline ClipRects RectsOf(const QRegion& region) { return {region.begin(), region.end()}; }
+[[nodiscard]] inline ClipRects RectsOf(const QRegion& region)
+{
+    return {region.begin(), region.end()};
+}
 
 // Paints rectangle r (or, with a mask, its covered pixels inside r) of `image`
 // within `clip`. The image must be RGB32, ARGB32, ARGB32_Premultiplied or RGB888;
@@ -78,8 +81,8 @@ void PaintMask(QImage& image, ClipRects clip, const CoverageMask& mask, const Pa
 // Paints the filled ellipse whose rows (EllipseRows, not empty) lie in box
 // within `clip`: the pixels PaintMask paints for its FillEllipse mask, with
 // no mask built.
-void PaintEllipse(QImage& image, ClipRects clip, const QRect& box, std::span<const EllipseRow> rows,
-                  const PaintSource& source);
+void PaintEllipse(
+    QImage& image, ClipRects clip, const QRect& box, std::span<const EllipseRow> rows, const PaintSource& source);
 
 // True for the image formats PaintRect and PaintMask handle.
 [[nodiscard]] bool IsPaintableFormat(QImage::Format format);

@@ -69,8 +69,8 @@ TRegion TRegion::Polygon(std::span<const QPoint> points, TFillMode mode)
         shape.setFillRule(rule);
         return TRegion(LargeRegion(shape));
     }
-    const std::vector<PixelSpan> spans =
-        PolygonSpans(bounds, std::span<const QPoint>(polygon.constData(), polygon.size()), mode);
+    const std::vector<PixelSpan> spans
+        = PolygonSpans(bounds, std::span<const QPoint>(polygon.constData(), polygon.size()), mode);
     std::vector<QRect> rows;
     rows.reserve(spans.size());
     for (const PixelSpan& span : spans)

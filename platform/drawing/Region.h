@@ -17,7 +17,7 @@ enum class TFillMode { Alternate = 0, Winding = 1 };
 class TRegion {
 public:
     TRegion() = default;  // empty
-    explicit TRegion(const QRegion& region) : FRegion(region) {}
+    explicit TRegion(const QRegion& region) : FRegion(region) { }
 
     // Pixels x1..x2-1, y1..y2-1 (either corner order).
     [[nodiscard]] static TRegion Rect(int x1, int y1, int x2, int y2);
@@ -29,7 +29,10 @@ public:
     [[nodiscard]] static TRegion Polygon(std::span<const QPoint> points, TFillMode mode = TFillMode::Alternate);
 
     [[nodiscard]] TRegion United(const TRegion& other) const { return TRegion(FRegion.united(other.FRegion)); }
-    [[nodiscard]] TRegion Intersected(const TRegion& other) const { return TRegion(FRegion.intersected(other.FRegion)); }
+    [[nodiscard]] TRegion Intersected(const TRegion& other) const
+    {
+        return TRegion(FRegion.intersected(other.FRegion));
+    }
     [[nodiscard]] TRegion Subtracted(const TRegion& other) const { return TRegion(FRegion.subtracted(other.FRegion)); }
     [[nodiscard]] TRegion Xored(const TRegion& other) const { return TRegion(FRegion.xored(other.FRegion)); }
     void Union(const TRegion& other) { FRegion = FRegion.united(other.FRegion); }

@@ -20,13 +20,13 @@ QByteArray NativePath(const QString& path)
 
 std::optional<struct stat> StatOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(NativePath(path).constData(), &st) != 0)
         return std::nullopt;
     return st;
 }
 
-} // namespace
+}  // namespace
 
 QString TempFolder()
 {

@@ -111,7 +111,7 @@ bool ReadExtension(GifFileType* gif, std::optional<GraphicControl>& control)
     if (code == GRAPHICS_EXT_FUNC_CODE && block && DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK) {
         // Disposal values 4 to 7 are undefined: treated as unspecified.
         const int disposal = gcb.DisposalMode <= DISPOSE_PREVIOUS ? gcb.DisposalMode : DISPOSAL_UNSPECIFIED;
-        control = GraphicControl{disposal, gcb.DelayTime, gcb.TransparentColor};
+        control = GraphicControl {disposal, gcb.DelayTime, gcb.TransparentColor};
     }
     while (block)
         if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
@@ -123,7 +123,7 @@ bool ReadExtension(GifFileType* gif, std::optional<GraphicControl>& control)
 TRect CutToScreen(const GifImageDesc& desc, int screenWidth, int screenHeight)
 {
     const TRect cut(std::min(desc.Left, screenWidth), std::min(desc.Top, screenHeight),
-                    std::min(desc.Left + desc.Width, screenWidth), std::min(desc.Top + desc.Height, screenHeight));
+        std::min(desc.Left + desc.Width, screenWidth), std::min(desc.Top + desc.Height, screenHeight));
     return cut.IsEmpty() ? TRect() : cut;
 }
 
@@ -175,7 +175,7 @@ std::optional<TGifFrame> ReadFrame(GifFileType* gif, const std::optional<Graphic
         frame.TransparentColor = table ? TableColor(table, transparentIndex) : clBlack;
 
     if (!frame.Bounds.IsEmpty()) {
-        const qint64 area = qint64{frame.Bounds.Width()} * frame.Bounds.Height();
+        const qint64 area = qint64 {frame.Bounds.Width()} * frame.Bounds.Height();
         if (area > pixelBudget)
             return std::nullopt;
         pixelBudget -= area;
@@ -193,13 +193,12 @@ std::optional<TGifFrame> ReadFrame(GifFileType* gif, const std::optional<Graphic
 
 std::optional<DecodedGif> DecodeGif(const QByteArray& bytes)
 {
-    MemoryReader reader{bytes};
+    MemoryReader reader {bytes};
     int error = 0;
     const GifHandle gif(DGifOpen(&reader, ReadFromMemory, &error));
     if (!gif)
         return std::nullopt;
-    if (gif->SWidth > MaxGifScreenSide || gif->SHeight > MaxGifScreenSide ||
-        TooManyPixels(gif->SWidth, gif->SHeight))
+    if (gif->SWidth > MaxGifScreenSide || gif->SHeight > MaxGifScreenSide || TooManyPixels(gif->SWidth, gif->SHeight))
         return std::nullopt;
 
     DecodedGif result;
@@ -218,7 +217,9 @@ std::optional<DecodedGif> DecodeGif(const QByteArray& bytes)
             continue;
         }
         switch (type) {
-        case EXTENSION_RECORD_TYPE: damaged = !ReadExtension(gif.get(), control); break;
+        case EXTENSION_RECORD_TYPE:
+            damaged = !ReadExtension(gif.get(), control);
+            break;
         case IMAGE_DESC_RECORD_TYPE:
             if (std::optional<TGifFrame> frame = ReadFrame(gif.get(), control, pixelBudget))
                 result.Frames.push_back(std::move(*frame));
@@ -226,8 +227,12 @@ std::optional<DecodedGif> DecodeGif(const QByteArray& bytes)
                 damaged = true;
             control.reset();  // a control block applies to the one image after it
             break;
-        case TERMINATE_RECORD_TYPE: done = true; break;
-        default: damaged = true; break;
+        case TERMINATE_RECORD_TYPE:
+            done = true;
+            break;
+        default:
+            damaged = true;
+            break;
         }
     }
     if (damaged && result.Frames.empty())

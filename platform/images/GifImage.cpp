@@ -15,8 +15,8 @@ bool TGifImage::Decode(const QByteArray& bytes)
     FBackgroundColor = gif->BackgroundColor;
     FFrames = std::move(gif->Frames);
     FFrameIndex = FFrames.empty() ? -1 : 0;
-    FTransparent = std::any_of(FFrames.begin(), FFrames.end(),
-                               [](const TGifFrame& frame) { return frame.TransparentColor.has_value(); });
+    FTransparent = std::any_of(
+        FFrames.begin(), FFrames.end(), [](const TGifFrame& frame) { return frame.TransparentColor.has_value(); });
     return true;
 }
 

@@ -13,14 +13,14 @@ namespace {
 bool IsIcoFile(const QByteArray& bytes)
 {
     // Reserved 0, type 1 (icon; 2 would be a cursor), at least one entry.
-    return bytes.size() >= 6 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 1 && bytes[3] == 0 &&
-           (bytes[4] != 0 || bytes[5] != 0);
+    return bytes.size() >= 6 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 1 && bytes[3] == 0
+        && (bytes[4] != 0 || bytes[5] != 0);
 }
 
 bool IsJpegFile(const QByteArray& bytes)
 {
-    return bytes.size() >= 3 && static_cast<uchar>(bytes[0]) == 0xFF && static_cast<uchar>(bytes[1]) == 0xD8 &&
-           static_cast<uchar>(bytes[2]) == 0xFF;
+    return bytes.size() >= 3 && static_cast<uchar>(bytes[0]) == 0xFF && static_cast<uchar>(bytes[1]) == 0xD8
+        && static_cast<uchar>(bytes[2]) == 0xFF;
 }
 
 }  // namespace
@@ -89,16 +89,23 @@ std::unique_ptr<TGraphic> TJpegGraphic::Clone() const
 std::unique_ptr<TGraphic> CreateGraphic(TGraphicType type)
 {
     switch (type) {
-    case TGraphicType::Bitmap: return std::make_unique<TBitmap>();
-    case TGraphicType::Icon: return std::make_unique<TIconGraphic>();
-    case TGraphicType::Jpeg: return std::make_unique<TJpegGraphic>();
-    case TGraphicType::Gif: return std::make_unique<TGifImage>();
-    case TGraphicType::Metafile: return std::make_unique<TMetafileGraphic>();
+    case TGraphicType::Bitmap:
+        return std::make_unique<TBitmap>();
+    case TGraphicType::Icon:
+        return std::make_unique<TIconGraphic>();
+    case TGraphicType::Jpeg:
+        return std::make_unique<TJpegGraphic>();
+    case TGraphicType::Gif:
+        return std::make_unique<TGifImage>();
+    case TGraphicType::Metafile:
+        return std::make_unique<TMetafileGraphic>();
     }
     return nullptr;
 }
 
-TPicture::TPicture(const TPicture& other) : FGraphic(other.FGraphic ? other.FGraphic->Clone() : nullptr) {}
+TPicture::TPicture(const TPicture& other) : FGraphic(other.FGraphic ? other.FGraphic->Clone() : nullptr)
+{
+}
 
 TPicture& TPicture::operator=(const TPicture& other)
 {

@@ -62,7 +62,7 @@ protected:
 class TPicture {
 public:
     TPicture() = default;
-    TPicture(const TPicture& other);             // clones the graphic
+    TPicture(const TPicture& other);  // clones the graphic
     TPicture& operator=(const TPicture& other);  // clones the graphic
     ~TPicture();
 

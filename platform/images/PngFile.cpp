@@ -2,8 +2,8 @@
 
 #include "platform/images/PngBand.h"
 
-#include <QImage>
 #include <QIODevice>
+#include <QImage>
 #include <QSaveFile>
 
 #include <zlib.h>
@@ -33,7 +33,7 @@ void PutBigEndian(uchar* at, quint32 value)
 
 class ChunkWriter {
 public:
-    explicit ChunkWriter(QIODevice& device) : FDevice(device) {}
+    explicit ChunkWriter(QIODevice& device) : FDevice(device) { }
 
     void Raw(const void* data, qint64 length)
     {
@@ -45,7 +45,7 @@ public:
         size_t length = 0;
         for (const auto& part : parts)
             length += part.second;
-        std::array<uchar, 8> header{};
+        std::array<uchar, 8> header {};
         PutBigEndian(header.data(), static_cast<quint32>(length));
         std::memcpy(header.data() + 4, type, 4);
         uLong crc = crc32_z(0, header.data() + 4, 4);
@@ -54,7 +54,7 @@ public:
             crc = crc32_z(crc, data, size);
             Raw(data, static_cast<qint64>(size));
         }
-        std::array<uchar, 4> check{};
+        std::array<uchar, 4> check {};
         PutBigEndian(check.data(), static_cast<quint32>(crc));
         Raw(check.data(), 4);
     }
@@ -65,7 +65,7 @@ private:
     bool FOk = true;
 };
 
-} // namespace
+}  // namespace
 
 // The rows and bands are shared by the thread that hands rows over and the
 // compressing threads. Rows, once counted in RowsReceived, and the bands'
@@ -82,8 +82,8 @@ struct PngWriter::State {
 
     std::mutex Mutex;
     std::condition_variable Changed;  // rows came, a band was done, or the work ends
-    std::vector<QImage> Chunks;       // keeps the rows alive
-    std::vector<const uchar*> Rows;   // each row's pixels, as far as they came
+    std::vector<QImage> Chunks;  // keeps the rows alive
+    std::vector<const uchar*> Rows;  // each row's pixels, as far as they came
     int RowsReceived = 0;
     bool WrongRows = false;
     size_t NextBand = 0;
@@ -216,27 +216,28 @@ bool PngWriter::Finish(QIODevice& device)
     ChunkWriter out(device);
     static constexpr uchar Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     out.Raw(Signature, sizeof Signature);
-    std::array<uchar, 13> header{};
+    std::array<uchar, 13> header {};
     PutBigEndian(header.data(), static_cast<quint32>(s.Size.width()));
     PutBigEndian(header.data() + 4, static_cast<quint32>(s.Size.height()));
-    header[8] = 8;                    // bits per channel
-    header[9] = s.Alpha ? 6 : 2;      // RGBA or RGB; compression, filtering, interlace 0
+    header[8] = 8;  // bits per channel
+    header[9] = s.Alpha ? 6 : 2;  // RGBA or RGB; compression, filtering, interlace 0
     out.Chunk("IHDR", {{header.data(), header.size()}});
     if (s.DotsPerMeterX > 0 && s.DotsPerMeterY > 0) {
-        std::array<uchar, 9> resolution{};
+        std::array<uchar, 9> resolution {};
         PutBigEndian(resolution.data(), static_cast<quint32>(s.DotsPerMeterX));
         PutBigEndian(resolution.data() + 4, static_cast<quint32>(s.DotsPerMeterY));
         resolution[8] = 1;  // per metre
         out.Chunk("pHYs", {{resolution.data(), resolution.size()}});
     }
-    std::array<uchar, 4> trailer{};
+    std::array<uchar, 4> trailer {};
     PutBigEndian(trailer.data(), static_cast<quint32>(adler));
     const size_t count = s.Bands.size();
     for (size_t i = 0; i < count; ++i) {
         const std::vector<uchar>& data = s.Bands[i].Compressed;
         const size_t headerSize = i == 0 ? PngZlibHeader.size() : 0;
         const size_t trailerSize = i + 1 == count ? trailer.size() : 0;
-        out.Chunk("IDAT", {{PngZlibHeader.data(), headerSize}, {data.data(), data.size()}, {trailer.data(), trailerSize}});
+        out.Chunk(
+            "IDAT", {{PngZlibHeader.data(), headerSize}, {data.data(), data.size()}, {trailer.data(), trailerSize}});
     }
     out.Chunk("IEND", {});
     return out.Ok();
@@ -258,7 +259,7 @@ QString FinishPngFile(PngWriter& writer, const QString& path)
         return file.errorString();
     if (!writer.Finish(file)) {
         const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                                                      : QStringLiteral("the image could not be encoded");
+                                                                    : QStringLiteral("the image could not be encoded");
         file.cancelWriting();
         return reason;
     }

@@ -23,10 +23,19 @@ constexpr std::uint32_t RopSrcCopy = 0x00CC0020;
 using DC = MetafileDeviceContext;
 using R = MetafileReader;
 
-QPointF Point(const R& r, std::size_t at) { return QPointF(r.I32(at), r.I32(at + 4)); }
-QSizeF Extent(const R& r, std::size_t at) { return QSizeF(r.I32(at), r.I32(at + 4)); }
+QPointF Point(const R& r, std::size_t at)
+{
+    return QPointF(r.I32(at), r.I32(at + 4));
+}
+QSizeF Extent(const R& r, std::size_t at)
+{
+    return QSizeF(r.I32(at), r.I32(at + 4));
+}
 // A RECTL: left, top, right, bottom.
-QRectF Box(const R& r, std::size_t at) { return QRectF(Point(r, at), Point(r, at + 8)); }
+QRectF Box(const R& r, std::size_t at)
+{
+    return QRectF(Point(r, at), Point(r, at + 8));
+}
 
 // `count` points of 16 or 32-bit coordinates from byte `at`; empty when they
 // are not all in the record.
@@ -76,7 +85,7 @@ std::vector<std::vector<QPointF>> PolyPolyPoints(const R& r)
         if (count > total - next)
             return {};
         rings.emplace_back(points.begin() + static_cast<std::ptrdiff_t>(next),
-                           points.begin() + static_cast<std::ptrdiff_t>(next + count));
+            points.begin() + static_cast<std::ptrdiff_t>(next + count));
         next += count;
     }
     return rings;
@@ -127,7 +136,7 @@ void PlayExtCreatePen(DC& dc, const R& r)
     constexpr std::uint32_t BrushNull = 1;
     constexpr std::uint32_t PenNull = 5;
     const std::uint32_t style = r.U32(36) == BrushNull ? PenNull : r.U32(28);
-    dc.PutObject(r.U32(8), MetafilePen{style, double(r.U32(32)), ColorFromColorRef(r.U32(40))});
+    dc.PutObject(r.U32(8), MetafilePen {style, double(r.U32(32)), ColorFromColorRef(r.U32(40))});
 }
 
 // EXTTEXTOUTA and EXTTEXTOUTW: bounds, graphics mode, scales, then the text
@@ -174,7 +183,7 @@ void PlayBitBlt(DC& dc, const R& r)
     if (rop != RopSrcCopy)  // FIXME: masking operations (SRCAND, SRCPAINT...) are skipped
         return;
     const std::size_t extent = Stretch ? 100 : 32;
-    const DibSource source{r.I32(44), r.I32(48), r.I32(extent), r.I32(extent + 4)};
+    const DibSource source {r.I32(44), r.I32(48), r.I32(extent), r.I32(extent + 4)};
     DrawDib(dc, dest, RecordDib(r, 84), source, DibOrigin::TopLeft);
 }
 
@@ -183,7 +192,7 @@ void PlayStretchDiBits(DC& dc, const R& r)
     if (r.U32(68) != RopSrcCopy || r.U32(64) != 0)  // SRCCOPY with DIB_RGB_COLORS
         return;
     const QRectF dest(Point(r, 24), Extent(r, 72));
-    const DibSource source{r.I32(32), r.I32(36), r.I32(40), r.I32(44)};
+    const DibSource source {r.I32(32), r.I32(36), r.I32(40), r.I32(44)};
     DrawDib(dc, dest, RecordDib(r, 48), source, DibOrigin::BottomLeft);
 }
 
@@ -201,7 +210,10 @@ QTransform ReadXForm(const R& r, std::size_t at)
     return QTransform(r.F32(at), r.F32(at + 4), r.F32(at + 8), r.F32(at + 12), r.F32(at + 16), r.F32(at + 20));
 }
 
-void AddOther(DC& dc, const R& r) { dc.PutObject(r.U32(8), MetafileOtherObject{}); }
+void AddOther(DC& dc, const R& r)
+{
+    dc.PutObject(r.U32(8), MetafileOtherObject {});
+}
 
 // Brush index, colour usage, then the bitmap fields.
 void PlayCreateDibPatternBrush(DC& dc, const R& r)
@@ -220,73 +232,76 @@ struct EmfHandler {
 };
 
 constexpr std::array Handlers = {
-    EmfHandler{2, 28, [](DC& dc, const R& r) { dc.PolyBezier(PolyPoints<4>(r)); }},
-    EmfHandler{3, 28, [](DC& dc, const R& r) { dc.Polygon(PolyPoints<4>(r)); }},
-    EmfHandler{4, 28, [](DC& dc, const R& r) { dc.Polyline(PolyPoints<4>(r)); }},
-    EmfHandler{5, 28, [](DC& dc, const R& r) { dc.PolyBezierTo(PolyPoints<4>(r)); }},
-    EmfHandler{6, 28, [](DC& dc, const R& r) { dc.PolylineTo(PolyPoints<4>(r)); }},
-    EmfHandler{7, 32, PlayPolyPolyline<4>},
-    EmfHandler{8, 32, PlayPolyPolygon<4>},
-    EmfHandler{9, 16, [](DC& dc, const R& r) { dc.SetWindowExt(Extent(r, 8)); }},
-    EmfHandler{10, 16, [](DC& dc, const R& r) { dc.SetWindowOrg(Point(r, 8)); }},
-    EmfHandler{11, 16, [](DC& dc, const R& r) { dc.SetViewportExt(Extent(r, 8)); }},
-    EmfHandler{12, 16, [](DC& dc, const R& r) { dc.SetViewportOrg(Point(r, 8)); }},
-    EmfHandler{17, 12, [](DC& dc, const R& r) { dc.SetMapMode(r.I32(8)); }},
-    EmfHandler{18, 12, [](DC& dc, const R& r) { dc.SetBkMode(r.U32(8)); }},
-    EmfHandler{19, 12, [](DC& dc, const R& r) { dc.SetPolyFillMode(r.U32(8)); }},
-    EmfHandler{20, 12, [](DC& dc, const R& r) { dc.SetRop2(r.U32(8)); }},
-    EmfHandler{22, 12, [](DC& dc, const R& r) { dc.State().TextAlign = r.U32(8); }},
-    EmfHandler{24, 12, [](DC& dc, const R& r) { dc.State().TextColor = ColorFromColorRef(r.U32(8)); }},
-    EmfHandler{25, 12, [](DC& dc, const R& r) { dc.State().BkColor = ColorFromColorRef(r.U32(8)); }},
-    EmfHandler{27, 16, [](DC& dc, const R& r) { dc.MoveTo(Point(r, 8)); }},
-    EmfHandler{29, 24, [](DC& dc, const R& r) { dc.ExcludeClipRect(Box(r, 8)); }},
-    EmfHandler{30, 24, [](DC& dc, const R& r) { dc.IntersectClipRect(Box(r, 8)); }},
-    EmfHandler{33, 8, [](DC& dc, const R&) { dc.SaveDC(); }},
-    EmfHandler{34, 12, [](DC& dc, const R& r) { dc.RestoreDC(r.I32(8)); }},
-    EmfHandler{35, 32, [](DC& dc, const R& r) { dc.ModifyWorldTransform(ReadXForm(r, 8), 4); }},
-    EmfHandler{36, 36, [](DC& dc, const R& r) { dc.ModifyWorldTransform(ReadXForm(r, 8), r.U32(32)); }},
-    EmfHandler{37, 12, [](DC& dc, const R& r) { dc.SelectObject(r.U32(8)); }},
-    EmfHandler{38, 28,
-               [](DC& dc, const R& r) {
-                   dc.PutObject(r.U32(8), MetafilePen{r.U32(12), double(r.I32(16)), ColorFromColorRef(r.U32(24))});
-               }},
-    EmfHandler{39, 24,
-               [](DC& dc, const R& r) {
-                   dc.PutObject(r.U32(8), MetafileBrush{r.U32(12), ColorFromColorRef(r.U32(16)), r.U32(20), nullptr});
-               }},
-    EmfHandler{40, 12, [](DC& dc, const R& r) { dc.DeleteObject(r.U32(8)); }},
-    EmfHandler{42, 24, [](DC& dc, const R& r) { dc.Ellipse(Box(r, 8)); }},
-    EmfHandler{43, 24, [](DC& dc, const R& r) { dc.Rectangle(Box(r, 8)); }},
-    EmfHandler{44, 32, [](DC& dc, const R& r) { dc.RoundRect(Box(r, 8), Extent(r, 24)); }},
-    EmfHandler{45, 40, [](DC& dc, const R& r) { dc.ArcShape(DC::ArcKind::Arc, Box(r, 8), Point(r, 24), Point(r, 32)); }},
-    EmfHandler{46, 40, [](DC& dc, const R& r) { dc.ArcShape(DC::ArcKind::Chord, Box(r, 8), Point(r, 24), Point(r, 32)); }},
-    EmfHandler{47, 40, [](DC& dc, const R& r) { dc.ArcShape(DC::ArcKind::Pie, Box(r, 8), Point(r, 24), Point(r, 32)); }},
-    EmfHandler{49, 12, AddOther},
-    EmfHandler{54, 16, [](DC& dc, const R& r) { dc.LineTo(Point(r, 8)); }},
-    EmfHandler{59, 8, [](DC& dc, const R&) { dc.BeginPath(); }},
-    EmfHandler{60, 8, [](DC& dc, const R&) { dc.EndPath(); }},
-    EmfHandler{61, 8, [](DC& dc, const R&) { dc.CloseFigure(); }},
-    EmfHandler{62, 8, [](DC& dc, const R&) { dc.FillPath(false); }},
-    EmfHandler{63, 8, [](DC& dc, const R&) { dc.FillPath(true); }},
-    EmfHandler{64, 8, [](DC& dc, const R&) { dc.StrokePath(); }},
-    EmfHandler{68, 8, [](DC& dc, const R&) { dc.AbortPath(); }},
-    EmfHandler{75, 16, PlayExtSelectClipRgn},
-    EmfHandler{76, 100, PlayBitBlt<false>},
-    EmfHandler{77, 108, PlayBitBlt<true>},
-    EmfHandler{81, 80, PlayStretchDiBits},
-    EmfHandler{82, 104, PlayCreateFont},
-    EmfHandler{83, 76, PlayExtTextOut<false>},
-    EmfHandler{84, 76, PlayExtTextOut<true>},
-    EmfHandler{85, 28, [](DC& dc, const R& r) { dc.PolyBezier(PolyPoints<2>(r)); }},
-    EmfHandler{86, 28, [](DC& dc, const R& r) { dc.Polygon(PolyPoints<2>(r)); }},
-    EmfHandler{87, 28, [](DC& dc, const R& r) { dc.Polyline(PolyPoints<2>(r)); }},
-    EmfHandler{88, 28, [](DC& dc, const R& r) { dc.PolyBezierTo(PolyPoints<2>(r)); }},
-    EmfHandler{89, 28, [](DC& dc, const R& r) { dc.PolylineTo(PolyPoints<2>(r)); }},
-    EmfHandler{90, 32, PlayPolyPolyline<2>},
-    EmfHandler{91, 32, PlayPolyPolygon<2>},
-    EmfHandler{93, 12, AddOther},
-    EmfHandler{94, 32, PlayCreateDibPatternBrush},
-    EmfHandler{95, 48, PlayExtCreatePen},
+    EmfHandler {2, 28, [](DC& dc, const R& r) { dc.PolyBezier(PolyPoints<4>(r)); }},
+    EmfHandler {3, 28, [](DC& dc, const R& r) { dc.Polygon(PolyPoints<4>(r)); }},
+    EmfHandler {4, 28, [](DC& dc, const R& r) { dc.Polyline(PolyPoints<4>(r)); }},
+    EmfHandler {5, 28, [](DC& dc, const R& r) { dc.PolyBezierTo(PolyPoints<4>(r)); }},
+    EmfHandler {6, 28, [](DC& dc, const R& r) { dc.PolylineTo(PolyPoints<4>(r)); }},
+    EmfHandler {7, 32, PlayPolyPolyline<4>},
+    EmfHandler {8, 32, PlayPolyPolygon<4>},
+    EmfHandler {9, 16, [](DC& dc, const R& r) { dc.SetWindowExt(Extent(r, 8)); }},
+    EmfHandler {10, 16, [](DC& dc, const R& r) { dc.SetWindowOrg(Point(r, 8)); }},
+    EmfHandler {11, 16, [](DC& dc, const R& r) { dc.SetViewportExt(Extent(r, 8)); }},
+    EmfHandler {12, 16, [](DC& dc, const R& r) { dc.SetViewportOrg(Point(r, 8)); }},
+    EmfHandler {17, 12, [](DC& dc, const R& r) { dc.SetMapMode(r.I32(8)); }},
+    EmfHandler {18, 12, [](DC& dc, const R& r) { dc.SetBkMode(r.U32(8)); }},
+    EmfHandler {19, 12, [](DC& dc, const R& r) { dc.SetPolyFillMode(r.U32(8)); }},
+    EmfHandler {20, 12, [](DC& dc, const R& r) { dc.SetRop2(r.U32(8)); }},
+    EmfHandler {22, 12, [](DC& dc, const R& r) { dc.State().TextAlign = r.U32(8); }},
+    EmfHandler {24, 12, [](DC& dc, const R& r) { dc.State().TextColor = ColorFromColorRef(r.U32(8)); }},
+    EmfHandler {25, 12, [](DC& dc, const R& r) { dc.State().BkColor = ColorFromColorRef(r.U32(8)); }},
+    EmfHandler {27, 16, [](DC& dc, const R& r) { dc.MoveTo(Point(r, 8)); }},
+    EmfHandler {29, 24, [](DC& dc, const R& r) { dc.ExcludeClipRect(Box(r, 8)); }},
+    EmfHandler {30, 24, [](DC& dc, const R& r) { dc.IntersectClipRect(Box(r, 8)); }},
+    EmfHandler {33, 8, [](DC& dc, const R&) { dc.SaveDC(); }},
+    EmfHandler {34, 12, [](DC& dc, const R& r) { dc.RestoreDC(r.I32(8)); }},
+    EmfHandler {35, 32, [](DC& dc, const R& r) { dc.ModifyWorldTransform(ReadXForm(r, 8), 4); }},
+    EmfHandler {36, 36, [](DC& dc, const R& r) { dc.ModifyWorldTransform(ReadXForm(r, 8), r.U32(32)); }},
+    EmfHandler {37, 12, [](DC& dc, const R& r) { dc.SelectObject(r.U32(8)); }},
+    EmfHandler {38, 28,
+        [](DC& dc, const R& r) {
+            dc.PutObject(r.U32(8), MetafilePen {r.U32(12), double(r.I32(16)), ColorFromColorRef(r.U32(24))});
+        }},
+    EmfHandler {39, 24,
+        [](DC& dc, const R& r) {
+            dc.PutObject(r.U32(8), MetafileBrush {r.U32(12), ColorFromColorRef(r.U32(16)), r.U32(20), nullptr});
+        }},
+    EmfHandler {40, 12, [](DC& dc, const R& r) { dc.DeleteObject(r.U32(8)); }},
+    EmfHandler {42, 24, [](DC& dc, const R& r) { dc.Ellipse(Box(r, 8)); }},
+    EmfHandler {43, 24, [](DC& dc, const R& r) { dc.Rectangle(Box(r, 8)); }},
+    EmfHandler {44, 32, [](DC& dc, const R& r) { dc.RoundRect(Box(r, 8), Extent(r, 24)); }},
+    EmfHandler {
+        45, 40, [](DC& dc, const R& r) { dc.ArcShape(DC::ArcKind::Arc, Box(r, 8), Point(r, 24), Point(r, 32)); }},
+    EmfHandler {
+        46, 40, [](DC& dc, const R& r) { dc.ArcShape(DC::ArcKind::Chord, Box(r, 8), Point(r, 24), Point(r, 32)); }},
+    EmfHandler {
+        47, 40, [](DC& dc, const R& r) { dc.ArcShape(DC::ArcKind::Pie, Box(r, 8), Point(r, 24), Point(r, 32)); }},
+    EmfHandler {49, 12, AddOther},
+    EmfHandler {54, 16, [](DC& dc, const R& r) { dc.LineTo(Point(r, 8)); }},
+    EmfHandler {59, 8, [](DC& dc, const R&) { dc.BeginPath(); }},
+    EmfHandler {60, 8, [](DC& dc, const R&) { dc.EndPath(); }},
+    EmfHandler {61, 8, [](DC& dc, const R&) { dc.CloseFigure(); }},
+    EmfHandler {62, 8, [](DC& dc, const R&) { dc.FillPath(false); }},
+    EmfHandler {63, 8, [](DC& dc, const R&) { dc.FillPath(true); }},
+    EmfHandler {64, 8, [](DC& dc, const R&) { dc.StrokePath(); }},
+    EmfHandler {68, 8, [](DC& dc, const R&) { dc.AbortPath(); }},
+    EmfHandler {75, 16, PlayExtSelectClipRgn},
+    EmfHandler {76, 100, PlayBitBlt<false>},
+    EmfHandler {77, 108, PlayBitBlt<true>},
+    EmfHandler {81, 80, PlayStretchDiBits},
+    EmfHandler {82, 104, PlayCreateFont},
+    EmfHandler {83, 76, PlayExtTextOut<false>},
+    EmfHandler {84, 76, PlayExtTextOut<true>},
+    EmfHandler {85, 28, [](DC& dc, const R& r) { dc.PolyBezier(PolyPoints<2>(r)); }},
+    EmfHandler {86, 28, [](DC& dc, const R& r) { dc.Polygon(PolyPoints<2>(r)); }},
+    EmfHandler {87, 28, [](DC& dc, const R& r) { dc.Polyline(PolyPoints<2>(r)); }},
+    EmfHandler {88, 28, [](DC& dc, const R& r) { dc.PolyBezierTo(PolyPoints<2>(r)); }},
+    EmfHandler {89, 28, [](DC& dc, const R& r) { dc.PolylineTo(PolyPoints<2>(r)); }},
+    EmfHandler {90, 32, PlayPolyPolyline<2>},
+    EmfHandler {91, 32, PlayPolyPolygon<2>},
+    EmfHandler {93, 12, AddOther},
+    EmfHandler {94, 32, PlayCreateDibPatternBrush},
+    EmfHandler {95, 48, PlayExtCreatePen},
 };
 
 static_assert(SortedById(Handlers));
@@ -296,8 +311,8 @@ static_assert(SortedById(Handlers));
 std::optional<MetafileLayout> ReadEmfLayout(const MetafileReader& file)
 {
     const std::size_t headerSize = file.U32(4);
-    if (file.U32(0) != TypeHeader || file.U32(40) != Signature || headerSize < MinHeaderSize ||
-        headerSize % 4 != 0 || !file.Has(0, headerSize))
+    if (file.U32(0) != TypeHeader || file.U32(40) != Signature || headerSize < MinHeaderSize || headerSize % 4 != 0
+        || !file.Has(0, headerSize))
         return std::nullopt;
     MetafileLayout layout;
     layout.Format = MetafileFormat::Emf;
@@ -306,13 +321,15 @@ std::optional<MetafileLayout> ReadEmfLayout(const MetafileReader& file)
     const QSizeF devicePixels(file.I32(72), file.I32(76));
     const QSizeF deviceMm(file.I32(80), file.I32(84));
     if (devicePixels.width() > 0 && devicePixels.height() > 0 && deviceMm.width() > 0 && deviceMm.height() > 0)
-        layout.DevicePixelsPerMm = QSizeF(devicePixels.width() / deviceMm.width(), devicePixels.height() / deviceMm.height());
+        layout.DevicePixelsPerMm
+            = QSizeF(devicePixels.width() / deviceMm.width(), devicePixels.height() / deviceMm.height());
     // The frame is in 0.01 mm.
     const QRectF frame = Box(file, 24);
     const QSizeF perUnit = layout.DevicePixelsPerMm / 100;
     layout.Frame = QRectF(QPointF(frame.left() * perUnit.width(), frame.top() * perUnit.height()),
-                          QPointF(frame.right() * perUnit.width(), frame.bottom() * perUnit.height()));
-    const auto pixels = [](double hundredthsMm) { return static_cast<int>(std::lround(std::abs(hundredthsMm) * 96 / 2540)); };
+        QPointF(frame.right() * perUnit.width(), frame.bottom() * perUnit.height()));
+    const auto pixels
+        = [](double hundredthsMm) { return static_cast<int>(std::lround(std::abs(hundredthsMm) * 96 / 2540)); };
     layout.Size = QSize(pixels(frame.width()), pixels(frame.height()));
     return layout;
 }
@@ -324,7 +341,7 @@ void PlayEmf(const MetafileReader& file, const MetafileLayout& layout, TCanvas& 
     placement.Target = target;
     placement.DevicePixelsPerMm = layout.DevicePixelsPerMm;
     placement.ObjectSlots = layout.ObjectSlots;
-    MetafileDeviceContext dc(canvas, placement, MetafileDcState{});
+    MetafileDeviceContext dc(canvas, placement, MetafileDcState {});
     for (std::size_t offset = layout.FirstRecord; file.Has(offset, RecordHeaderSize);) {
         const std::uint32_t type = file.U32(offset);
         const std::size_t size = file.U32(offset + 4);

@@ -12,27 +12,27 @@
 
 namespace {
 
-constexpr int MapText = 1;        // MM_TEXT
-constexpr int MapIsotropic = 7;   // MM_ISOTROPIC
-constexpr int MapAnisotropic = 8; // MM_ANISOTROPIC
+constexpr int MapText = 1;  // MM_TEXT
+constexpr int MapIsotropic = 7;  // MM_ISOTROPIC
+constexpr int MapAnisotropic = 8;  // MM_ANISOTROPIC
 // Millimetres per logical unit of MM_LOMETRIC, MM_HIMETRIC, MM_LOENGLISH,
 // MM_HIENGLISH and MM_TWIPS (modes 2 to 6); their y axis points up.
 constexpr double MetricUnitMm[] = {0.1, 0.01, 0.254, 0.0254, 25.4 / 1440};
 
 constexpr std::uint32_t PenStyleMask = 0xF;  // PS_STYLE_MASK
-constexpr std::uint32_t BrushSolid = 0;      // BS_SOLID
-constexpr std::uint32_t BrushNull = 1;       // BS_NULL
-constexpr std::uint32_t BrushHatched = 2;    // BS_HATCHED
+constexpr std::uint32_t BrushSolid = 0;  // BS_SOLID
+constexpr std::uint32_t BrushNull = 1;  // BS_NULL
+constexpr std::uint32_t BrushHatched = 2;  // BS_HATCHED
 
-constexpr std::uint32_t AlignUpdateCp = 1;     // TA_UPDATECP
-constexpr std::uint32_t AlignHorizontal = 6;   // TA_LEFT 0, TA_RIGHT 2, TA_CENTER 6
+constexpr std::uint32_t AlignUpdateCp = 1;  // TA_UPDATECP
+constexpr std::uint32_t AlignHorizontal = 6;  // TA_LEFT 0, TA_RIGHT 2, TA_CENTER 6
 constexpr std::uint32_t AlignRight = 2;
 constexpr std::uint32_t AlignCenter = 6;
-constexpr std::uint32_t AlignVertical = 24;    // TA_TOP 0, TA_BOTTOM 8, TA_BASELINE 24
+constexpr std::uint32_t AlignVertical = 24;  // TA_TOP 0, TA_BOTTOM 8, TA_BASELINE 24
 constexpr std::uint32_t AlignBottom = 8;
 constexpr std::uint32_t AlignBaseline = 24;
-constexpr std::uint32_t TextOpaque = 2;        // ETO_OPAQUE
-constexpr std::uint32_t TextClipped = 4;       // ETO_CLIPPED
+constexpr std::uint32_t TextOpaque = 2;  // ETO_OPAQUE
+constexpr std::uint32_t TextClipped = 4;  // ETO_CLIPPED
 
 constexpr std::uint32_t RopPatCopy = 0x00F00021;
 constexpr std::uint32_t RopBlackness = 0x00000042;
@@ -52,28 +52,47 @@ int ToPixel(double v)
 
 MetafileObject StockObject(std::uint32_t stock)
 {
-    const auto brush = [](TColor color) { return MetafileBrush{BrushSolid, color, 0, nullptr}; };
+    const auto brush = [](TColor color) { return MetafileBrush {BrushSolid, color, 0, nullptr}; };
     switch (stock) {
-    case 0: case 18: return brush(clWhite);  // WHITE_BRUSH, DC_BRUSH
-    case 1: return brush(clSilver);
-    case 2: return brush(clGray);
-    case 3: return brush(RGBToColor(0x40, 0x40, 0x40));
-    case 4: return brush(clBlack);
-    case 5: return MetafileBrush{BrushNull, clWhite, 0, nullptr};
-    case 6: return MetafilePen{0, 0, clWhite};
-    case 7: case 19: return MetafilePen{0, 0, clBlack};  // BLACK_PEN, DC_PEN
-    case 8: return MetafilePen{5, 0, clBlack};           // NULL_PEN
-    case 10: case 11: case 12: case 13: case 14: case 16: case 17: return MetafileFont{};
-    default: return MetafileOtherObject{};
+    case 0:
+    case 18:
+        return brush(clWhite);  // WHITE_BRUSH, DC_BRUSH
+    case 1:
+        return brush(clSilver);
+    case 2:
+        return brush(clGray);
+    case 3:
+        return brush(RGBToColor(0x40, 0x40, 0x40));
+    case 4:
+        return brush(clBlack);
+    case 5:
+        return MetafileBrush {BrushNull, clWhite, 0, nullptr};
+    case 6:
+        return MetafilePen {0, 0, clWhite};
+    case 7:
+    case 19:
+        return MetafilePen {0, 0, clBlack};  // BLACK_PEN, DC_PEN
+    case 8:
+        return MetafilePen {5, 0, clBlack};  // NULL_PEN
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 16:
+    case 17:
+        return MetafileFont {};
+    default:
+        return MetafileOtherObject {};
     }
 }
 
 }  // namespace
 
-MetafileDeviceContext::MetafileDeviceContext(TCanvas& canvas, const MetafilePlacement& placement,
-                                             const MetafileDcState& initial)
-    : FCanvas(canvas), FPlacement(placement), FState(initial), FCanvasClip(canvas.ClipRegion()), FCanvasPen(canvas.Pen()),
-      FCanvasBrush(canvas.Brush()), FCanvasFont(canvas.Font()), FCanvasPenPos(canvas.PenPos())
+MetafileDeviceContext::MetafileDeviceContext(
+    TCanvas& canvas, const MetafilePlacement& placement, const MetafileDcState& initial)
+    : FCanvas(canvas), FPlacement(placement), FState(initial), FCanvasClip(canvas.ClipRegion()),
+      FCanvasPen(canvas.Pen()), FCanvasBrush(canvas.Brush()), FCanvasFont(canvas.Font()), FCanvasPenPos(canvas.PenPos())
 {
     UpdateTransform();
 }
@@ -102,8 +121,8 @@ void MetafileDeviceContext::SetPolyFillMode(std::uint32_t mode)
 void MetafileDeviceContext::SetRop2(std::uint32_t rop)
 {
     using enum TPenMode;
-    static constexpr TPenMode Modes[] = {Black, NotMerge, MaskNotPen, NotCopy, MaskPenNot, Not, Xor, NotMask,
-                                         Mask, NotXor, Nop, MergeNotPen, Copy, MergePenNot, Merge, White};
+    static constexpr TPenMode Modes[] = {Black, NotMerge, MaskNotPen, NotCopy, MaskPenNot, Not, Xor, NotMask, Mask,
+        NotXor, Nop, MergeNotPen, Copy, MergePenNot, Merge, White};
     if (rop >= 1 && rop <= std::size(Modes))
         FState.Rop2 = Modes[rop - 1];
 }
@@ -131,8 +150,9 @@ void MetafileDeviceContext::PutObject(std::uint32_t index, MetafileObject object
 void MetafileDeviceContext::SelectObject(std::uint32_t index)
 {
     constexpr std::uint32_t StockFlag = 0x80000000;
-    const std::optional<MetafileObject> object =
-        (index & StockFlag) ? StockObject(index & ~StockFlag) : index < FObjects.size() ? FObjects[index] : std::nullopt;
+    const std::optional<MetafileObject> object = (index & StockFlag) ? StockObject(index & ~StockFlag)
+        : index < FObjects.size()                                    ? FObjects[index]
+                                                                     : std::nullopt;
     if (!object)
         return;
     if (const auto* pen = std::get_if<MetafilePen>(&*object))
@@ -212,15 +232,25 @@ void MetafileDeviceContext::SetViewportExt(QSizeF extent)
 
 void MetafileDeviceContext::ModifyWorldTransform(const QTransform& transform, std::uint32_t mode)
 {
-    const double parts[] = {transform.m11(), transform.m12(), transform.m21(), transform.m22(), transform.dx(), transform.dy()};
+    const double parts[]
+        = {transform.m11(), transform.m12(), transform.m21(), transform.m22(), transform.dx(), transform.dy()};
     if (!std::all_of(std::begin(parts), std::end(parts), [](double v) { return std::isfinite(v); }))
         return;
     switch (mode) {
-    case 1: FState.World.reset(); break;
-    case 2: FState.World = transform * FState.World; break;
-    case 3: FState.World = FState.World * transform; break;
-    case 4: FState.World = transform; break;
-    default: return;
+    case 1:
+        FState.World.reset();
+        break;
+    case 2:
+        FState.World = transform * FState.World;
+        break;
+    case 3:
+        FState.World = FState.World * transform;
+        break;
+    case 4:
+        FState.World = transform;
+        break;
+    default:
+        return;
     }
     UpdateTransform();
 }
@@ -244,7 +274,7 @@ void MetafileDeviceContext::UpdateTransform()
         }
     }
     const QTransform toDevice(sx, 0, 0, sy, FState.ViewportOrg.x() - FState.WindowOrg.x() * sx,
-                              FState.ViewportOrg.y() - FState.WindowOrg.y() * sy);
+        FState.ViewportOrg.y() - FState.WindowOrg.y() * sy);
     const QRectF& frame = FPlacement.Frame;
     const TRect& target = FPlacement.Target;
     const double ox = frame.width() != 0 ? target.Width() / frame.width() : 1;
@@ -336,7 +366,8 @@ void MetafileDeviceContext::ApplyBrush()
     if (brush.Style == BrushNull)
         out.SetStyle(TBrushStyle::Clear);
     else if (brush.Style == BrushHatched && brush.Hatch <= 5)  // HS_HORIZONTAL ... HS_DIAGCROSS
-        out.SetStyle(static_cast<TBrushStyle>(static_cast<int>(TBrushStyle::Horizontal) + static_cast<int>(brush.Hatch)));
+        out.SetStyle(
+            static_cast<TBrushStyle>(static_cast<int>(TBrushStyle::Horizontal) + static_cast<int>(brush.Hatch)));
     else
         out.SetStyle(TBrushStyle::Solid);
     FCanvas.SetBrush(out);
@@ -412,7 +443,7 @@ void MetafileDeviceContext::TextOut(QPointF at, const QString& text, std::uint32
     const double angle = FState.Font.Escapement / 10.0 * std::numbers::pi / 180;
     const QPoint p = ToOutput(reference);
     FCanvas.TextOut(ToPixel(p.x() + dx * std::cos(angle) + dy * std::sin(angle)),
-                    ToPixel(p.y() - dx * std::sin(angle) + dy * std::cos(angle)), text);
+        ToPixel(p.y() - dx * std::sin(angle) + dy * std::cos(angle)), text);
     if (align & AlignUpdateCp) {
         const double scale = std::hypot(FToOutput.m11(), FToOutput.m12());
         const double advance = scale > 0 ? width / scale : 0;

@@ -59,7 +59,7 @@ struct MetafileFont {
 
 // Palettes, regions and pattern brushes take a slot in the object table;
 // selecting one changes nothing we draw with.
-struct MetafileOtherObject {};
+struct MetafileOtherObject { };
 
 using MetafileObject = std::variant<MetafileOtherObject, MetafilePen, MetafileBrush, MetafileFont>;
 
@@ -67,9 +67,9 @@ using MetafileObject = std::variant<MetafileOtherObject, MetafilePen, MetafileBr
 struct MetafileDcState {
     int MapMode = 1;  // MM_TEXT
     QPointF WindowOrg;
-    QSizeF WindowExt{1, 1};
+    QSizeF WindowExt {1, 1};
     QPointF ViewportOrg;
-    QSizeF ViewportExt{1, 1};
+    QSizeF ViewportExt {1, 1};
     QTransform World;
     MetafilePen Pen;
     MetafileBrush Brush;
@@ -92,7 +92,7 @@ struct MetafileDcState {
 struct MetafilePlacement {
     QRectF Frame;
     TRect Target;
-    QSizeF DevicePixelsPerMm{96 / 25.4, 96 / 25.4};
+    QSizeF DevicePixelsPerMm {96 / 25.4, 96 / 25.4};
     std::size_t ObjectSlots = 0;
 };
 
@@ -115,9 +115,9 @@ public:
     [[nodiscard]] MetafileDcState& State() { return FState; }
 
     // Modes as records number them; values out of range are ignored.
-    void SetBkMode(std::uint32_t mode);        // TRANSPARENT 1, OPAQUE 2
+    void SetBkMode(std::uint32_t mode);  // TRANSPARENT 1, OPAQUE 2
     void SetPolyFillMode(std::uint32_t mode);  // ALTERNATE 1, WINDING 2
-    void SetRop2(std::uint32_t rop);           // R2_BLACK 1 ... R2_WHITE 16
+    void SetRop2(std::uint32_t rop);  // R2_BLACK 1 ... R2_WHITE 16
 
     // --- Objects: indices outside the table are ignored ----------------------
     // Into the lowest free slot, as WMF numbers its objects.

@@ -12,8 +12,8 @@ namespace {
 
 constexpr std::uint32_t CoreHeaderSize = 12;  // BITMAPCOREHEADER
 constexpr std::uint32_t InfoHeaderSize = 40;  // BITMAPINFOHEADER
-constexpr std::uint32_t BitFields = 3;        // BI_BITFIELDS
-constexpr std::uint32_t AlphaBitFields = 6;   // BI_ALPHABITFIELDS
+constexpr std::uint32_t BitFields = 3;  // BI_BITFIELDS
+constexpr std::uint32_t AlphaBitFields = 6;  // BI_ALPHABITFIELDS
 
 void AppendU32(QByteArray& out, std::uint32_t v)
 {
@@ -123,6 +123,6 @@ void DrawDib(MetafileDeviceContext& dc, const QRectF& dest, const MetafileDib& d
     if (left >= right || top >= bottom)
         return;
     dc.DrawImage(dest, dib.Image,
-                 QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-                       static_cast<int>(bottom - top)));
+        QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+            static_cast<int>(bottom - top)));
 }

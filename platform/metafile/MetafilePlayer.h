@@ -34,7 +34,7 @@ struct MetafileLayout {
     // the rectangle the picture is drawn into.
     QRectF Frame;
     QSize Size;  // pixels at 96 dots per inch; empty when the file gives none
-    QSizeF DevicePixelsPerMm{96 / 25.4, 96 / 25.4};
+    QSizeF DevicePixelsPerMm {96 / 25.4, 96 / 25.4};
     std::size_t ObjectSlots = 0;
 };
 
@@ -89,6 +89,7 @@ constexpr bool SortedById(const std::array<Handler, N>& table)
 template <typename Handler, std::size_t N>
 const Handler* FindHandler(const std::array<Handler, N>& table, std::uint32_t id)
 {
-    const auto it = std::lower_bound(table.begin(), table.end(), id, [](const Handler& h, std::uint32_t v) { return h.Id < v; });
+    const auto it
+        = std::lower_bound(table.begin(), table.end(), id, [](const Handler& h, std::uint32_t v) { return h.Id < v; });
     return it != table.end() && it->Id == id ? &*it : nullptr;
 }

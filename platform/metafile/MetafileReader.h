@@ -15,7 +15,7 @@
 class MetafileReader {
 public:
     MetafileReader() = default;
-    explicit MetafileReader(std::span<const std::uint8_t> bytes) : FBytes(bytes) {}
+    explicit MetafileReader(std::span<const std::uint8_t> bytes) : FBytes(bytes) { }
     explicit MetafileReader(const QByteArray& bytes)
         : FBytes(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()))
     {
@@ -36,8 +36,9 @@ public:
     [[nodiscard]] std::int16_t I16(std::size_t offset) const { return static_cast<std::int16_t>(U16(offset)); }
     [[nodiscard]] std::uint32_t U32(std::size_t offset) const
     {
-        return Has(offset, 4) ? static_cast<std::uint32_t>(U16(offset)) | (static_cast<std::uint32_t>(U16(offset + 2)) << 16)
-                              : 0;
+        return Has(offset, 4)
+            ? static_cast<std::uint32_t>(U16(offset)) | (static_cast<std::uint32_t>(U16(offset + 2)) << 16)
+            : 0;
     }
     [[nodiscard]] std::int32_t I32(std::size_t offset) const { return static_cast<std::int32_t>(U32(offset)); }
     [[nodiscard]] float F32(std::size_t offset) const { return std::bit_cast<float>(U32(offset)); }
@@ -47,7 +48,10 @@ public:
     {
         return Has(offset, count) ? FBytes.subspan(offset, count) : std::span<const std::uint8_t>();
     }
-    [[nodiscard]] MetafileReader Slice(std::size_t offset, std::size_t count) const { return MetafileReader(Bytes(offset, count)); }
+    [[nodiscard]] MetafileReader Slice(std::size_t offset, std::size_t count) const
+    {
+        return MetafileReader(Bytes(offset, count));
+    }
 
 private:
     std::span<const std::uint8_t> FBytes;

@@ -125,7 +125,7 @@ void MetafileDeviceContext::PolyBezier(std::span<const QPointF> points)
         return;
     const QPointF start = points.front();
     FState.CurrentPosition = start;
-    std::vector<QPointF> curve{start};
+    std::vector<QPointF> curve {start};
     for (std::size_t i = 1; i + 2 < points.size(); i += 3)
         FlattenBezier(curve.back(), points[i], points[i + 1], points[i + 2], curve);
     DrawRun(ToOutput(curve));
@@ -192,7 +192,8 @@ std::vector<QPoint> MetafileDeviceContext::EllipsePoints(const QRectF& box) cons
     const int corners = CurveCorners(r);
     for (int i = 0; i < corners; ++i) {
         const double t = 2 * std::numbers::pi * i / corners;
-        points.emplace_back(r.center().x() + r.width() / 2 * std::cos(t), r.center().y() - r.height() / 2 * std::sin(t));
+        points.emplace_back(
+            r.center().x() + r.width() / 2 * std::cos(t), r.center().y() - r.height() / 2 * std::sin(t));
     }
     return ToOutput(points);
 }
@@ -200,8 +201,10 @@ std::vector<QPoint> MetafileDeviceContext::EllipsePoints(const QRectF& box) cons
 int MetafileDeviceContext::CurveCorners(const QRectF& box) const
 {
     const double radius = std::max(std::abs(box.width()) * std::hypot(FToOutput.m11(), FToOutput.m12()),
-                                   std::abs(box.height()) * std::hypot(FToOutput.m21(), FToOutput.m22())) / 2;
-    return std::clamp(static_cast<int>(std::min(radius, double(MaxEllipseCorners))), MinEllipseCorners, MaxEllipseCorners);
+                              std::abs(box.height()) * std::hypot(FToOutput.m21(), FToOutput.m22()))
+        / 2;
+    return std::clamp(
+        static_cast<int>(std::min(radius, double(MaxEllipseCorners))), MinEllipseCorners, MaxEllipseCorners);
 }
 
 void MetafileDeviceContext::RoundRect(const QRectF& box, QSizeF corner)
@@ -215,7 +218,7 @@ void MetafileDeviceContext::RoundRect(const QRectF& box, QSizeF corner)
     }
     // Four quarter ellipses, counter-clockwise from the top-right corner.
     const QPointF centres[] = {{r.right() - rx, r.top() + ry}, {r.left() + rx, r.top() + ry},
-                               {r.left() + rx, r.bottom() - ry}, {r.right() - rx, r.bottom() - ry}};
+        {r.left() + rx, r.bottom() - ry}, {r.right() - rx, r.bottom() - ry}};
     const int steps = std::max(2, CurveCorners(QRectF(0, 0, 2 * rx, 2 * ry)) / 4);
     std::vector<QPointF> points;
     for (int quarter = 0; quarter < 4; ++quarter) {

@@ -60,7 +60,7 @@ struct MemberCase {
     int Level;
 };
 
-class GzipMemberRoundTrip : public ::testing::TestWithParam<MemberCase> {};
+class GzipMemberRoundTrip : public ::testing::TestWithParam<MemberCase> { };
 
 TEST_P(GzipMemberRoundTrip, ZlibExpandsItToTheDataAndTheStoredName)
 {
@@ -71,13 +71,12 @@ TEST_P(GzipMemberRoundTrip, ZlibExpandsItToTheDataAndTheStoredName)
     EXPECT_EQ(inflated.Name, c.StoredName);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Members, GzipMemberRoundTrip,
+INSTANTIATE_TEST_SUITE_P(Members, GzipMemberRoundTrip,
     ::testing::Values(MemberCase {"Empty", "", "back.seb", BookCompressionLevel},
-                      MemberCase {"Script", "SetScale 800 600\r\n", "cover.seb", BookCompressionLevel},
-                      // Larger than the compressor's 256 KiB output chunk.
-                      MemberCase {"SeveralChunks", Sample(1'500'000), "chapter 1.seb", BookCompressionLevel},
-                      MemberCase {"OtherLevel", Sample(70'000), "big.seb", 6}),
+        MemberCase {"Script", "SetScale 800 600\r\n", "cover.seb", BookCompressionLevel},
+        // Larger than the compressor's 256 KiB output chunk.
+        MemberCase {"SeveralChunks", Sample(1'500'000), "chapter 1.seb", BookCompressionLevel},
+        MemberCase {"OtherLevel", Sample(70'000), "big.seb", 6}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 TEST(GzipMember, HeaderAndTrailerFieldsAreThoseOfABookEntry)
@@ -90,4 +89,4 @@ TEST(GzipMember, HeaderAndTrailerFieldsAreThoseOfABookEntry)
     EXPECT_EQ(member.substr(member.size() - 8), std::string("\x86\xa6\x10\x36\x05\0\0\0", 8));
 }
 
-} // namespace
+}  // namespace

@@ -15,7 +15,7 @@ struct LayoutCase {
     std::size_t TemplateLine;
 };
 
-class IndexLayoutTable : public ::testing::TestWithParam<LayoutCase> {};
+class IndexLayoutTable : public ::testing::TestWithParam<LayoutCase> { };
 
 TEST_P(IndexLayoutTable, FindsTheTemplateLineOrTheFault)
 {
@@ -28,14 +28,12 @@ TEST_P(IndexLayoutTable, FindsTheTemplateLineOrTheFault)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Indexes, IndexLayoutTable,
-    ::testing::Values(
-        LayoutCase {"TwoPages", {"a.seb", "b.seb", "Template=x,y"}, IndexFault::None, 3, 2},
+INSTANTIATE_TEST_SUITE_P(Indexes, IndexLayoutTable,
+    ::testing::Values(LayoutCase {"TwoPages", {"a.seb", "b.seb", "Template=x,y"}, IndexFault::None, 3, 2},
         LayoutCase {"BlankLinesAtTheEndNameNoSpread", {"a.seb", "Template=x,y", "", ""}, IndexFault::None, 2, 1},
         LayoutCase {"BlankLineInsideIsAPageLine", {"a.seb", "", "Template=x,y"}, IndexFault::None, 3, 2},
-        LayoutCase {"LookalikesArePageLines", {"template=a.seb", " Template=b.seb", "Template=x"},
-                    IndexFault::None, 3, 2},
+        LayoutCase {
+            "LookalikesArePageLines", {"template=a.seb", " Template=b.seb", "Template=x"}, IndexFault::None, 3, 2},
         LayoutCase {"NoTemplate", {"a.seb", "b.seb"}, IndexFault::NoTemplateLine, 2, 0},
         LayoutCase {"Empty", {}, IndexFault::NoTemplateLine, 0, 0},
         LayoutCase {"TwoTemplates", {"a.seb", "Template=1", "Template=2"}, IndexFault::MoreThanOneTemplate, 3, 1},
@@ -59,4 +57,4 @@ TEST(IndexFormat, LinesEndAtCrLfOrCrLfAndAFinalBreakAddsNoLine)
     EXPECT_TRUE(SplitIndexLines("").empty());
 }
 
-} // namespace
+}  // namespace

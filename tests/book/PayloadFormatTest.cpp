@@ -20,7 +20,7 @@ struct EntryCase {
     const char* SizeText;  // decimal digits, as the header must hold them
 };
 
-class EntryHeaderBothWays : public ::testing::TestWithParam<EntryCase> {};
+class EntryHeaderBothWays : public ::testing::TestWithParam<EntryCase> { };
 
 TEST_P(EntryHeaderBothWays, WrittenFieldsSitAtTheirOffsetsAndReadBack)
 {
@@ -41,12 +41,10 @@ TEST_P(EntryHeaderBothWays, WrittenFieldsSitAtTheirOffsetsAndReadBack)
     EXPECT_EQ(read.DataLength, c.DataLength);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, EntryHeaderBothWays,
-    ::testing::Values(EntryCase {"EmptyData", "empty.txt", 0, "0"},
-                      EntryCase {"Index", "index.ebp", 1234, "1234"},
-                      EntryCase {"NameOf29Bytes", "abcdefghijklmnopqrstuvwxy.ebp", 7, "7"},
-                      EntryCase {"NineteenDigits", "huge", 9'999'999'999'999'999'999u, "9999999999999999999"}),
+INSTANTIATE_TEST_SUITE_P(Entries, EntryHeaderBothWays,
+    ::testing::Values(EntryCase {"EmptyData", "empty.txt", 0, "0"}, EntryCase {"Index", "index.ebp", 1234, "1234"},
+        EntryCase {"NameOf29Bytes", "abcdefghijklmnopqrstuvwxy.ebp", 7, "7"},
+        EntryCase {"NineteenDigits", "huge", 9'999'999'999'999'999'999u, "9999999999999999999"}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 // A header written by hand, so any field can be broken.
@@ -67,7 +65,7 @@ struct BadHeaderCase {
     EntryHeaderFault Fault;
 };
 
-class BadEntryHeader : public ::testing::TestWithParam<BadHeaderCase> {};
+class BadEntryHeader : public ::testing::TestWithParam<BadHeaderCase> { };
 
 TEST_P(BadEntryHeader, IsRefusedWithItsFault)
 {
@@ -75,10 +73,8 @@ TEST_P(BadEntryHeader, IsRefusedWithItsFault)
     EXPECT_EQ(ReadEntryHeader(Bytes(c.Header), c.Available).Fault, c.Fault);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Headers, BadEntryHeader,
-    ::testing::Values(
-        BadHeaderCase {"CutShort", RawHeader(1, "a", 1, "0"), 59, EntryHeaderFault::CutShort},
+INSTANTIATE_TEST_SUITE_P(Headers, BadEntryHeader,
+    ::testing::Values(BadHeaderCase {"CutShort", RawHeader(1, "a", 1, "0"), 59, EntryHeaderFault::CutShort},
         BadHeaderCase {"NameOver29", RawHeader(30, "abc", 1, "0"), 60, EntryHeaderFault::NameTooLong},
         BadHeaderCase {"SizeTextOver19", RawHeader(3, "abc", 20, "0"), 60, EntryHeaderFault::SizeTextTooLong},
         BadHeaderCase {"SizeTextEmpty", RawHeader(3, "abc", 0, ""), 60, EntryHeaderFault::NoValidSize},
@@ -86,8 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadHeaderCase {"SizeTextNegative", RawHeader(3, "abc", 2, "-5"), 60, EntryHeaderFault::NoValidSize},
         BadHeaderCase {"SizeTextBlank", RawHeader(3, "abc", 2, " 5"), 65, EntryHeaderFault::NoValidSize},
         BadHeaderCase {"DataPastEnd", RawHeader(3, "abc", 4, "1000"), 65, EntryHeaderFault::RunsPastEnd},
-        BadHeaderCase {"HugeSize", RawHeader(3, "abc", 19, "9999999999999999999"), 61,
-                       EntryHeaderFault::RunsPastEnd}),
+        BadHeaderCase {"HugeSize", RawHeader(3, "abc", 19, "9999999999999999999"), 61, EntryHeaderFault::RunsPastEnd}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 TEST(PayloadFormat, EntriesWrittenOneAfterAnotherTileThePayload)
@@ -119,4 +114,4 @@ TEST(PayloadFormat, TrailerIsTheMagicThenTheSizeLittleEndian)
     EXPECT_EQ(ReadPayloadTrailer(Bytes(wrongMagic)), std::nullopt);
 }
 
-} // namespace
+}  // namespace

@@ -27,7 +27,7 @@ struct ProgramRun {
 };
 
 ProgramRun RunProgram(const QString& program, const QStringList& arguments,
-                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -35,11 +35,11 @@ ProgramRun RunProgram(const QString& program, const QStringList& arguments,
     if (!process.waitForFinished(60000))
         return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+        QString::fromLocal8Bit(process.readAllStandardOutput()),
+        QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
-class CommandLine : public ::testing::TestWithParam<Program> {};
+class CommandLine : public ::testing::TestWithParam<Program> { };
 
 TEST_P(CommandLine, HelpAndVersionGoToStdoutWithStatusZero)
 {
@@ -65,11 +65,10 @@ TEST_P(CommandLine, UnknownOptionPrintsUsageToStderrWithStatusTwo)
     EXPECT_TRUE(run.Errors.contains(QStringLiteral("Usage: %1 ").arg(program.Name))) << run.Errors.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryProgram, CommandLine, ::testing::ValuesIn(Programs),
-                         [](const auto& info) {
-                             QString name = QString::fromLatin1(info.param.Name);
-                             return name.remove(u'-').toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryProgram, CommandLine, ::testing::ValuesIn(Programs), [](const auto& info) {
+    QString name = QString::fromLatin1(info.param.Name);
+    return name.remove(u'-').toStdString();
+});
 
 struct ReaderArguments {
     const char* Name;
@@ -77,7 +76,7 @@ struct ReaderArguments {
     const char* Says;
 };
 
-class ReaderWithoutDisplay : public ::testing::TestWithParam<ReaderArguments> {};
+class ReaderWithoutDisplay : public ::testing::TestWithParam<ReaderArguments> { };
 
 // Starting Qt opens the display; a bad command line is told before that.
 TEST_P(ReaderWithoutDisplay, BadArgumentsGiveTheUsageAndStatusTwo)
@@ -92,13 +91,11 @@ TEST_P(ReaderWithoutDisplay, BadArgumentsGiveTheUsageAndStatusTwo)
         << run.Errors.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CommandLines, ReaderWithoutDisplay,
-    ::testing::Values(ReaderArguments{"UnknownOption", {"--bogus"}, "unknown option --bogus"},
-                      // Qt's options are passed over with their values.
-                      ReaderArguments{"AfterQtOptions", {"-platform", "xcb", "-reverse", "a.book", "-x"},
-                                      "unknown option -x"},
-                      ReaderArguments{"TwoBooks", {"a.book", "b.book"}, "name at most one BOOK"}),
+INSTANTIATE_TEST_SUITE_P(CommandLines, ReaderWithoutDisplay,
+    ::testing::Values(ReaderArguments {"UnknownOption", {"--bogus"}, "unknown option --bogus"},
+        // Qt's options are passed over with their values.
+        ReaderArguments {"AfterQtOptions", {"-platform", "xcb", "-reverse", "a.book", "-x"}, "unknown option -x"},
+        ReaderArguments {"TwoBooks", {"a.book", "b.book"}, "name at most one BOOK"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-} // namespace
+}  // namespace

@@ -43,15 +43,15 @@ QByteArray StripBmp()
 
 QByteArray Box(const char* type, const QRect& r, const QByteArray& extra)
 {
-    return QByteArray("Object ") + type + "\r\n  X1=" + QByteArray::number(r.left()) + "\r\n  Y1=" +
-           QByteArray::number(r.top()) + "\r\n  X2=" + QByteArray::number(r.right() + 1) + "\r\n  Y2=" +
-           QByteArray::number(r.bottom() + 1) + "\r\n" + extra + "End\r\n";
+    return QByteArray("Object ") + type + "\r\n  X1=" + QByteArray::number(r.left())
+        + "\r\n  Y1=" + QByteArray::number(r.top()) + "\r\n  X2=" + QByteArray::number(r.right() + 1)
+        + "\r\n  Y2=" + QByteArray::number(r.bottom() + 1) + "\r\n" + extra + "End\r\n";
 }
 
 QByteArray Flat(const char* colour)
 {
-    return QByteArray("Scale 800,600\r\n") +
-           Box("Box", QRect(0, 0, 800, 600), QByteArray("  BrushColor=") + colour + "\r\n  BrushStyle=0\r\n");
+    return QByteArray("Scale 800,600\r\n")
+        + Box("Box", QRect(0, 0, 800, 600), QByteArray("  BrushColor=") + colour + "\r\n  BrushStyle=0\r\n");
 }
 
 QByteArray AnimatedSpread()
@@ -60,15 +60,15 @@ QByteArray AnimatedSpread()
     if (!gif.open(QIODevice::ReadOnly))
         throw std::runtime_error("the test GIF is missing");
     // The strip's interval makes 300 ms one or two frames, never a whole round.
-    return Flat("Lime") + Box("AniGif", GifBox, "  Graphic=" + Hex(gif.readAll()) + "\r\n") +
-           Box("AniPicture", StripBox,
-               "  ImageCount=4\r\n  Interval=170\r\n  Type=Bitmap\r\n  Graphic=" + Hex(StripBmp()) + "\r\n");
+    return Flat("Lime") + Box("AniGif", GifBox, "  Graphic=" + Hex(gif.readAll()) + "\r\n")
+        + Box("AniPicture", StripBox,
+            "  ImageCount=4\r\n  Interval=170\r\n  Type=Bitmap\r\n  Graphic=" + Hex(StripBmp()) + "\r\n");
 }
 
 struct Difference {
     bool InGif = false;
     bool InStrip = false;
-    QPoint Outside{-1, -1}; // the first changed pixel outside both boxes
+    QPoint Outside {-1, -1};  // the first changed pixel outside both boxes
 };
 
 Difference Compare(const QImage& a, const QImage& b)
@@ -94,12 +94,12 @@ protected:
     void SetUp() override
     {
         FSession.SetDesktopColour();
-        const QString book = PackBook(FSession, {{"index.seb", "cover.seb\r\none.seb\r\ntwo.seb\r\nback.seb\r\n"
-                                                               "Template=Classic,00000000FFFFFF\r\n"},
-                                                 {"cover.seb", Flat("Blue")},
-                                                 {"one.seb", AnimatedSpread()},
-                                                 {"two.seb", Flat("Yellow")},
-                                                 {"back.seb", Flat("Fuchsia")}});
+        const QString book = PackBook(FSession,
+            {{"index.seb",
+                 "cover.seb\r\none.seb\r\ntwo.seb\r\nback.seb\r\n"
+                 "Template=Classic,00000000FFFFFF\r\n"},
+                {"cover.seb", Flat("Blue")}, {"one.seb", AnimatedSpread()}, {"two.seb", Flat("Yellow")},
+                {"back.seb", Flat("Fuchsia")}});
         FSession.StartReader(book);
         const auto window = FSession.WaitForWindow(BookWindow, WindowTimeoutMs);
         ASSERT_TRUE(window) << "the book window did not appear";
@@ -109,8 +109,8 @@ protected:
     bool WaitForPageColour(QRgb colour)
     {
         const QPoint probe = BookCorner + QPoint(750, 550);
-        return FSession.WaitForScreen([&](const QImage& shot) { return ColourAt(shot, probe) == colour; },
-                                      ScreenTimeoutMs)
+        return FSession
+            .WaitForScreen([&](const QImage& shot) { return ColourAt(shot, probe) == colour; }, ScreenTimeoutMs)
             .has_value();
     }
 
@@ -160,4 +160,4 @@ TEST_F(AnimationTest, AnimationsRunOnTheLivePageAndAgainAfterTurningBack)
     ExpectBothBoxesAnimateAlone();
 }
 
-} // namespace
+}  // namespace

@@ -2,8 +2,8 @@
 // has a private working folder, names match whatever their letter case and
 // are Windows-1252, and a book opens wherever its program file lies.
 
-#include "book/GzipMember.h"
 #include "XSession.h"
+#include "book/GzipMember.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,17 +33,16 @@ const ThreeSpreadBook RedBook {"Red", "Yellow", 0xFF0000, 0xFFFF00};
 QString Pack(const XSession& session, const ThreeSpreadBook& book, const QString& name)
 {
     return PackBook(session,
-                    {{"index.seb", "cover.seb\r\none.seb\r\nback.seb\r\nTemplate=Classic,00000000FFFFFF\r\n"},
-                     {"cover.seb", Spread(book.Cover, 400, 800)},
-                     {"one.seb", Spread(book.Inner, 0, 800)},
-                     {"back.seb", Spread("Fuchsia", 0, 400)}},
-                    {}, name);
+        {{"index.seb", "cover.seb\r\none.seb\r\nback.seb\r\nTemplate=Classic,00000000FFFFFF\r\n"},
+            {"cover.seb", Spread(book.Cover, 400, 800)}, {"one.seb", Spread(book.Inner, 0, 800)},
+            {"back.seb", Spread("Fuchsia", 0, 400)}},
+        {}, name);
 }
 
 bool Shows(const XSession& session, QRgb colour)
 {
-    return session.WaitForScreen([&](const QImage& shot) { return ColourAt(shot, RightPage) == colour; },
-                                 ScreenTimeoutMs)
+    return session
+        .WaitForScreen([&](const QImage& shot) { return ColourAt(shot, RightPage) == colour; }, ScreenTimeoutMs)
         .has_value();
 }
 
@@ -92,12 +91,12 @@ TEST(BookFiles, NamesMatchWhateverTheirCaseAndAreWindows1252)
     XSession session;
     const QString book = session.TempDir() + QStringLiteral("/names");
     WriteRawBook(QStringLiteral(QUIRN_READER),
-                 {{"INDEX.ebp", Member("Cover.seb\r\nCaf\xE9.seb\r\nBACK.seb\r\nTemplate=Classic,00000000FFFFFF\r\n",
-                                       "Index.SEB")},
-                  {"COVER.ebp", Member(Spread("Blue", 400, 800), "cover.seb")},
-                  {"caf\xE9.EBP", Member(Spread("Lime", 0, 800), "CAF\xC9.seb")},
-                  {"back.ebp", Member(Spread("Fuchsia", 0, 400), "Back.seb")}},
-                 book);
+        {{"INDEX.ebp",
+             Member("Cover.seb\r\nCaf\xE9.seb\r\nBACK.seb\r\nTemplate=Classic,00000000FFFFFF\r\n", "Index.SEB")},
+            {"COVER.ebp", Member(Spread("Blue", 400, 800), "cover.seb")},
+            {"caf\xE9.EBP", Member(Spread("Lime", 0, 800), "CAF\xC9.seb")},
+            {"back.ebp", Member(Spread("Fuchsia", 0, 400), "Back.seb")}},
+        book);
     session.StartReader(book);
     const auto window = session.WaitForWindow(BookWindow, WindowTimeoutMs);
     ASSERT_TRUE(window);
@@ -119,8 +118,7 @@ TEST(BookFiles, ABookOpensThroughALinkAndFromAReadOnlyFolder)
     ASSERT_TRUE(QFile::copy(book, shelf + QStringLiteral("/blue")));
     // Root writes through file modes: a read-only mount, private to the
     // reader's process, stands for the read-only medium.
-    const QStringList readOnly {
-        QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+    const QStringList readOnly {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
         QStringLiteral("mount --bind \"$1\" \"$1\" && mount -o remount,ro,bind \"$1\" && exec \"$1/blue\""),
         QStringLiteral("sh"), shelf};
     QFile::setPermissions(shelf, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
@@ -130,8 +128,8 @@ TEST(BookFiles, ABookOpensThroughALinkAndFromAReadOnlyFolder)
         QString Program;
         QStringList Arguments;
     } starts[] = {{"link", link, {}},
-                  {"read-only", geteuid() == 0 ? QStringLiteral("unshare") : shelf + QStringLiteral("/blue"),
-                   geteuid() == 0 ? readOnly : QStringList()}};
+        {"read-only", geteuid() == 0 ? QStringLiteral("unshare") : shelf + QStringLiteral("/blue"),
+            geteuid() == 0 ? readOnly : QStringList()}};
     for (const auto& start : starts) {
         const auto reader = session.StartProgram(start.Program, start.Arguments);
         const auto window = session.WaitForWindow(BookWindow, WindowTimeoutMs);
@@ -153,8 +151,8 @@ TEST(BookFiles, ASecondUsersBookOpensBesideTheFirstUsers)
     const char* const user = "quirn-e2e-reader";
     if (!getpwnam(user)) {
         QProcess add;
-        add.start(QStringLiteral("useradd"), {QStringLiteral("--system"), QStringLiteral("--no-create-home"),
-                                              QString::fromLatin1(user)});
+        add.start(QStringLiteral("useradd"),
+            {QStringLiteral("--system"), QStringLiteral("--no-create-home"), QString::fromLatin1(user)});
         ASSERT_TRUE(add.waitForFinished(10000) && add.exitCode() == 0) << add.readAllStandardError().toStdString();
     }
     const passwd* other = getpwnam(user);
@@ -179,10 +177,9 @@ TEST(BookFiles, ASecondUsersBookOpensBesideTheFirstUsers)
     ASSERT_EQ(chmod(QFile::encodeName(home).constData(), 0700), 0);
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
-    const auto second = session.StartProgram(
-        QStringLiteral("setpriv"),
+    const auto second = session.StartProgram(QStringLiteral("setpriv"),
         {QStringLiteral("--reuid=%1").arg(other->pw_uid), QStringLiteral("--regid=%1").arg(other->pw_gid),
-         QStringLiteral("--clear-groups"), redBook},
+            QStringLiteral("--clear-groups"), redBook},
         env);
     const auto window = session.WaitForWindow(BookWindow, WindowTimeoutMs, {*firstWindow});
     ASSERT_TRUE(window) << "the second user's book did not open";
@@ -194,4 +191,4 @@ TEST(BookFiles, ASecondUsersBookOpensBesideTheFirstUsers)
     first->waitForFinished(ExitTimeoutMs);
 }
 
-} // namespace
+}  // namespace

@@ -11,7 +11,7 @@ namespace {
 constexpr QPoint RightPage = BookCorner + QPoint(600, 300);
 constexpr QPoint LeftPage = BookCorner + QPoint(200, 300);  // see-through on the front cover
 
-class ClickThrough : public ::testing::TestWithParam<bool> {};
+class ClickThrough : public ::testing::TestWithParam<bool> { };
 
 TEST_P(ClickThrough, ThePointerReachesTheDesktopBesideTheBookAndTheReaderOverIt)
 {
@@ -20,11 +20,12 @@ TEST_P(ClickThrough, ThePointerReachesTheDesktopBesideTheBookAndTheReaderOverIt)
         session.StartCompositor();
     else
         session.SetDesktopColour();
-    session.StartReader(PackBook(session, {{"index.seb", "cover.seb\r\none.seb\r\nback.seb\r\n"
-                                                         "Template=Classic,00000000FFFFFF\r\n"},
-                                           {"cover.seb", Spread("Blue", 400, 800)},
-                                           {"one.seb", Spread("Lime", 0, 800)},
-                                           {"back.seb", Spread("Fuchsia", 0, 400)}}));
+    session.StartReader(PackBook(session,
+        {{"index.seb",
+             "cover.seb\r\none.seb\r\nback.seb\r\n"
+             "Template=Classic,00000000FFFFFF\r\n"},
+            {"cover.seb", Spread("Blue", 400, 800)}, {"one.seb", Spread("Lime", 0, 800)},
+            {"back.seb", Spread("Fuchsia", 0, 400)}}));
     const auto window = session.WaitForWindow(BookWindow, WindowTimeoutMs);
     ASSERT_TRUE(window);
     const auto shot = session.WaitForScreen(
@@ -39,6 +40,6 @@ TEST_P(ClickThrough, ThePointerReachesTheDesktopBesideTheBookAndTheReaderOverIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ClickThrough, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "WithCompositor" : "WithoutCompositor"; });
+    [](const auto& info) { return info.param ? "WithCompositor" : "WithoutCompositor"; });
 
-} // namespace
+}  // namespace

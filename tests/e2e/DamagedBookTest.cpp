@@ -26,8 +26,8 @@ struct Entry {
 
 QByteArray Compressed(const QByteArray& data, const char* storedName)
 {
-    const std::string member = GzipMember(std::string_view(data.constData(), static_cast<std::size_t>(data.size())),
-                                          storedName);
+    const std::string member
+        = GzipMember(std::string_view(data.constData(), static_cast<std::size_t>(data.size())), storedName);
     return QByteArray(member.data(), static_cast<qsizetype>(member.size()));
 }
 
@@ -35,8 +35,9 @@ QByteArray PayloadOf(const QList<Entry>& entries)
 {
     QByteArray payload;
     for (const Entry& e : entries) {
-        const std::string header = EntryHeaderBytes(std::string_view(e.Name.constData(), static_cast<std::size_t>(e.Name.size())),
-                                                    e.ClaimedSize.value_or(static_cast<std::uint64_t>(e.Data.size())));
+        const std::string header
+            = EntryHeaderBytes(std::string_view(e.Name.constData(), static_cast<std::size_t>(e.Name.size())),
+                e.ClaimedSize.value_or(static_cast<std::uint64_t>(e.Data.size())));
         payload += QByteArray(header.data(), static_cast<qsizetype>(header.size())) + e.Data;
     }
     return payload;
@@ -64,9 +65,9 @@ const QByteArray IndexText = "cover.seb\r\ninner.seb\r\nback.seb\r\nTemplate=Cla
 QList<Entry> ThreeSpreadBook(const QByteArray& innerScript = Spread("Lime", 0, 800))
 {
     return {{"index.ebp", Compressed(IndexText, "index.seb"), {}},
-            {"cover.ebp", Compressed(Spread("Blue", 450, 750), "cover.seb"), {}},
-            {"inner.ebp", Compressed(innerScript, "inner.seb"), {}},
-            {"back.ebp", Compressed(Spread("Red", 50, 350), "back.seb"), {}}};
+        {"cover.ebp", Compressed(Spread("Blue", 450, 750), "cover.seb"), {}},
+        {"inner.ebp", Compressed(innerScript, "inner.seb"), {}},
+        {"back.ebp", Compressed(Spread("Red", 50, 350), "back.seb"), {}}};
 }
 
 Entry& Named(QList<Entry>& entries, const QByteArray& name)
@@ -80,10 +81,13 @@ Entry& Named(QList<Entry>& entries, const QByteArray& name)
 // A spread whose picture's hex text stops halfway through a real JPEG.
 QByteArray CutPictureScript()
 {
-    const QByteArray jpeg = ReadFile(QStringLiteral(QUIRN_SOURCE_DIR "/tests/testdata/jpeg/jpeg-decoder-mozilla-jpg-size-33x33.jpg"));
+    const QByteArray jpeg
+        = ReadFile(QStringLiteral(QUIRN_SOURCE_DIR "/tests/testdata/jpeg/jpeg-decoder-mozilla-jpg-size-33x33.jpg"));
     const QByteArray hex = jpeg.toHex().toUpper();
-    return "Scale 800,600\r\nObject Picture\r\n  X1=100\r\n  Y1=100\r\n  X2=300\r\n  Y2=300\r\n  Type=JPEG\r\n  Graphic="
-        + hex.left(hex.size() / 2) + "\r\nEnd\r\n" + Spread("Lime", 500, 700).mid(QByteArray("Scale 800,600\r\n").size());
+    return "Scale 800,600\r\nObject Picture\r\n  X1=100\r\n  Y1=100\r\n  X2=300\r\n  Y2=300\r\n  Type=JPEG\r\n  "
+           "Graphic="
+        + hex.left(hex.size() / 2) + "\r\nEnd\r\n"
+        + Spread("Lime", 500, 700).mid(QByteArray("Scale 800,600\r\n").size());
 }
 
 QByteArray RandomBytes(int count, quint32 seed)
@@ -147,7 +151,7 @@ QByteArray TenThousandLineIndex()
         index += "s" + QByteArray::number(i) + ".seb\r\n";
     index += "Template=Classic,00000000FFFFFF\r\n";
     // Only the covers and their neighbours are in the book.
-    QList<Entry> entries{{"index.ebp", Compressed(index, "index.seb"), {}}};
+    QList<Entry> entries {{"index.ebp", Compressed(index, "index.seb"), {}}};
     for (const int i : {0, 1, 9998, 9999}) {
         const QByteArray name = "s" + QByteArray::number(i);
         entries.append({name + ".ebp", Compressed(Spread("Blue", 450, 750), (name + ".seb").constData()), {}});
@@ -179,7 +183,8 @@ struct DamageCase {
 const DamageCase DamageCases[] = {
     {"payload cut inside an entry", PayloadCutInsideAnEntry, true, "(\"inner.ebp\") runs past the end of the book"},
     {"trailer cut", TrailerCut, false, "Quirn format error!"},
-    {"gzip member cut", GzipMemberCut, true, "The book entry \"inner.ebp\" is damaged: its compressed data is cut short"},
+    {"gzip member cut", GzipMemberCut, true,
+        "The book entry \"inner.ebp\" is damaged: its compressed data is cut short"},
     {"bit flipped in deflate data", BitFlippedInDeflateData, true, "The book entry \"inner.ebp\" is damaged"},
     {"script of random bytes", ScriptOfRandomBytes, true, ""},
     {"picture hex cut", PictureHexCut, true, ""},
@@ -188,7 +193,7 @@ const DamageCase DamageCases[] = {
     {"cover of 30,000 pixels", CoverOfThirtyThousandPixels, false, "The book's spreads are 30000 x 30000 pixels"},
 };
 
-class DamagedBook : public testing::TestWithParam<DamageCase> {};
+class DamagedBook : public testing::TestWithParam<DamageCase> { };
 
 // Acknowledges every message box that shows within `milliseconds`; answers how many.
 int AcknowledgeMessages(XSession& session, int milliseconds)
@@ -222,8 +227,8 @@ TEST_P(DamagedBook, OpensAsFarAsItCanOrEndsWithAClearMessage)
     const QStringList before = entries();
     // Its messages also go to the standard error, kept here in a file.
     const QString errors = session.TempDir() + QStringLiteral("/stderr.txt");
-    const auto reader = session.StartProgram(QStringLiteral("/bin/sh"),
-                                             {QStringLiteral("-c"), QStringLiteral("exec \"$0\" 2>\"$1\""), book, errors});
+    const auto reader = session.StartProgram(
+        QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" 2>\"$1\""), book, errors});
     const auto ended = [&](int ms) { return reader->state() == QProcess::NotRunning || reader->waitForFinished(ms); };
 
     // A message about the first spread comes before the window or instead of
@@ -272,11 +277,11 @@ TEST_P(DamagedBook, OpensAsFarAsItCanOrEndsWithAClearMessage)
     EXPECT_EQ(entries(), before) << c.Name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Books, DamagedBook, testing::ValuesIn(DamageCases),
-                         [](const testing::TestParamInfo<DamageCase>& info) {
-                             QString name = QString::fromLatin1(info.param.Name);
-                             name.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")));
-                             return name.toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Books, DamagedBook, testing::ValuesIn(DamageCases), [](const testing::TestParamInfo<DamageCase>& info) {
+        QString name = QString::fromLatin1(info.param.Name);
+        name.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")));
+        return name.toStdString();
+    });
 
-} // namespace
+}  // namespace

@@ -106,7 +106,8 @@ public:
         const auto window = Session.WaitForWindow(CleanTitle, WindowTimeoutMs);
         ASSERT_TRUE(window) << "no editor window";
         Window = *window;
-        const auto shot = Session.WaitForScreen([this](const QImage& image) { return FindPlan(image); }, ScreenTimeoutMs);
+        const auto shot
+            = Session.WaitForScreen([this](const QImage& image) { return FindPlan(image); }, ScreenTimeoutMs);
         ASSERT_TRUE(shot) << "the page is not shown";
     }
 
@@ -117,15 +118,15 @@ public:
         const QPoint b = Origin + to;
         const QPoint half = (a + b) / 2;
         Session.Run(QStringLiteral("xdotool"),
-                    {"mousemove", QString::number(a.x()), QString::number(a.y()), "sleep", "0.2", "mousedown", "1",
-                     "sleep", "0.1", "mousemove", QString::number(half.x()), QString::number(half.y()), "sleep", "0.1",
-                     "mousemove", QString::number(b.x()), QString::number(b.y()), "sleep", "0.2", "mouseup", "1"});
+            {"mousemove", QString::number(a.x()), QString::number(a.y()), "sleep", "0.2", "mousedown", "1", "sleep",
+                "0.1", "mousemove", QString::number(half.x()), QString::number(half.y()), "sleep", "0.1", "mousemove",
+                QString::number(b.x()), QString::number(b.y()), "sleep", "0.2", "mouseup", "1"});
     }
     void Click(QPoint at) const
     {
         const QPoint p = Origin + at;
         Session.Run(QStringLiteral("xdotool"),
-                    {"mousemove", QString::number(p.x()), QString::number(p.y()), "sleep", "0.2", "click", "1"});
+            {"mousemove", QString::number(p.x()), QString::number(p.y()), "sleep", "0.2", "click", "1"});
     }
     void Key(const QString& keys) const { Session.Key(Window, keys); }
     // Saves and waits until the window says the plan is saved.
@@ -159,7 +160,7 @@ private:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(PlanEdit, DraggingMovesTheObjectAndSavingWritesOnlyTheNewCoordinates)
 {
@@ -169,7 +170,7 @@ TEST(PlanEdit, DraggingMovesTheObjectAndSavingWritesOnlyTheNewCoordinates)
     ASSERT_TRUE(editor.WaitForChange());
     editor.Save();
     EXPECT_EQ(Formatted(editor.Session, editor.Script),
-              Replaced(editor.Original, {{"X1=50\n  Y1=60\n  X2=150\n  Y2=120\n", "X1=80\n  Y1=80\n  X2=180\n  Y2=140\n"}}));
+        Replaced(editor.Original, {{"X1=50\n  Y1=60\n  X2=150\n  Y2=120\n", "X1=80\n  Y1=80\n  X2=180\n  Y2=140\n"}}));
 
     // Undo gives back the file's own bytes.
     editor.Key(QStringLiteral("ctrl+z"));
@@ -188,7 +189,7 @@ TEST(PlanEdit, DraggingAHandleResizesOnlyThatSide)
     ASSERT_TRUE(editor.WaitForChange());
     editor.Save();
     EXPECT_EQ(Formatted(editor.Session, editor.Script),
-              Replaced(editor.Original, {{"X1=200\n  Y1=150\n  X2=300\n", "X1=200\n  Y1=150\n  X2=340\n"}}));
+        Replaced(editor.Original, {{"X1=200\n  Y1=150\n  X2=300\n", "X1=200\n  Y1=150\n  X2=340\n"}}));
 }
 
 TEST(PlanEdit, DeleteThenSaveRemovesTheBlock)
@@ -249,5 +250,5 @@ TEST(PlanEdit, ClosingWithUnsavedChangesAsksAndSavesOnEnter)
     ASSERT_TRUE(editor.Editor->waitForFinished(ExitTimeoutMs)) << "saving did not close the window";
     EXPECT_EQ(editor.Editor->exitCode(), 0);
     EXPECT_EQ(Formatted(editor.Session, editor.Script),
-              Replaced(editor.Original, {{"X1=50\n  Y1=60\n  X2=150\n  Y2=120\n", "X1=50\n  Y1=61\n  X2=150\n  Y2=121\n"}}));
+        Replaced(editor.Original, {{"X1=50\n  Y1=60\n  X2=150\n  Y2=120\n", "X1=50\n  Y1=61\n  X2=150\n  Y2=121\n"}}));
 }

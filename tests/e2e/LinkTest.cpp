@@ -18,32 +18,33 @@ namespace {
 
 QByteArray Text(const QRect& box, const QByteArray& keys)
 {
-    return "Object Text\r\n  X1=" + QByteArray::number(box.left()) + "\r\n  Y1=" + QByteArray::number(box.top()) +
-           "\r\n  X2=" + QByteArray::number(box.right() + 1) + "\r\n  Y2=" + QByteArray::number(box.bottom() + 1) +
-           "\r\n" + keys + "  FontName=Arial\r\n  FontSize=14\r\n  FontColor=Black\r\n  BrushStyle=1\r\n"
-           "  Alignment=Left\r\nEnd\r\n";
+    return "Object Text\r\n  X1=" + QByteArray::number(box.left()) + "\r\n  Y1=" + QByteArray::number(box.top())
+        + "\r\n  X2=" + QByteArray::number(box.right() + 1) + "\r\n  Y2=" + QByteArray::number(box.bottom() + 1)
+        + "\r\n" + keys
+        + "  FontName=Arial\r\n  FontSize=14\r\n  FontColor=Black\r\n  BrushStyle=1\r\n"
+          "  Alignment=Left\r\nEnd\r\n";
 }
 
 // Paper on a layer of its own: the current layer (the first) holds only the
 // objects under test, so everywhere else a press finds no object.
 QByteArray Page(const char* colour, const QRect& paper, const QByteArray& objects)
 {
-    return "Scale 800,600\r\nNewLayer Default,1,0\r\nNewLayer Paper,1,0\r\nObject Box\r\n  X1=" +
-           QByteArray::number(paper.left()) + "\r\n  Y1=0\r\n  X2=" + QByteArray::number(paper.right() + 1) +
-           "\r\n  Y2=600\r\n  PenStyle=5\r\n  BrushColor=" + colour + "\r\n  BrushStyle=0\r\n  Layer=1\r\nEnd\r\n" +
-           objects;
+    return "Scale 800,600\r\nNewLayer Default,1,0\r\nNewLayer Paper,1,0\r\nObject Box\r\n  X1="
+        + QByteArray::number(paper.left()) + "\r\n  Y1=0\r\n  X2=" + QByteArray::number(paper.right() + 1)
+        + "\r\n  Y2=600\r\n  PenStyle=5\r\n  BrushColor=" + colour + "\r\n  BrushStyle=0\r\n  Layer=1\r\nEnd\r\n"
+        + objects;
 }
 
 // Plan boxes; the book's pixels are its plan units.
 constexpr QRect MailLink(450, 60, 300, 30);
 constexpr QRect WebLink(450, 110, 300, 30);
 constexpr QRect InternalLink(450, 160, 300, 30);
-constexpr QRect QuoteWebLink(450, 200, 300, 30);     // byte 0x92 in Windows-1252
+constexpr QRect QuoteWebLink(450, 200, 300, 30);  // byte 0x92 in Windows-1252
 constexpr QRect CyrillicWebLink(450, 240, 300, 30);  // bytes in Windows-1251
 constexpr QRect QuoteInternalLink(450, 280, 300, 30);
 constexpr QRect PlainText(550, 420, 200, 40);  // on spread 2, in the lower right quarter
-constexpr QRect CornerText(5, 525, 70, 70);    // on spread 2, in the bottom-left corner square
-constexpr QPoint EmptyPaper(620, 350);         // lower right quarter, no object of the current layer
+constexpr QRect CornerText(5, 525, 70, 70);  // on spread 2, in the bottom-left corner square
+constexpr QPoint EmptyPaper(620, 350);  // lower right quarter, no object of the current layer
 
 QPoint OnScreen(QPoint p)
 {
@@ -84,30 +85,37 @@ protected:
     void SetUp() override
     {
         FSession.SetDesktopColour();
-        const QByteArray cover =
-            Page("White", QRect(400, 0, 400, 600),
-                 Text(MailLink, "  Caption=reader@example.com\r\n") + Text(WebLink, "  Caption=HTTP://Example.org/Path\r\n") +
-                     Text(InternalLink, "  Name=Link1,TWO.seb\r\n  Caption=Go to two\r\n") +
-                     Text(QuoteWebLink, "  Caption=http://example.org/l\x92" "ete\r\n") +
-                     Text(CyrillicWebLink, "  Caption=http://example.org/\xcf\xf0\xe8\r\n  FontCharset=204\r\n") +
-                     Text(QuoteInternalLink, "  Name=Link2,L\x92" "ETE.seb\r\n  Caption=Summer\r\n"));
-        const QString book = PackBook(
-            FSession, {{"index.seb", "cover.seb\r\none.seb\r\ntwo.seb\r\nl\x92" "ete.seb\r\nback.seb\r\n"
-                                     "Template=Classic,00000000FFFFFF\r\n"},
-                       {"cover.seb", cover},
-                       {"one.seb", Page("Lime", QRect(0, 0, 800, 600), "")},
-                       {"two.seb", Page("Yellow", QRect(0, 0, 800, 600), Text(PlainText, "  Caption=Plain words\r\n") +
-                                                      Text(CornerText, "  Caption=Corner\r\n"))},
-                       // Paper on the current layer: every press on it reaches the turn.
-                       {QString::fromUtf8("l\xe2\x80\x99" "ete.seb"), "Scale 800,600\r\nObject Box\r\n  X1=0\r\n  Y1=0\r\n  X2=800\r\n  Y2=600\r\n"
-                                     "  BrushColor=Aqua\r\n  BrushStyle=0\r\nEnd\r\n"},
-                       {"back.seb", Page("Fuchsia", QRect(0, 0, 400, 600), "")}});
+        const QByteArray cover = Page("White", QRect(400, 0, 400, 600),
+            Text(MailLink, "  Caption=reader@example.com\r\n") + Text(WebLink, "  Caption=HTTP://Example.org/Path\r\n")
+                + Text(InternalLink, "  Name=Link1,TWO.seb\r\n  Caption=Go to two\r\n")
+                + Text(QuoteWebLink,
+                    "  Caption=http://example.org/l\x92"
+                    "ete\r\n")
+                + Text(CyrillicWebLink, "  Caption=http://example.org/\xcf\xf0\xe8\r\n  FontCharset=204\r\n")
+                + Text(QuoteInternalLink,
+                    "  Name=Link2,L\x92"
+                    "ETE.seb\r\n  Caption=Summer\r\n"));
+        const QString book = PackBook(FSession,
+            {{"index.seb",
+                 "cover.seb\r\none.seb\r\ntwo.seb\r\nl\x92"
+                 "ete.seb\r\nback.seb\r\n"
+                 "Template=Classic,00000000FFFFFF\r\n"},
+                {"cover.seb", cover}, {"one.seb", Page("Lime", QRect(0, 0, 800, 600), "")},
+                {"two.seb",
+                    Page("Yellow", QRect(0, 0, 800, 600),
+                        Text(PlainText, "  Caption=Plain words\r\n") + Text(CornerText, "  Caption=Corner\r\n"))},
+                // Paper on the current layer: every press on it reaches the turn.
+                {QString::fromUtf8("l\xe2\x80\x99"
+                                   "ete.seb"),
+                    "Scale 800,600\r\nObject Box\r\n  X1=0\r\n  Y1=0\r\n  X2=800\r\n  Y2=600\r\n"
+                    "  BrushColor=Aqua\r\n  BrushStyle=0\r\nEnd\r\n"},
+                {"back.seb", Page("Fuchsia", QRect(0, 0, 400, 600), "")}});
 
         FSound = FSession.TempDir() + QStringLiteral("/sound.raw");
         FOpened = FSession.TempDir() + QStringLiteral("/opened.txt");
         const QString bin = FSession.StubLinkOpeners(
-            "{ printf '%s' \"${0##*/}\"; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; printf '\\n'; } >> '" +
-            FOpened.toUtf8() + "'");
+            "{ printf '%s' \"${0##*/}\"; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; printf '\\n'; } >> '"
+            + FOpened.toUtf8() + "'");
 
         QProcessEnvironment extra;
         extra.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("disk"));
@@ -125,8 +133,8 @@ protected:
     int WaitForSpread(int index)
     {
         int seen = -1;
-        FSession.WaitForScreen([&](const QImage& shot) { return (seen = SpreadShown(shot)) == index; },
-                               ScreenTimeoutMs);
+        FSession.WaitForScreen(
+            [&](const QImage& shot) { return (seen = SpreadShown(shot)) == index; }, ScreenTimeoutMs);
         return seen;
     }
 
@@ -216,8 +224,10 @@ TEST_F(LinkTest, LinksWithWindows1252LettersLeadWhereThePageShows)
     EXPECT_TRUE(WaitUntil([&] { return Opened().count('\n') == 1; }, ScreenTimeoutMs));
     Click(CyrillicWebLink.center());
     EXPECT_TRUE(WaitUntil([&] { return Opened().count('\n') == 2; }, ScreenTimeoutMs));
-    EXPECT_EQ(QString::fromUtf8(Opened()), QString::fromUtf8("xdg-open [http://example.org/l\xe2\x80\x99" "ete]\n"
-                                                             "xdg-open [http://example.org/\xd0\x9f\xd1\x80\xd0\xb8]\n"))
+    EXPECT_EQ(QString::fromUtf8(Opened()),
+        QString::fromUtf8("xdg-open [http://example.org/l\xe2\x80\x99"
+                          "ete]\n"
+                          "xdg-open [http://example.org/\xd0\x9f\xd1\x80\xd0\xb8]\n"))
         << "the address opened is not the one the page shows";
 
     Click(QuoteInternalLink.center());
@@ -244,13 +254,13 @@ TEST_F(LinkTest, PressesFollowLinksAndPassOtherObjectsToTheTurn)
     MoveTo(QPoint(60, 590));
     FSession.Run(QStringLiteral("xdotool"), {"mousedown", "1"});
     MoveTo(QPoint(200, 450));
-    EXPECT_TRUE(FSession.WaitForScreen([&](const QImage& shot) { return ColourAt(shot, onTheFlap) == Lime; },
-                                       ScreenTimeoutMs))
+    EXPECT_TRUE(
+        FSession.WaitForScreen([&](const QImage& shot) { return ColourAt(shot, onTheFlap) == Lime; }, ScreenTimeoutMs))
         << "the dragged corner curls beneath the page";
     MoveTo(QPoint(300, 450));
     FSession.Run(QStringLiteral("xdotool"), {"mouseup", "1"});
-    EXPECT_TRUE(FSession.WaitForScreen([&](const QImage& shot) { return ColourAt(shot, onTheFlap) == Yellow; },
-                                       ScreenTimeoutMs))
+    EXPECT_TRUE(FSession.WaitForScreen(
+        [&](const QImage& shot) { return ColourAt(shot, onTheFlap) == Yellow; }, ScreenTimeoutMs))
         << "the sheet did not fall back";
     EXPECT_EQ(SpreadShown(FSession.Screenshot()), 2);
 
@@ -261,13 +271,13 @@ TEST_F(LinkTest, PressesFollowLinksAndPassOtherObjectsToTheTurn)
     // A peek under the bottom-right corner ends with the release of any button.
     const QPoint corner = OnScreen(QPoint(798, 598));
     MoveTo(QPoint(778, 577));
-    ASSERT_TRUE(FSession.WaitForScreen([&](const QImage& shot) { return ColourAt(shot, corner) != Aqua; },
-                                       ScreenTimeoutMs))
+    ASSERT_TRUE(
+        FSession.WaitForScreen([&](const QImage& shot) { return ColourAt(shot, corner) != Aqua; }, ScreenTimeoutMs))
         << "the corner did not peek";
     Click(QPoint(778, 577), "2");
-    EXPECT_TRUE(FSession.WaitForScreen([&](const QImage& shot) { return ColourAt(shot, corner) == Aqua; },
-                                       ScreenTimeoutMs))
+    EXPECT_TRUE(
+        FSession.WaitForScreen([&](const QImage& shot) { return ColourAt(shot, corner) == Aqua; }, ScreenTimeoutMs))
         << "the peek stayed after a middle click";
 }
 
-} // namespace
+}  // namespace

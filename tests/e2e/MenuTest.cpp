@@ -40,13 +40,14 @@ bool OpenMenuAt(const XSession& session, QPoint at)
 {
     const QImage before = session.Screenshot();
     const QPoint inside = at + QPoint(40, 12);
-    session.Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
-                                            QString::number(at.y()), QStringLiteral("click"), QStringLiteral("3")});
-    const bool shown =
-        session
-            .WaitForScreen([&](const QImage& shot) { return ColourAt(shot, inside) != ColourAt(before, inside); },
-                           ScreenTimeoutMs)
-            .has_value();
+    session.Run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+            QStringLiteral("3")});
+    const bool shown
+        = session
+              .WaitForScreen([&](const QImage& shot) { return ColourAt(shot, inside) != ColourAt(before, inside); },
+                  ScreenTimeoutMs)
+              .has_value();
     // Off the menu, so that no item is chosen by hovering: keys alone choose.
     session.Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("2"), QStringLiteral("2")});
     return shown;
@@ -55,7 +56,7 @@ bool OpenMenuAt(const XSession& session, QPoint at)
 // Types into whatever has the keyboard: an open menu grabs it.
 void TypeKeys(const XSession& session, const QString& keys)
 {
-    session.Run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys.split(u' '));
+    session.Run(QStringLiteral("xdotool"), QStringList {QStringLiteral("key")} + keys.split(u' '));
 }
 
 class MenuTest : public ::testing::Test {
@@ -72,8 +73,7 @@ protected:
 
     bool WaitForColour(QPoint at, QRgb colour)
     {
-        return FSession.WaitForScreen([&](const QImage& shot) { return ColourAt(shot, at) == colour; },
-                                      ScreenTimeoutMs)
+        return FSession.WaitForScreen([&](const QImage& shot) { return ColourAt(shot, at) == colour; }, ScreenTimeoutMs)
             .has_value();
     }
 
@@ -86,7 +86,7 @@ protected:
     QString FWindow;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(MenuTest, OpensOnTheBookAndOnTheLivePageAndJumpsToTheCovers)
 {
@@ -118,7 +118,7 @@ FrameLog ReadFrameLog(const QString& path)
         if (words.size() != 2)
             continue;
         if (words[0] == "key") {
-            log = FrameLog{0, words[1].toLongLong(), 0};
+            log = FrameLog {0, words[1].toLongLong(), 0};
         } else if (words[0] == "frame") {
             ++log.Frames;
             log.LastFrameNs = words[1].toLongLong();
@@ -218,5 +218,6 @@ TEST_F(MenuTest, ABookWithMusicPlaysItAgainAfterItsEnd)
     const QByteArray samples = file.readAll();
     // A track played once would leave everything after its first second silent.
     const QByteArray late = samples.mid(2 * 176400);
-    EXPECT_TRUE(std::any_of(late.begin(), late.end(), [](char b) { return b != 0; })) << "the track was not heard again";
+    EXPECT_TRUE(std::any_of(late.begin(), late.end(), [](char b) { return b != 0; }))
+        << "the track was not heard again";
 }

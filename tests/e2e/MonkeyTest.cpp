@@ -65,9 +65,9 @@ QString DemoBook(const XSession& session)
 
 QByteArray Object(const char* type, const QRect& r, const QByteArray& keys)
 {
-    return QByteArray("Object ") + type + "\r\n  X1=" + QByteArray::number(r.left()) + "\r\n  Y1=" +
-           QByteArray::number(r.top()) + "\r\n  X2=" + QByteArray::number(r.right() + 1) + "\r\n  Y2=" +
-           QByteArray::number(r.bottom() + 1) + "\r\n" + keys + "End\r\n";
+    return QByteArray("Object ") + type + "\r\n  X1=" + QByteArray::number(r.left())
+        + "\r\n  Y1=" + QByteArray::number(r.top()) + "\r\n  X2=" + QByteArray::number(r.right() + 1)
+        + "\r\n  Y2=" + QByteArray::number(r.bottom() + 1) + "\r\n" + keys + "End\r\n";
 }
 
 QByteArray Link(const QRect& r, const QByteArray& keys)
@@ -81,21 +81,18 @@ QString PicturesAndLinksBook(const XSession& session)
     const QByteArray jpeg = ReadBytes(testdata + "jpeg/jpeg-decoder-mozilla-jpg-progressive.jpg").toHex().toUpper();
     const QByteArray gif = ReadBytes(testdata + "gif/wuffs-muybridge.gif").toHex().toUpper();
     const QByteArray paper = Object("Box", QRect(0, 0, 800, 600), "  BrushColor=White\r\n  BrushStyle=0\r\n");
-    const QByteArray links = Link(QRect(450, 60, 300, 30), "  Caption=reader@example.com\r\n") +
-                             Link(QRect(450, 110, 300, 30), "  Caption=http://example.org/\r\n") +
-                             Link(QRect(450, 160, 300, 30), "  Name=Link1,pictures.seb\r\n  Caption=To the pictures\r\n") +
-                             Link(QRect(50, 160, 300, 30), "  Name=Link2,back.seb\r\n  Caption=To the end\r\n");
-    const QByteArray pictures =
-        Object("Picture", QRect(40, 40, 320, 240), "  Type=JPEG\r\n  Graphic=" + jpeg + "\r\n") +
-        Object("AniGif", QRect(440, 300, 200, 150), "  Graphic=" + gif + "\r\n");
+    const QByteArray links = Link(QRect(450, 60, 300, 30), "  Caption=reader@example.com\r\n")
+        + Link(QRect(450, 110, 300, 30), "  Caption=http://example.org/\r\n")
+        + Link(QRect(450, 160, 300, 30), "  Name=Link1,pictures.seb\r\n  Caption=To the pictures\r\n")
+        + Link(QRect(50, 160, 300, 30), "  Name=Link2,back.seb\r\n  Caption=To the end\r\n");
+    const QByteArray pictures = Object("Picture", QRect(40, 40, 320, 240), "  Type=JPEG\r\n  Graphic=" + jpeg + "\r\n")
+        + Object("AniGif", QRect(440, 300, 200, 150), "  Graphic=" + gif + "\r\n");
     const QByteArray scale = "Scale 800,600\r\n";
     return PackWith(session,
-                    {{"index.seb", "cover.seb\r\nlinks.seb\r\npictures.seb\r\nback.seb\r\nTemplate=Classic,00000000FFFFFF\r\n"},
-                     {"cover.seb", scale + paper + links},
-                     {"links.seb", scale + paper + links + pictures},
-                     {"pictures.seb", scale + paper + pictures + links},
-                     {"back.seb", scale + paper + links}},
-                    QStringLiteral("pictures"));
+        {{"index.seb", "cover.seb\r\nlinks.seb\r\npictures.seb\r\nback.seb\r\nTemplate=Classic,00000000FFFFFF\r\n"},
+            {"cover.seb", scale + paper + links}, {"links.seb", scale + paper + links + pictures},
+            {"pictures.seb", scale + paper + pictures + links}, {"back.seb", scale + paper + links}},
+        QStringLiteral("pictures"));
 }
 
 struct MonkeyBook {
@@ -147,64 +144,68 @@ protected:
         const int k = kind(FRandom);
         if (k < 4) {
             std::uniform_int_distribution<int> dx(-30, 60);
-            const QPoint corners[] = {BookCorner, BookCorner + QPoint(800, 0), BookCorner + QPoint(0, 600),
-                                      BookCorner + QPoint(800, 600)};
+            const QPoint corners[]
+                = {BookCorner, BookCorner + QPoint(800, 0), BookCorner + QPoint(0, 600), BookCorner + QPoint(800, 600)};
             const QPoint c = corners[std::uniform_int_distribution<int>(0, 3)(FRandom)];
             return {std::clamp(c.x() + (c.x() > 500 ? -dx(FRandom) : dx(FRandom)), 0, ScreenWidth - 1),
-                    std::clamp(c.y() + (c.y() > 400 ? -dx(FRandom) : dx(FRandom)), 0, ScreenHeight - 1)};
+                std::clamp(c.y() + (c.y() > 400 ? -dx(FRandom) : dx(FRandom)), 0, ScreenHeight - 1)};
         }
         if (k < 9)
-            return BookCorner + QPoint(std::uniform_int_distribution<int>(0, 799)(FRandom),
-                                       std::uniform_int_distribution<int>(0, 599)(FRandom));
+            return BookCorner
+                + QPoint(std::uniform_int_distribution<int>(0, 799)(FRandom),
+                    std::uniform_int_distribution<int>(0, 599)(FRandom));
         return {std::uniform_int_distribution<int>(0, ScreenWidth - 1)(FRandom),
-                std::uniform_int_distribution<int>(0, ScreenHeight - 1)(FRandom)};
+            std::uniform_int_distribution<int>(0, ScreenHeight - 1)(FRandom)};
     }
 
-    QStringList MoveTo(QPoint p) { return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}; }
+    QStringList MoveTo(QPoint p)
+    {
+        return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())};
+    }
 
     // One random event; its name for the failure message.
     QString RandomEvent()
     {
-        static const char* const keys[] = {"Left", "Right", "Up", "Down", "Prior", "Next", "Home", "End",
-                                           "space", "Return", "a", "Tab", "F1", "ctrl+c", "shift+Left"};
+        static const char* const keys[] = {"Left", "Right", "Up", "Down", "Prior", "Next", "Home", "End", "space",
+            "Return", "a", "Tab", "F1", "ctrl+c", "shift+Left"};
         // Context-menu choices by keyboard, from the top; Exit is the last item and never chosen.
         // The menu opens at the pointer, which may already have lit its first
         // item: every Down then lands one item further, so no sequence may
         // come within one item of Exit. About is chosen by its mnemonic.
-        static const char* const menuChoices[] = {"Down Right Down Return",         // a turn speed
-                                                   "Down Right Down Down Down Return",
-                                                   "Down Down Return",              // Background
-                                                   "Down Down Down Return",         // Book Cover
-                                                   "Down Down Down Down Return",     // Book End
-                                                   "a"};                            // About
+        static const char* const menuChoices[] = {"Down Right Down Return",  // a turn speed
+            "Down Right Down Down Down Return",
+            "Down Down Return",  // Background
+            "Down Down Down Return",  // Book Cover
+            "Down Down Down Down Return",  // Book End
+            "a"};  // About
         const int kind = std::uniform_int_distribution<int>(0, 99)(FRandom);
         if (kind < 40) {
             Queue(MoveTo(SomePoint()));
             return QStringLiteral("move");
         }
         if (kind < 55) {
-            Queue(MoveTo(SomePoint()) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
+            Queue(MoveTo(SomePoint()) + QStringList {QStringLiteral("click"), QStringLiteral("1")});
             return QStringLiteral("click");
         }
         if (kind < 62) {
-            Queue(MoveTo(SomePoint()) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")});
+            Queue(MoveTo(SomePoint()) + QStringList {QStringLiteral("mousedown"), QStringLiteral("1")});
             return QStringLiteral("press");
         }
         if (kind < 69) {
-            Queue(MoveTo(SomePoint()) + QStringList{QStringLiteral("mouseup"), QStringLiteral("1")});
+            Queue(MoveTo(SomePoint()) + QStringList {QStringLiteral("mouseup"), QStringLiteral("1")});
             return QStringLiteral("release");
         }
         if (kind < 79) {
-            QStringList drag = MoveTo(SomePoint()) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
+            QStringList drag = MoveTo(SomePoint()) + QStringList {QStringLiteral("mousedown"), QStringLiteral("1")};
             for (int step = 0; step < 5; ++step)
                 drag += MoveTo(SomePoint());
-            drag += QStringList{QStringLiteral("mouseup"), QStringLiteral("1")};
+            drag += QStringList {QStringLiteral("mouseup"), QStringLiteral("1")};
             Queue(drag);
             return QStringLiteral("drag");
         }
         if (kind < 85) {
             const char* button = std::uniform_int_distribution<int>(0, 1)(FRandom) ? "4" : "5";
-            Queue(MoveTo(SomePoint()) + QStringList{QStringLiteral("click"), QString::fromLatin1(button)});
+            Queue(MoveTo(SomePoint()) + QStringList {QStringLiteral("click"), QString::fromLatin1(button)});
             return QStringLiteral("wheel");
         }
         if (kind < 97) {
@@ -217,10 +218,10 @@ protected:
         Flush();
         if (!Answers())
             return QStringLiteral("no answer before a menu");
-        Xdo(MoveTo(BookCorner + QPoint(600, 300)) + QStringList{QStringLiteral("click"), QStringLiteral("3")});
+        Xdo(MoveTo(BookCorner + QPoint(600, 300)) + QStringList {QStringLiteral("click"), QStringLiteral("3")});
         QThread::msleep(250);  // the menu opens after a moment
-        Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")} +
-            QString::fromLatin1(choice).split(u' '));
+        Xdo(QStringList {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")}
+            + QString::fromLatin1(choice).split(u' '));
         return QStringLiteral("menu ") + QString::fromLatin1(choice);
     }
 
@@ -232,8 +233,8 @@ protected:
         if (!reader.waitForFinished(2000))
             return "the reader is still running";
         const std::string how = reader.exitStatus() == QProcess::CrashExit
-                                    ? "the reader crashed"
-                                    : "the reader exited with status " + std::to_string(reader.exitCode());
+            ? "the reader crashed"
+            : "the reader exited with status " + std::to_string(reader.exitCode());
         return how + (ReadAll(FLog).contains("close ") ? " after closing its window" : " without closing its window");
     }
 
@@ -272,7 +273,7 @@ protected:
                 if (++retries > 1)
                     return false;
                 CloseMessages();
-                Xdo(MoveTo(QPoint(2, 2)) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
+                Xdo(MoveTo(QPoint(2, 2)) + QStringList {QStringLiteral("click"), QStringLiteral("1")});
                 KeyToBook(QStringLiteral("x"));
                 quiet.restart();
             }
@@ -291,10 +292,10 @@ protected:
 TEST_P(Monkey, KeepsAnsweringAndLeavesNothingBehind)
 {
     const std::uint32_t seed = qEnvironmentVariableIsSet("QUIRN_MONKEY_SEED")
-                                   ? static_cast<std::uint32_t>(qEnvironmentVariable("QUIRN_MONKEY_SEED").toUInt())
-                                   : std::random_device()();
-    const int events = qEnvironmentVariableIsSet("QUIRN_MONKEY_EVENTS") ? qEnvironmentVariableIntValue("QUIRN_MONKEY_EVENTS")
-                                                                        : 5000;
+        ? static_cast<std::uint32_t>(qEnvironmentVariable("QUIRN_MONKEY_SEED").toUInt())
+        : std::random_device()();
+    const int events
+        = qEnvironmentVariableIsSet("QUIRN_MONKEY_EVENTS") ? qEnvironmentVariableIntValue("QUIRN_MONKEY_EVENTS") : 5000;
     std::cout << "monkey: " << GetParam().Name << ", seed " << seed << ", " << events << " events" << std::endl;
     FRandom.seed(seed);
 
@@ -348,7 +349,8 @@ TEST_P(Monkey, KeepsAnsweringAndLeavesNothingBehind)
     if (!ended && qEnvironmentVariableIsSet("QUIRN_MONKEY_SHOT"))
         FSession.Screenshot().save(qEnvironmentVariable("QUIRN_MONKEY_SHOT"));
     ASSERT_TRUE(ended) << "Esc did not end the reader (seed " << seed << "); the reader "
-                       << (LogLines(FLog) > 0 && ReadAll(FLog).contains("close ") ? "began to close" : "never began to close")
+                       << (LogLines(FLog) > 0 && ReadAll(FLog).contains("close ") ? "began to close"
+                                                                                  : "never began to close")
                        << (FSession.WindowVisible(MessageBoxWindow) ? ", a message box is up" : "");
     EXPECT_EQ(FSession.Reader().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(FSession.Reader().exitCode(), 0);
@@ -356,7 +358,7 @@ TEST_P(Monkey, KeepsAnsweringAndLeavesNothingBehind)
 }
 
 INSTANTIATE_TEST_SUITE_P(Books, Monkey,
-                         testing::Values(MonkeyBook{"demo", DemoBook}, MonkeyBook{"pictures", PicturesAndLinksBook}),
-                         [](const testing::TestParamInfo<MonkeyBook>& info) { return std::string(info.param.Name); });
+    testing::Values(MonkeyBook {"demo", DemoBook}, MonkeyBook {"pictures", PicturesAndLinksBook}),
+    [](const testing::TestParamInfo<MonkeyBook>& info) { return std::string(info.param.Name); });
 
-} // namespace
+}  // namespace

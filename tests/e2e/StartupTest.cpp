@@ -18,22 +18,21 @@ QByteArray ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-const char* const SpreadScript =
-    "Scale 800,600\r\n"
-    "SetPenColor Black\r\n"
-    "Object Box\r\n"
-    "  X1=420\r\n  Y1=20\r\n  X2=780\r\n  Y2=580\r\n  BrushColor=White\r\n  BrushStyle=0\r\n"
-    "End\r\n";
+const char* const SpreadScript
+    = "Scale 800,600\r\n"
+      "SetPenColor Black\r\n"
+      "Object Box\r\n"
+      "  X1=420\r\n  Y1=20\r\n  X2=780\r\n  Y2=580\r\n  BrushColor=White\r\n  BrushStyle=0\r\n"
+      "End\r\n";
 
 class ReaderStartup : public ::testing::Test {
 protected:
     // A book of three spreads packed with quirn-pack into the session's folder.
     QString PackThreeSpreadBook()
     {
-        return PackBook(Session, {{"index.seb", "cover.seb\r\ninner.seb\r\nback.seb\r\nTemplate=Classic,00000000FFFFFF\r\n"},
-                                  {"cover.seb", SpreadScript},
-                                  {"inner.seb", SpreadScript},
-                                  {"back.seb", SpreadScript}});
+        return PackBook(Session,
+            {{"index.seb", "cover.seb\r\ninner.seb\r\nback.seb\r\nTemplate=Classic,00000000FFFFFF\r\n"},
+                {"cover.seb", SpreadScript}, {"inner.seb", SpreadScript}, {"back.seb", SpreadScript}});
     }
 
     XSession Session;
@@ -49,8 +48,8 @@ TEST_F(ReaderStartup, PackedBookOpensOverTheScreenWithItsFilesExtracted)
 
     // Extraction is done before the window shows; the neighbour spreads
     // render just after it, each leaving its script only while it renders.
-    const QSet<QString> expected {"index.ebp", "cover.ebp", "inner.ebp", "back.ebp",
-                                  "index.seb", "BookTurn.wav", "click.wav"};
+    const QSet<QString> expected {
+        "index.ebp", "cover.ebp", "inner.ebp", "back.ebp", "index.seb", "BookTurn.wav", "click.wav"};
     QStringList files;
     const bool settled = WaitUntil(
         [&] {
@@ -60,9 +59,9 @@ TEST_F(ReaderStartup, PackedBookOpensOverTheScreenWithItsFilesExtracted)
         WindowTimeoutMs);
     EXPECT_TRUE(settled) << files.join(' ').toStdString();
     EXPECT_EQ(ReadFile(Session.WorkingFolder() + "/BookTurn.wav"),
-              ReadFile(QStringLiteral(QUIRN_SOURCE_DIR "/resources/bookturn.wav")));
+        ReadFile(QStringLiteral(QUIRN_SOURCE_DIR "/resources/bookturn.wav")));
     EXPECT_EQ(ReadFile(Session.WorkingFolder() + "/click.wav"),
-              ReadFile(QStringLiteral(QUIRN_SOURCE_DIR "/resources/click.wav")));
+        ReadFile(QStringLiteral(QUIRN_SOURCE_DIR "/resources/click.wav")));
 }
 
 TEST_F(ReaderStartup, BareReaderShowsFormatErrorAndEndsWithoutAWindow)
@@ -127,4 +126,4 @@ TEST_F(ReaderStartup, EscEndsTheProgram)
     EXPECT_EQ(Session.Reader().exitCode(), 0);
 }
 
-} // namespace
+}  // namespace

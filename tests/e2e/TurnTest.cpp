@@ -28,7 +28,7 @@ const Shown Spreads[] = {
     {RightPage, 0x00FF00},  // 1 lime
     {RightPage, 0xFFFF00},  // 2 yellow
     {RightPage, 0x00FFFF},  // 3 aqua
-    {LeftPage, 0xFF00FF},   // 4 back cover: fuchsia left half
+    {LeftPage, 0xFF00FF},  // 4 back cover: fuchsia left half
 };
 
 class TurnTest : public ::testing::Test {
@@ -36,13 +36,13 @@ protected:
     void SetUp() override
     {
         FSession.SetDesktopColour();
-        const QString book = PackBook(FSession, {{"index.seb", "cover.seb\r\none.seb\r\ntwo.seb\r\nthree.seb\r\nback.seb\r\n"
-                                                               "Template=Classic,00000000FFFFFF\r\n"},
-                                                 {"cover.seb", Spread("Blue", 400, 800)},
-                                                 {"one.seb", Spread("Lime", 0, 800)},
-                                                 {"two.seb", Spread("Yellow", 0, 800)},
-                                                 {"three.seb", Spread("Aqua", 0, 800)},
-                                                 {"back.seb", Spread("Fuchsia", 0, 400)}});
+        const QString book = PackBook(FSession,
+            {{"index.seb",
+                 "cover.seb\r\none.seb\r\ntwo.seb\r\nthree.seb\r\nback.seb\r\n"
+                 "Template=Classic,00000000FFFFFF\r\n"},
+                {"cover.seb", Spread("Blue", 400, 800)}, {"one.seb", Spread("Lime", 0, 800)},
+                {"two.seb", Spread("Yellow", 0, 800)}, {"three.seb", Spread("Aqua", 0, 800)},
+                {"back.seb", Spread("Fuchsia", 0, 400)}});
         FSound = FSession.TempDir() + QStringLiteral("/sound.raw");
 
         // The disk audio driver lets the test hear the turn sound.
@@ -76,8 +76,8 @@ protected:
     int WaitForSpread(int index)
     {
         int seen = -1;
-        FSession.WaitForScreen([&](const QImage& shot) { return (seen = SpreadShown(shot)) == index; },
-                               ScreenTimeoutMs);
+        FSession.WaitForScreen(
+            [&](const QImage& shot) { return (seen = SpreadShown(shot)) == index; }, ScreenTimeoutMs);
         return seen;
     }
 
@@ -87,8 +87,8 @@ protected:
         return FSession
             .WaitForScreen(
                 [&](const QImage& shot) {
-                    return std::all_of(probes.begin(), probes.end(),
-                                       [&](const Shown& p) { return ColourAt(shot, p.At) == p.Colour; });
+                    return std::all_of(
+                        probes.begin(), probes.end(), [&](const Shown& p) { return ColourAt(shot, p.At) == p.Colour; });
                 },
                 ScreenTimeoutMs)
             .has_value();
@@ -127,8 +127,8 @@ TEST_F(TurnTest, ClicksKeysAndDragsTurnThePages)
     // While a drag holds the corner of this inner spread, the corner curls:
     // spread 3 shows beneath it and on the flap, the rest of spread 2 stays.
     Pointer({"mousemove", "905", "676", "mousedown", "1", "mousemove", "800", "650", "mousemove", "600", "640"});
-    EXPECT_TRUE(WaitForColours({{{880, 665}, 0x00FFFF}, {{700, 655}, 0x00FFFF}, {{500, 383}, 0xFFFF00},
-                                {LeftPage, 0xFFFF00}}))
+    EXPECT_TRUE(
+        WaitForColours({{{880, 665}, 0x00FFFF}, {{700, 655}, 0x00FFFF}, {{500, 383}, 0xFFFF00}, {LeftPage, 0xFFFF00}}))
         << "the dragged corner does not curl";
 
     // Let go there, away from its corner and short of the left quarter, the
@@ -140,7 +140,7 @@ TEST_F(TurnTest, ClicksKeysAndDragsTurnThePages)
 
     // A drag let go in the left quarter of the book completes the turn.
     Pointer({"mousemove", "905", "676", "mousedown", "1", "mousemove", "600", "650", "mousemove", "250", "640",
-             "mouseup", "1"});
+        "mouseup", "1"});
     ASSERT_EQ(WaitForSpread(4), 4) << "spread 4 did not show";
 
     // On the back cover the forward key does nothing; right turns backward.
@@ -158,4 +158,4 @@ TEST_F(TurnTest, ClicksKeysAndDragsTurnThePages)
         << samples.size() << " bytes, all silent";
 }
 
-} // namespace
+}  // namespace

@@ -67,7 +67,7 @@ QByteArray FromBytes(const std::string& bytes)
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-} // namespace
+}  // namespace
 
 bool WaitUntil(const std::function<bool()>& predicate, int milliseconds)
 {
@@ -82,9 +82,9 @@ bool WaitUntil(const std::function<bool()>& predicate, int milliseconds)
 
 QByteArray Spread(const char* colour, int x1, int x2)
 {
-    return QByteArray("Scale 800,600\r\nSetPenColor ") + colour + "\r\nObject Box\r\n  X1=" + QByteArray::number(x1) +
-           "\r\n  Y1=0\r\n  X2=" + QByteArray::number(x2) + "\r\n  Y2=600\r\n  BrushColor=" + colour +
-           "\r\n  BrushStyle=0\r\nEnd\r\n";
+    return QByteArray("Scale 800,600\r\nSetPenColor ") + colour + "\r\nObject Box\r\n  X1=" + QByteArray::number(x1)
+        + "\r\n  Y1=0\r\n  X2=" + QByteArray::number(x2) + "\r\n  Y2=600\r\n  BrushColor=" + colour
+        + "\r\n  BrushStyle=0\r\nEnd\r\n";
 }
 
 QRgb ColourAt(const QImage& shot, QPoint at)
@@ -97,15 +97,15 @@ XSession::XSession(int width, int height)
     if (!FTempDir.isValid() || !QDir().mkdir(FTempDir.filePath(QStringLiteral("runtime"))))
         throw Failure(QStringLiteral("cannot make a temporary folder"));
     QFile::setPermissions(FTempDir.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     int fds[2];
     if (pipe(fds) != 0)
         throw Failure(QStringLiteral("pipe: %1").arg(std::strerror(errno)));
 
     const QByteArray fdText = QByteArray::number(fds[1]);
     const QByteArray screen = QStringLiteral("%1x%2x24").arg(width).arg(height).toLatin1();
-    const char* argv[] = {"Xvfb", "-displayfd", fdText.constData(), "-screen", "0", screen.constData(),
-                          "-nolisten", "tcp", "-noreset", nullptr};
+    const char* argv[] = {"Xvfb", "-displayfd", fdText.constData(), "-screen", "0", screen.constData(), "-nolisten",
+        "tcp", "-noreset", nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
@@ -178,8 +178,7 @@ QByteArray XSession::Run(const QString& program, const QStringList& arguments, i
 }
 
 std::unique_ptr<QProcess> XSession::StartProgram(const QString& program, const QStringList& arguments,
-                                                 const QProcessEnvironment& extra,
-                                                 QProcess::ProcessChannelMode channels) const
+    const QProcessEnvironment& extra, QProcess::ProcessChannelMode channels) const
 {
     QProcessEnvironment env = Environment();
     for (const QString& key : extra.keys())
@@ -201,7 +200,8 @@ void XSession::StartReader(const QString& program, const QProcessEnvironment& ex
 QStringList XSession::WorkingFolders() const
 {
     QStringList folders;
-    for (const QString& name : QDir(FTempDir.path()).entryList({QStringLiteral("quirn-*")}, QDir::Dirs | QDir::NoDotAndDotDot))
+    for (const QString& name :
+        QDir(FTempDir.path()).entryList({QStringLiteral("quirn-*")}, QDir::Dirs | QDir::NoDotAndDotDot))
         folders << FTempDir.filePath(name);
     return folders;
 }
@@ -233,8 +233,8 @@ QList<QByteArray> VisibleWindows(const QProcessEnvironment& environment, const Q
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral("xdotool"),
-                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                   QLatin1Char('^') + title + QLatin1Char('$')});
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+            QLatin1Char('^') + title + QLatin1Char('$')});
     process.waitForFinished(5000);
     const QByteArray ids = process.readAllStandardOutput().trimmed();
     if (process.exitCode() != 0 || ids.isEmpty())
@@ -242,7 +242,7 @@ QList<QByteArray> VisibleWindows(const QProcessEnvironment& environment, const Q
     return ids.split('\n');
 }
 
-} // namespace
+}  // namespace
 
 bool XSession::WindowVisible(const QString& title) const
 {
@@ -285,7 +285,7 @@ void XSession::AskToClose(const QString& windowId) const
         std::free(reply);
         return value;
     };
-    xcb_client_message_event_t message{};
+    xcb_client_message_event_t message {};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
@@ -300,17 +300,22 @@ void XSession::AskToClose(const QString& windowId) const
 
 QRect XSession::WindowGeometry(const QString& windowId) const
 {
-    const QByteArray text = Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId});
+    const QByteArray text
+        = Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId});
     int x = -1, y = -1, w = -1, h = -1;
     for (const QByteArray& line : text.split('\n')) {
         const QList<QByteArray> kv = line.split('=');
         if (kv.size() != 2)
             continue;
         const int value = kv[1].toInt();
-        if (kv[0] == "X") x = value;
-        else if (kv[0] == "Y") y = value;
-        else if (kv[0] == "WIDTH") w = value;
-        else if (kv[0] == "HEIGHT") h = value;
+        if (kv[0] == "X")
+            x = value;
+        else if (kv[0] == "Y")
+            y = value;
+        else if (kv[0] == "WIDTH")
+            w = value;
+        else if (kv[0] == "HEIGHT")
+            h = value;
     }
     return QRect(x, y, w, h);
 }
@@ -323,7 +328,8 @@ void XSession::Key(const QString& windowId, const QString& keys) const
 
 QImage XSession::Screenshot() const
 {
-    const QByteArray png = Run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
+    const QByteArray png
+        = Run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
     QImage image;
     if (!image.loadFromData(png, "PNG"))
         throw Failure(QStringLiteral("cannot read the screenshot"));
@@ -354,8 +360,8 @@ bool CompositorManagesScreen(const QString& display)
         xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
             connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
         if (atom && atom->atom != XCB_ATOM_NONE) {
-            xcb_get_selection_owner_reply_t* owner =
-                xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+            xcb_get_selection_owner_reply_t* owner
+                = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
             managed = owner && owner->owner != XCB_WINDOW_NONE;
             std::free(owner);
         }
@@ -365,7 +371,7 @@ bool CompositorManagesScreen(const QString& display)
     return managed;
 }
 
-} // namespace
+}  // namespace
 
 void XSession::StartCompositor()
 {
@@ -377,8 +383,9 @@ void XSession::StartCompositor()
 
 QString XSession::PointerWindowAt(QPoint at) const
 {
-    const QByteArray answer = Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
-                                                              QString::number(at.y()), QStringLiteral("getmouselocation")});
+    const QByteArray answer = Run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+            QStringLiteral("getmouselocation")});
     // "x:5 y:5 screen:0 window:1293"
     for (const QByteArray& field : answer.trimmed().split(' ')) {
         if (field.startsWith("window:"))
@@ -388,7 +395,7 @@ QString XSession::PointerWindowAt(QPoint at) const
 }
 
 QString PackBook(const XSession& session, const QList<QPair<QString, QByteArray>>& files, const QStringList& options,
-                 const QString& name)
+    const QString& name)
 {
     const QString dir = session.TempDir() + QLatin1Char('/') + name + QStringLiteral("-src");
     QDir().mkpath(dir);
@@ -399,7 +406,8 @@ QString PackBook(const XSession& session, const QList<QPair<QString, QByteArray>
     }
     const QString book = session.TempDir() + QLatin1Char('/') + name;
     session.Run(QStringLiteral(QUIRN_PACK),
-                options + QStringList{QStringLiteral("--reader"), QStringLiteral(QUIRN_READER), QStringLiteral("-o"), book, dir});
+        options
+            + QStringList {QStringLiteral("--reader"), QStringLiteral(QUIRN_READER), QStringLiteral("-o"), book, dir});
     return book;
 }
 
@@ -411,7 +419,7 @@ void WriteRawBook(const QString& reader, const QList<QPair<QByteArray, QByteArra
     std::string payload;
     for (const auto& [name, data] : entries)
         payload += EntryHeaderBytes(std::string_view(name.constData(), static_cast<std::size_t>(name.size())),
-                                    static_cast<std::uint64_t>(data.size()))
+                       static_cast<std::uint64_t>(data.size()))
             + data.toStdString();
     payload += PayloadTrailerBytes(static_cast<std::uint32_t>(payload.size()));
     QFile book(out);

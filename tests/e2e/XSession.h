@@ -80,8 +80,8 @@ public:
     // Starts any program on this display with the session's environment and
     // `extra`; the caller owns it (QProcess ends it when destroyed). Its
     // stderr goes to the test's unless `channels` keeps it for reading.
-    [[nodiscard]] std::unique_ptr<QProcess> StartProgram(
-        const QString& program, const QStringList& arguments, const QProcessEnvironment& extra = {},
+    [[nodiscard]] std::unique_ptr<QProcess> StartProgram(const QString& program, const QStringList& arguments,
+        const QProcessEnvironment& extra = {},
         QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel) const;
     [[nodiscard]] QProcess& Reader() { return *FReader; }
     // Waits until the reader has ended; answers whether it did.
@@ -129,7 +129,7 @@ private:
 // `options` go to quirn-pack before the rest (for example "--music", FILE).
 // `name` is the book program's name in the session's temporary folder.
 QString PackBook(const XSession& session, const QList<QPair<QString, QByteArray>>& files,
-                 const QStringList& options = {}, const QString& name = QStringLiteral("book"));
+    const QStringList& options = {}, const QString& name = QStringLiteral("book"));
 
 // Builds a book program the way the container expects one: `reader` followed
 // by raw payload entries (name, data) and the trailer. Used where quirn-pack

@@ -9,7 +9,7 @@ QStringList State(int n)
     return {QStringLiteral("Scale 100,100"), QStringLiteral("X1=%1").arg(n)};
 }
 
-} // namespace
+}  // namespace
 
 TEST(EditHistory, UndoAndRedoWalkTheStatesAndSavingMarksOne)
 {

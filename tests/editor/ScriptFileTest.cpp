@@ -26,7 +26,7 @@ void WriteAll(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-} // namespace
+}  // namespace
 
 TEST(ScriptFile, SavingKeepsTheLineEndingTheFileHad)
 {
@@ -38,7 +38,9 @@ TEST(ScriptFile, SavingKeepsTheLineEndingTheFileHad)
         ASSERT_TRUE(std::holds_alternative<ScriptFile>(read));
         const ScriptFile& script = std::get<ScriptFile>(read);
         EXPECT_EQ(script.Lines, QStringList({"Scale 10,10", "SetLineWidth 1"}));
-        EXPECT_TRUE(SaveScriptFile(path, {QStringLiteral("Scale 20,20"), QString::fromLatin1("Caption=\xe9t\xe9")}, script.Form).isEmpty());
+        EXPECT_TRUE(
+            SaveScriptFile(path, {QStringLiteral("Scale 20,20"), QString::fromLatin1("Caption=\xe9t\xe9")}, script.Form)
+                .isEmpty());
         EXPECT_EQ(ReadAll(path), "Scale 20,20" + ending + "Caption=\xe9t\xe9" + ending)
             << "8-bit text, written back byte for byte";
     }
@@ -73,9 +75,12 @@ TEST(ScriptFile, AScriptTypedInUtf8IsSavedInUtf8Again)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("page.seb"));
     const QByteArray cafe = "Caf\xC3\xA9 \xE2\x80\x93 \xE2\x80\x9Cok\xE2\x80\x9D";  // Café – “ok”
-    const QByteArray beetle = "\xD0\x96\xD1\x83\xD0\xBA";                       // Жук
-    WriteAll(path, "Scale 100,100\r\nObject Text\r\n  Caption=" + cafe + "\r\nEnd\r\nObject Text\r\n  FontCharset=204\r\n"
-                       "  Caption=" + beetle + "\r\nEnd\r\n");
+    const QByteArray beetle = "\xD0\x96\xD1\x83\xD0\xBA";  // Жук
+    WriteAll(path,
+        "Scale 100,100\r\nObject Text\r\n  Caption=" + cafe
+            + "\r\nEnd\r\nObject Text\r\n  FontCharset=204\r\n"
+              "  Caption="
+            + beetle + "\r\nEnd\r\n");
     const auto read = ReadScriptFile(path);
     ASSERT_TRUE(std::holds_alternative<ScriptFile>(read));
     const ScriptFile& script = std::get<ScriptFile>(read);
@@ -100,16 +105,18 @@ TEST(ScriptFile, AUtf8LetterItsCodePageLacksIsRefusedWithItsLine)
     WriteAll(path, "Scale 100,100\nObject Text\n  Caption=\xD0\x96\nEnd\n");
     const auto read = ReadScriptFile(path);
     ASSERT_TRUE(std::holds_alternative<QString>(read));
-    EXPECT_TRUE(std::get<QString>(read).startsWith(path + QStringLiteral(":3: the caption holds"))) << std::get<QString>(read).toStdString();
+    EXPECT_TRUE(std::get<QString>(read).startsWith(path + QStringLiteral(":3: the caption holds")))
+        << std::get<QString>(read).toStdString();
 }
 
 // The property panel of a UTF-8 script shows and takes letters, not bytes.
 TEST(ScriptFile, PropertyLinesOfAUtf8ScriptAreShownAndTakenAsLetters)
 {
     const QStringList stored = {QStringLiteral("FontCharset=204"), QString::fromLatin1("Caption=\xC6\xF3\xEA"),
-                                QString::fromLatin1("Name=\xC3\x9C" "ber")};
+        QString::fromLatin1("Name=\xC3\x9C"
+                            "ber")};
     const QStringList typed = {QStringLiteral("FontCharset=204"), QString::fromUtf8("Caption=\u0416\u0443\u043A"),
-                               QString::fromUtf8("Name=\u00DCber")};
+        QString::fromUtf8("Name=\u00DCber")};
     EXPECT_EQ(LinesAsTyped(QStringLiteral("Text"), stored), typed);
     const auto back = LinesAsStored(QStringLiteral("Text"), typed);
     ASSERT_TRUE(std::holds_alternative<QStringList>(back));
@@ -117,5 +124,6 @@ TEST(ScriptFile, PropertyLinesOfAUtf8ScriptAreShownAndTakenAsLetters)
 
     const auto refused = LinesAsStored(QStringLiteral("Text"), {QStringLiteral("FontCharset=161"), typed[1]});
     ASSERT_TRUE(std::holds_alternative<QString>(refused));
-    EXPECT_TRUE(std::get<QString>(refused).startsWith(QStringLiteral("2: the caption holds"))) << std::get<QString>(refused).toStdString();
+    EXPECT_TRUE(std::get<QString>(refused).startsWith(QStringLiteral("2: the caption holds")))
+        << std::get<QString>(refused).toStdString();
 }

@@ -1,5 +1,5 @@
-#include "editor/EditedPlan.h"
 #include "editor/SelectionEdits.h"
+#include "editor/EditedPlan.h"
 #include "plan/CorvanPlan.h"
 #include "plan/objects/PlanObject.h"
 
@@ -12,15 +12,60 @@ namespace {
 // Boxes A and B, a composite C holding C1 and C2, a read-only box R, and box
 // L on a locked second layer.
 const QStringList Page = {
-    "Scale 200,100", "NewLayer Default,1,0", "NewLayer Locked,1,1",
-    "Object Box", "Name=A", "X1=10", "Y1=10", "X2=20", "Y2=20", "End",
-    "Object Box", "Name=B", "X1=30", "Y1=10", "X2=40", "Y2=20", "End",
-    "Object Composite", "Name=C", "X1=50", "Y1=50", "X2=90", "Y2=90",
-    "  Object Box", "  Name=C1", "  X1=55", "  Y1=55", "  X2=60", "  Y2=60", "  End",
-    "  Object Box", "  Name=C2", "  X1=70", "  Y1=70", "  X2=80", "  Y2=80", "  End",
+    "Scale 200,100",
+    "NewLayer Default,1,0",
+    "NewLayer Locked,1,1",
+    "Object Box",
+    "Name=A",
+    "X1=10",
+    "Y1=10",
+    "X2=20",
+    "Y2=20",
     "End",
-    "Object Box", "Name=R", "ReadOnly=1", "X1=100", "Y1=10", "X2=110", "Y2=20", "End",
-    "Object Box", "Name=L", "Layer=1", "X1=150", "Y1=10", "X2=160", "Y2=20", "End",
+    "Object Box",
+    "Name=B",
+    "X1=30",
+    "Y1=10",
+    "X2=40",
+    "Y2=20",
+    "End",
+    "Object Composite",
+    "Name=C",
+    "X1=50",
+    "Y1=50",
+    "X2=90",
+    "Y2=90",
+    "  Object Box",
+    "  Name=C1",
+    "  X1=55",
+    "  Y1=55",
+    "  X2=60",
+    "  Y2=60",
+    "  End",
+    "  Object Box",
+    "  Name=C2",
+    "  X1=70",
+    "  Y1=70",
+    "  X2=80",
+    "  Y2=80",
+    "  End",
+    "End",
+    "Object Box",
+    "Name=R",
+    "ReadOnly=1",
+    "X1=100",
+    "Y1=10",
+    "X2=110",
+    "Y2=20",
+    "End",
+    "Object Box",
+    "Name=L",
+    "Layer=1",
+    "X1=150",
+    "Y1=10",
+    "X2=160",
+    "Y2=20",
+    "End",
 };
 
 struct EditedPage {
@@ -65,7 +110,7 @@ struct EditedPage {
 
 const QStringList OriginalOrder = {"A", "B", "C", "C1", "C2", "R", "L"};
 
-} // namespace
+}  // namespace
 
 TEST(SelectionEdits, SelectingByPointOrByProgramNeverRestacks)
 {
@@ -168,9 +213,9 @@ TEST(SelectionEdits, PropertyLinesApplyAsTheReaderReadsThemOrNotAtAll)
     a.StoreProperties();
     QStringList lines;
     for (const QString& line : a.Properties().Lines())
-        lines << (line.startsWith(QStringLiteral("X1=")) ? QStringLiteral("X1 = 12")
-                  : line.startsWith(QStringLiteral("BrushColor=")) ? QStringLiteral("BrushColor=Red")
-                  : line);
+        lines << (line.startsWith(QStringLiteral("X1="))         ? QStringLiteral("X1 = 12")
+                : line.startsWith(QStringLiteral("BrushColor=")) ? QStringLiteral("BrushColor=Red")
+                                                                 : line);
     EXPECT_EQ(ApplyPropertyLines(a, lines), std::nullopt);
     EXPECT_EQ(page.Value("A", "X1"), "12");
     EXPECT_EQ(page.Value("A", "BrushColor"), "Red");

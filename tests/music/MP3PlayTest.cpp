@@ -69,7 +69,7 @@ protected:
     QString FOutput;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(MusicTest, ReadsTheTagOrMakesAnEmptyOne)
 {
@@ -82,7 +82,7 @@ TEST_F(MusicTest, ReadsTheTagOrMakesAnEmptyOne)
     EXPECT_EQ(std::memcmp(withTag.Tag().data(), last.constData(), 128), 0);
 
     const Tmp3play withoutTag(Mp3("tinytag-mpeg1_44_1khz_cbr.mp3"));
-    Tmp3play::TTag empty{};
+    Tmp3play::TTag empty {};
     std::memcpy(empty.data(), "TAG", 3);
     EXPECT_EQ(withoutTag.Tag(), empty);
     // Made and measured, the player is closed again.
@@ -202,9 +202,8 @@ TEST(ID3Genres, HasTheUsualListWithItsOwnSpellings)
         std::size_t index;
         const char* name;
     };
-    const Case cases[] = {{0, "Blues"},    {67, "Psychadelic"}, {79, "Hard Rock"},   {80, "Folk"},
-                          {85, "Bebob"},   {123, "Acapella"},   {129, "Hardcore"},   {144, "Trash Metal"},
-                          {147, "Synthpop"}};
+    const Case cases[] = {{0, "Blues"}, {67, "Psychadelic"}, {79, "Hard Rock"}, {80, "Folk"}, {85, "Bebob"},
+        {123, "Acapella"}, {129, "Hardcore"}, {144, "Trash Metal"}, {147, "Synthpop"}};
     for (const Case& c : cases)
         EXPECT_STREQ(ID3Genres[c.index], c.name) << c.index;
 }

@@ -45,10 +45,9 @@ struct GifPlan {
     {
         Plan.resize(100, 100);
         Plan.SetOptions(options);
-        Plan.SetPlanStrings({QStringLiteral("Scale 100,100"), QStringLiteral("Object AniGif"),
-                             QStringLiteral("X1=0"), QStringLiteral("Y1=0"), QStringLiteral("X2=100"),
-                             QStringLiteral("Y2=100"), QStringLiteral("Graphic=") + StreamToHex(gif),
-                             QStringLiteral("End")});
+        Plan.SetPlanStrings({QStringLiteral("Scale 100,100"), QStringLiteral("Object AniGif"), QStringLiteral("X1=0"),
+            QStringLiteral("Y1=0"), QStringLiteral("X2=100"), QStringLiteral("Y2=100"),
+            QStringLiteral("Graphic=") + StreamToHex(gif), QStringLiteral("End")});
     }
     [[nodiscard]] TPlanAniGif& Object() const { return dynamic_cast<TPlanAniGif&>(*AllObjects(Plan).front()); }
 };
@@ -66,7 +65,7 @@ TColor Composed(const TPlanAniGif& object, int index, int x, int y)
     return FromQRgb(bitmap->Image().pixel(x, y));
 }
 
-} // namespace
+}  // namespace
 
 TEST(AniGif, TheLastFrameIsComposedByEachDisposalMethod)
 {
@@ -75,7 +74,7 @@ TEST(AniGif, TheLastFrameIsComposedByEachDisposalMethod)
     // since the image is not transparent), or restored to frame 0.
     struct Case {
         const char* file;
-        int sourceFrame; // -1: the background
+        int sourceFrame;  // -1: the background
     };
     const Case cases[] = {
         {"pillow-dispose_none.gif", 1},
@@ -86,8 +85,8 @@ TEST(AniGif, TheLastFrameIsComposedByEachDisposalMethod)
         GifPlan p(GifFile(c.file));
         const TPlanAniGif& object = p.Object();
         ASSERT_EQ(object.Image().FrameCount(), 5) << c.file;
-        const TColor expected = c.sourceFrame < 0 ? ColorToRGB(clWindow)
-                                                  : FromQRgb(FramePixel(object.Image(), c.sourceFrame, 20, 15));
+        const TColor expected
+            = c.sourceFrame < 0 ? ColorToRGB(clWindow) : FromQRgb(FramePixel(object.Image(), c.sourceFrame, 20, 15));
         EXPECT_EQ(Composed(object, 4, 20, 15), expected) << c.file;
         // The last frame itself is always there.
         EXPECT_EQ(Composed(object, 4, 20, 70), FromQRgb(FramePixel(object.Image(), 4, 20, 70))) << c.file;
@@ -121,15 +120,15 @@ TEST(AniGif, FrameDelaysAreKeptBetween50And10000Milliseconds)
     TPlanAniGif& object = p.Object();
     ASSERT_NE(object.BlinkTimer(), 0);
     TimerList::Event* timer = p.Plan.TimerEvent(object.BlinkTimer());
-    std::vector<int> intervals{timer->Interval()};
-    std::vector<int> frames{object.Image().FrameIndex()};
+    std::vector<int> intervals {timer->Interval()};
+    std::vector<int> frames {object.Image().FrameIndex()};
     for (int tick = 0; tick < 4; ++tick) {
         object.Blink(timer);
         intervals.push_back(timer->Interval());
         frames.push_back(object.Image().FrameIndex());
     }
-    EXPECT_EQ(intervals, (std::vector<int>{50, 50, 10000, 400, 50}));
-    EXPECT_EQ(frames, (std::vector<int>{0, 1, 2, 3, 0}));
+    EXPECT_EQ(intervals, (std::vector<int> {50, 50, 10000, 400, 50}));
+    EXPECT_EQ(frames, (std::vector<int> {0, 1, 2, 3, 0}));
 
     object.StopBlink();
     EXPECT_EQ(object.Image().FrameIndex(), 0);
@@ -158,9 +157,9 @@ TEST(AniGif, LibraryEntriesKeepTheFirstOfOneNameAndAreWrittenAsReferences)
     const QString first = StreamToHex(GifFile("wuffs-muybridge.gif"));
     const QString second = StreamToHex(GifFile("wuffs-pjw-thumbnail.gif"));
     plan.SetPlanStrings({QStringLiteral("Scale 100,100"), QStringLiteral("StandardAniGif Horse,") + first,
-                         QStringLiteral("StandardAniGif HORSE,") + second, QStringLiteral("Object AniGif"),
-                         QStringLiteral("Graphic=%horse%"), QStringLiteral("End"), QStringLiteral("Object AniGif"),
-                         QStringLiteral("Graphic=") + second, QStringLiteral("End")});
+        QStringLiteral("StandardAniGif HORSE,") + second, QStringLiteral("Object AniGif"),
+        QStringLiteral("Graphic=%horse%"), QStringLiteral("End"), QStringLiteral("Object AniGif"),
+        QStringLiteral("Graphic=") + second, QStringLiteral("End")});
     ASSERT_EQ(plan.StandardAniGifCount(), 1);
     EXPECT_EQ(plan.StandardAniGifs(0)->Image().FrameCount(), 15);
     const auto objects = AllObjects(plan);
@@ -168,7 +167,7 @@ TEST(AniGif, LibraryEntriesKeepTheFirstOfOneNameAndAreWrittenAsReferences)
     EXPECT_EQ(dynamic_cast<TPlanAniGif&>(*objects[0]).Image().FrameCount(), 15);
 
     // Without poSavePictures only the library reference carries a "Graphic".
-    EXPECT_EQ(plan.PlanStrings().filter(QStringLiteral("Graphic=")), QStringList{QStringLiteral("  Graphic=%HORSE%")});
+    EXPECT_EQ(plan.PlanStrings().filter(QStringLiteral("Graphic=")), QStringList {QStringLiteral("  Graphic=%HORSE%")});
     plan.SetOptions(TPlanOption::poSavePictures);
     EXPECT_TRUE(plan.PlanStrings().contains(QStringLiteral("  Graphic=") + second));
 }
@@ -185,11 +184,10 @@ TEST(AniGif, AMissingImageIsAskedOfTheHostAndDrawnAsAPlaceholder)
     };
     plan.OnNeedAniGif = [&](TCorvanPlan&, TPlanAniGif&) { ++needAniGif; };
     plan.SetPlanStrings({QStringLiteral("Scale 100,100"), QStringLiteral("SetPenColor White"),
-                         QStringLiteral("Object AniGif"), QStringLiteral("X2=10"), QStringLiteral("Y2=10"),
-                         QStringLiteral("Graphic=%Gone%"), QStringLiteral("End"), QStringLiteral("Object AniGif"),
-                         QStringLiteral("End"), QStringLiteral("Object AniGif"), QStringLiteral("Graphic=00FF00"),
-                         QStringLiteral("End")});
-    EXPECT_EQ(asked, QStringList{QStringLiteral("GONE")});
+        QStringLiteral("Object AniGif"), QStringLiteral("X2=10"), QStringLiteral("Y2=10"),
+        QStringLiteral("Graphic=%Gone%"), QStringLiteral("End"), QStringLiteral("Object AniGif"), QStringLiteral("End"),
+        QStringLiteral("Object AniGif"), QStringLiteral("Graphic=00FF00"), QStringLiteral("End")});
+    EXPECT_EQ(asked, QStringList {QStringLiteral("GONE")});
     EXPECT_EQ(needAniGif, 1);
     EXPECT_EQ(plan.Timers().Count(), 0);
 

@@ -12,7 +12,7 @@ namespace {
 TPlanCircle& ReadCircle(TCorvanPlan& plan, int size, const char* scale, const char* body)
 {
     plan.resize(size, size);
-    QStringList lines{QString::fromLatin1(scale)};
+    QStringList lines {QString::fromLatin1(scale)};
     lines += ScriptLines("Object Circle");
     lines += ScriptLines(body);
     lines += QStringLiteral("End");
@@ -37,7 +37,7 @@ std::pair<int, int> Span(const TBitmap& bitmap, bool row, int at, TColor colour)
     return {first, last};
 }
 
-} // namespace
+}  // namespace
 
 TEST(Circle, RadiusFollowsTheHorizontalScaleOnly)
 {
@@ -51,7 +51,7 @@ TEST(Circle, RadiusFollowsTheHorizontalScaleOnly)
     const auto [left, right] = Span(target, true, 250, clRed);
     const auto [top, bottom] = Span(target, false, 500, clRed);
     EXPECT_EQ(left, 400);
-    EXPECT_EQ(right, 599); // right and bottom edges excluded
+    EXPECT_EQ(right, 599);  // right and bottom edges excluded
     EXPECT_EQ(top, 150);
     EXPECT_EQ(bottom, 349);
 }
@@ -67,13 +67,13 @@ TEST(Circle, InsideUpToTheRadiusAndTheRimRingIsStrict)
     };
     const Case cases[] = {
         {50, 50, true, false, 0},
-        {70, 50, true, true, 5},   // exactly r away
+        {70, 50, true, true, 5},  // exactly r away
         {71, 50, false, true, 5},  // r + 1: outside, still on the rim
-        {72, 50, false, false, 0}, // r + 2: the ring is strict
+        {72, 50, false, false, 0},  // r + 2: the ring is strict
         {50, 31, true, true, 3},
         {29, 50, false, true, 1},
         {50, 68, true, false, 0},  // r - 2: strict on the inside as well
-        {64, 64, true, true, 6},   // quadrants between the squares
+        {64, 64, true, true, 6},  // quadrants between the squares
         {36, 36, true, true, 2},
         {64, 36, true, true, 4},
         {36, 64, true, true, 8},
@@ -101,7 +101,7 @@ TEST(Circle, ResizeByUsesDxAndCloneShiftsTheCentre)
     TCorvanPlan plan;
     TPlanCircle& circle = ReadCircle(plan, 100, "Scale 200,100", "X=50\nY=50\nRadius=20\nPenWidth=4");
     EXPECT_EQ(circle.GetPixelRadius(), 10);
-    EXPECT_EQ(circle.GetBounds(), TRect(13, 38, 37, 62)); // no handle margin, half the pen
+    EXPECT_EQ(circle.GetBounds(), TRect(13, 38, 37, 62));  // no handle margin, half the pen
     circle.ResizeBy(5, 100);
     EXPECT_EQ(circle.Radius(), 25);
     circle.SetPixelRadius(30);

@@ -16,13 +16,13 @@ namespace {
 // A 40 x 40 plan, one unit per pixel, painted through its layers on grey.
 struct CompositePlan {
     TCorvanPlan Plan;
-    TBitmap Target{40, 40};
+    TBitmap Target {40, 40};
 
     explicit CompositePlan(const char* script)
     {
         Plan.resize(40, 40);
         Plan.SetColor(clGray);
-        QStringList lines{QStringLiteral("Scale 40,40"), QStringLiteral("SetPenColor White")};
+        QStringList lines {QStringLiteral("Scale 40,40"), QStringLiteral("SetPenColor White")};
         lines += ScriptLines(script);
         Plan.SetPlanStrings(lines);
     }
@@ -93,14 +93,14 @@ QStringList ChildNames(const TPlanObject& parent)
 
 struct FrameCase {
     const char* name;
-    const char* keys;   // property lines added to a composite from (2, 2) to (38, 38)
-    bool dashed;        // otherwise the whole top edge is drawn in `ink`
-    TColor ink;         // the white pen on grey, as its mode combines them
+    const char* keys;  // property lines added to a composite from (2, 2) to (38, 38)
+    bool dashed;  // otherwise the whole top edge is drawn in `ink`
+    TColor ink;  // the white pen on grey, as its mode combines them
 };
 
-class CompositeFrame : public ::testing::TestWithParam<FrameCase> {};
+class CompositeFrame : public ::testing::TestWithParam<FrameCase> { };
 
-} // namespace
+}  // namespace
 
 TEST_P(CompositeFrame, IsDashedInThePenColourAndNeverFilled)
 {
@@ -109,20 +109,20 @@ TEST_P(CompositeFrame, IsDashedInThePenColourAndNeverFilled)
     CompositePlan plan(script.c_str());
     const TCanvas& canvas = plan.Paint();
 
-    const std::set<TColor> expected = c.dashed ? std::set<TColor>{c.ink, clGray} : std::set<TColor>{c.ink};
+    const std::set<TColor> expected = c.dashed ? std::set<TColor> {c.ink, clGray} : std::set<TColor> {c.ink};
     EXPECT_EQ(TopEdgeColours(canvas), expected);
-    EXPECT_EQ(canvas.Pixel(10, 10), clGray); // inside: no fill
+    EXPECT_EQ(canvas.Pixel(10, 10), clGray);  // inside: no fill
     EXPECT_EQ(canvas.Pixel(0, 0), clGray);
 }
 
-INSTANTIATE_TEST_SUITE_P(Composite, CompositeFrame, ::testing::Values(
-    FrameCase{"SolidPen", "PenStyle=0", true, clWhite},
-    FrameCase{"ClearPen", "PenStyle=5", true, clWhite},
-    FrameCase{"SolidRedBrush", "BrushStyle=0\nBrushColor=Red", true, clWhite},
-    FrameCase{"GradientIgnored", "GradientActive=1\nGradientStartColor=Red\nGradientEndColor=Red", true, clWhite},
-    FrameCase{"SelectColorIgnored", "SelectColor=Red", true, clWhite},
-    FrameCase{"XorPenMode", "PenMode=14", true, clGray ^ clWhite},
-    FrameCase{"WidePenDrawnSolid", "PenWidth=3", false, clWhite}),
+INSTANTIATE_TEST_SUITE_P(Composite, CompositeFrame,
+    ::testing::Values(FrameCase {"SolidPen", "PenStyle=0", true, clWhite},
+        FrameCase {"ClearPen", "PenStyle=5", true, clWhite},
+        FrameCase {"SolidRedBrush", "BrushStyle=0\nBrushColor=Red", true, clWhite},
+        FrameCase {"GradientIgnored", "GradientActive=1\nGradientStartColor=Red\nGradientEndColor=Red", true, clWhite},
+        FrameCase {"SelectColorIgnored", "SelectColor=Red", true, clWhite},
+        FrameCase {"XorPenMode", "PenMode=14", true, clGray ^ clWhite},
+        FrameCase {"WidePenDrawnSolid", "PenWidth=3", false, clWhite}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Composite, DrawsEachChildOnceAfterItsFrame)
@@ -214,14 +214,14 @@ TEST(Composite, SelectColorReachesTheChildrenOnly)
     CompositePlan plan(ThreeChildren);
     TPlanCompositeObject& composite = plan.Composite();
     composite.SetSelectColor(clRed);
-    EXPECT_EQ(plan.Paint().Pixel(4, 4), clRed); // the first child's outline
+    EXPECT_EQ(plan.Paint().Pixel(4, 4), clRed);  // the first child's outline
 
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(composite.GetChild(i)->SelectColor(), clRed) << i;
     EXPECT_EQ(composite.SelectColor(), clBlue);
     composite.StoreProperties();
     EXPECT_EQ(composite.Properties().Value(u"SelectColor"), QStringLiteral("Blue"));
-    EXPECT_EQ(TopEdgeColours(plan.Paint()), std::set<TColor>({clWhite, clGray})); // the frame keeps its pen colour
+    EXPECT_EQ(TopEdgeColours(plan.Paint()), std::set<TColor>({clWhite, clGray}));  // the frame keeps its pen colour
 
     composite.ResetSelectColor();
     for (int i = 0; i < 3; ++i)
@@ -243,12 +243,12 @@ TEST(Composite, PenAndBrushReachEveryChildAndTheComposite)
 
     composite.SetPen(pen);
     composite.SetBrush(brush);
-    for (const TPlanObject* object : {static_cast<TPlanObject*>(&composite), composite.GetChild(0),
-                                      composite.GetChild(1), composite.GetChild(2)}) {
+    for (const TPlanObject* object :
+        {static_cast<TPlanObject*>(&composite), composite.GetChild(0), composite.GetChild(1), composite.GetChild(2)}) {
         EXPECT_EQ(object->Pen().Color(), clLime);
         EXPECT_EQ(object->Pen().Style(), TPenStyle::Dot);
         EXPECT_EQ(object->Brush().Color(), clYellow);
-        EXPECT_EQ(object->SelectColor(), -1); // SetPen clears a select colour
+        EXPECT_EQ(object->SelectColor(), -1);  // SetPen clears a select colour
     }
     EXPECT_EQ(plan.Paint().Pixel(6, 6), clYellow);  // a child's interior
     EXPECT_EQ(plan.Paint().Pixel(16, 16), clGray);  // the composite's stays unfilled
@@ -293,18 +293,19 @@ End
     for (const QString& line : written)
         if (line.trimmed().startsWith(QStringLiteral("Object ")) || line.trimmed() == QStringLiteral("End"))
             skeleton.append(line);
-    EXPECT_EQ(skeleton, QStringList({
-        "Object Composite",
-        "  Object Box",
-        "  End",
-        "  Object Composite",
-        "    Object Text",
-        "    End",
-        "  End",
-        "End",
-        "Object Line",
-        "End",
-    }));
+    EXPECT_EQ(skeleton,
+        QStringList({
+            "Object Composite",
+            "  Object Box",
+            "  End",
+            "  Object Composite",
+            "    Object Text",
+            "    End",
+            "  End",
+            "End",
+            "Object Line",
+            "End",
+        }));
     // Each object's own property lines come before its children's blocks.
     const auto box = written.indexOf(QStringLiteral("  Object Box"));
     EXPECT_TRUE(written.mid(1, box - 1).contains(QStringLiteral("  X2=38")));
@@ -351,7 +352,7 @@ TEST(Composite, ReadingStopsAtObjectsNestedTooDeeplyKeepingTheOuterOnes)
     // Painting, writing and deleting recurse into children: a book must not
     // be able to exhaust the stack by nesting blocks without end.
     const auto nested = [](int depth) {
-        QStringList lines{QStringLiteral("Scale 40,40")};
+        QStringList lines {QStringLiteral("Scale 40,40")};
         for (int i = 0; i < depth; ++i)
             lines += {QStringLiteral("Object Composite"), QStringLiteral("X2=30"), QStringLiteral("Y2=30")};
         return lines;

@@ -24,11 +24,10 @@ namespace {
 struct PaintPlan {
     TCorvanPlan Plan;
 
-    explicit PaintPlan(const char* script, QWidget* parent = nullptr)
-        : Plan(parent)
+    explicit PaintPlan(const char* script, QWidget* parent = nullptr) : Plan(parent)
     {
         Plan.resize(100, 100);
-        QStringList lines{QStringLiteral("Scale 100,100")};
+        QStringList lines {QStringLiteral("Scale 100,100")};
         lines += ScriptLines(script);
         Plan.SetPlanStrings(lines);
     }
@@ -74,20 +73,20 @@ Object Box
 End
 )";
 
-} // namespace
+}  // namespace
 
 TEST(Painting, CurrentLayerIsPaintedLastAndHiddenLayersNotAtAll)
 {
     struct Case {
         const char* current;
-        const char* hidden; // nullptr: none
-        TColor overlap;     // pixel where both boxes lie
+        const char* hidden;  // nullptr: none
+        TColor overlap;  // pixel where both boxes lie
         TColor onlyA;
     };
     const Case cases[] = {
         {"B", nullptr, clBlue, clRed},
-        {"A", nullptr, clRed, clRed},      // A comes first but is current
-        {"B", "B", clRed, clRed},          // a hidden current layer is not painted
+        {"A", nullptr, clRed, clRed},  // A comes first but is current
+        {"B", "B", clRed, clRed},  // a hidden current layer is not painted
         {"B", "A", clBlue, clBlack},
     };
     for (const Case& c : cases) {
@@ -101,7 +100,7 @@ TEST(Painting, CurrentLayerIsPaintedLastAndHiddenLayersNotAtAll)
             layers.FindLayer(QString::fromLatin1(c.hidden))->SetVisible(false);
         EXPECT_EQ(plan.PixelAt(50, 50), c.overlap) << c.current << " hidden " << (c.hidden ? c.hidden : "-");
         EXPECT_EQ(plan.PixelAt(20, 20), c.onlyA) << c.current << " hidden " << (c.hidden ? c.hidden : "-");
-        EXPECT_EQ(plan.PixelAt(95, 5), clBlack); // Color where nothing lies
+        EXPECT_EQ(plan.PixelAt(95, 5), clBlack);  // Color where nothing lies
     }
 }
 
@@ -129,7 +128,7 @@ TEST(Painting, BandsPaintWhatOnePaintingPaints)
             const auto banded = plan.RenderToBitmapInBands(bands, [&](const TBitmap& bitmap, int firstRow, int rows) {
                 handedOver.emplace_back(firstRow, rows);
                 EXPECT_EQ(bitmap.Image().copy(0, firstRow, bitmap.Width(), rows),
-                          expected.copy(0, firstRow, expected.width(), rows));
+                    expected.copy(0, firstRow, expected.width(), rows));
             });
             EXPECT_EQ(banded->Image(), expected);
             ASSERT_EQ(handedOver.size(), static_cast<size_t>(bands));
@@ -161,7 +160,7 @@ TEST(Painting, LargerTargetScalesObjectsButNotTheBackgroundPicture)
 {
     PaintPlan plan("Object Box\nX1=10\nY1=10\nX2=30\nY2=30\nBrushStyle=0\nBrushColor=Red\nPenColor=Red\nEnd");
     TPicture picture;
-    picture.SetGraphic(std::make_unique<TBitmap>(4, 4)); // white
+    picture.SetGraphic(std::make_unique<TBitmap>(4, 4));  // white
     plan.Plan.SetBackgroundPicture(picture);
 
     TBitmap target(200, 200);
@@ -169,9 +168,9 @@ TEST(Painting, LargerTargetScalesObjectsButNotTheBackgroundPicture)
     TCanvas& canvas = target.Canvas();
     EXPECT_EQ(canvas.Pixel(20, 20), clRed);
     EXPECT_EQ(canvas.Pixel(59, 59), clRed);
-    EXPECT_EQ(canvas.Pixel(60, 60), clWhite); // right and bottom edges excluded
+    EXPECT_EQ(canvas.Pixel(60, 60), clWhite);  // right and bottom edges excluded
     EXPECT_EQ(canvas.Pixel(99, 99), clWhite);
-    EXPECT_EQ(canvas.Pixel(100, 100), clBlack); // beyond the control's size: Color
+    EXPECT_EQ(canvas.Pixel(100, 100), clBlack);  // beyond the control's size: Color
     EXPECT_EQ(canvas.Pixel(150, 20), clBlack);
 }
 
@@ -222,9 +221,9 @@ TEST(Painting, TransparentPlanShowsItsParentBeneath)
 
     EXPECT_EQ(plan.PixelAt(90, 90), clNavy);
     plan.Plan.SetTransparent(true);
-    EXPECT_EQ(plan.PixelAt(5, 5), clYellow);   // the sibling at parent (25, 25)
+    EXPECT_EQ(plan.PixelAt(5, 5), clYellow);  // the sibling at parent (25, 25)
     EXPECT_EQ(plan.PixelAt(30, 30), clGreen);  // the parent's own background
-    EXPECT_EQ(plan.PixelAt(60, 60), clRed);    // objects still cover it
+    EXPECT_EQ(plan.PixelAt(60, 60), clRed);  // objects still cover it
     EXPECT_EQ(plan.PixelAt(90, 90), clGreen);  // the later sibling is not drawn
 
     QTemporaryDir dir;

@@ -41,7 +41,7 @@ QString BitmapHex(const TBitmap& bitmap)
 // A 100 x 100 plan with one unit per pixel, painted on a grey bitmap.
 struct PicturePlan {
     TCorvanPlan Plan;
-    TBitmap Target{100, 100};
+    TBitmap Target {100, 100};
 
     explicit PicturePlan(TPlanOptions options = TPlanOptions())
     {
@@ -51,7 +51,7 @@ struct PicturePlan {
     }
     void Read(const QStringList& lines)
     {
-        QStringList script{QStringLiteral("Scale 100,100"), QStringLiteral("SetPenColor White")};
+        QStringList script {QStringLiteral("Scale 100,100"), QStringLiteral("SetPenColor White")};
         script += lines;
         Plan.SetPlanStrings(script);
     }
@@ -77,20 +77,20 @@ struct PicturePlan {
 
 QStringList PictureBlock(const QString& type, const QStringList& keys)
 {
-    QStringList lines{QStringLiteral("Object ") + type, QStringLiteral("X1=10"), QStringLiteral("Y1=10"),
-                      QStringLiteral("X2=30"), QStringLiteral("Y2=30")};
+    QStringList lines {QStringLiteral("Object ") + type, QStringLiteral("X1=10"), QStringLiteral("Y1=10"),
+        QStringLiteral("X2=30"), QStringLiteral("Y2=30")};
     lines += keys;
     lines.append(QStringLiteral("End"));
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Pictures, ALibraryReferenceShowsTheEntryAndIsWrittenBackUpperCased)
 {
     PicturePlan p;
     const auto logo = StripedBitmap(4, 4, {clBlue});
-    QStringList lines{QStringLiteral("StandardPicture Logo,Bitmap,0,") + BitmapHex(*logo)};
+    QStringList lines {QStringLiteral("StandardPicture Logo,Bitmap,0,") + BitmapHex(*logo)};
     lines += PictureBlock(QStringLiteral("Picture"), {QStringLiteral("Graphic=%logo%")});
     p.Read(lines);
 
@@ -117,12 +117,12 @@ TEST(Pictures, AMissingImageIsAskedOfTheHostOnceAndDrawnAsAPlaceholder)
         return true;
     };
     p.Plan.OnNeedPicture = [&](TCorvanPlan&, TPlanPicture&) { ++needPicture; };
-    QStringList lines = PictureBlock(QStringLiteral("Picture"),
-                                     {QStringLiteral("BrushStyle=0"), QStringLiteral("Graphic=%Nowhere%")});
+    QStringList lines = PictureBlock(
+        QStringLiteral("Picture"), {QStringLiteral("BrushStyle=0"), QStringLiteral("Graphic=%Nowhere%")});
     lines += PictureBlock(QStringLiteral("Picture"), {});
     p.Read(lines);
 
-    EXPECT_EQ(asked, QStringList{QStringLiteral("NOWHERE")});
+    EXPECT_EQ(asked, QStringList {QStringLiteral("NOWHERE")});
     EXPECT_EQ(needPicture, 1);
     // Placeholder: the object's black brush inside a dotted outline.
     EXPECT_EQ(p.PixelAt(20, 20), clBlack);
@@ -159,19 +159,19 @@ TEST(Pictures, HintBalloonsAreStretchedAndOtherPicturesCutAtTheBox)
     const Case cases[] = {
         {"Hint Ballon 1", small.get(), 29, 29, clRed},  // stretched to the 20 x 20 box
         {"Hint Ballon 1", small.get(), 30, 30, clGray},
-        {"Hint Ballon 1", small.get(), 11, 11, clGray}, // and made transparent
+        {"Hint Ballon 1", small.get(), 11, 11, clGray},  // and made transparent
         {"Photo", small.get(), 11, 11, clAqua},
-        {"Photo", small.get(), 13, 13, clRed},          // its own size from the top-left corner
+        {"Photo", small.get(), 13, 13, clRed},  // its own size from the top-left corner
         {"Photo", small.get(), 14, 14, clGray},
-        {"hint ballon", small.get(), 14, 14, clGray},   // the prefix is case-sensitive
-        {"Photo", large.get(), 29, 29, clRed},          // cut at the box
+        {"hint ballon", small.get(), 14, 14, clGray},  // the prefix is case-sensitive
+        {"Photo", large.get(), 29, 29, clRed},  // cut at the box
         {"Photo", large.get(), 30, 20, clGray},
     };
     for (const Case& c : cases) {
         PicturePlan p;
         p.Read(PictureBlock(QStringLiteral("Picture"),
-                            {QStringLiteral("Name=") + QString::fromLatin1(c.name),
-                             QStringLiteral("Type=Bitmap"), QStringLiteral("Graphic=") + BitmapHex(*c.bitmap)}));
+            {QStringLiteral("Name=") + QString::fromLatin1(c.name), QStringLiteral("Type=Bitmap"),
+                QStringLiteral("Graphic=") + BitmapHex(*c.bitmap)}));
         EXPECT_EQ(p.PixelAt(c.x, c.y), c.expected) << c.name << " at " << c.x << "," << c.y;
     }
 }
@@ -180,13 +180,13 @@ TEST(Pictures, WithoutSavePicturesOnlyLibraryReferencesAreWritten)
 {
     PicturePlan p;
     const auto bitmap = StripedBitmap(2, 2, {clRed});
-    QStringList lines{QStringLiteral("StandardPicture Logo,Bitmap,0,") + BitmapHex(*bitmap)};
+    QStringList lines {QStringLiteral("StandardPicture Logo,Bitmap,0,") + BitmapHex(*bitmap)};
     lines += PictureBlock(QStringLiteral("Picture"), {QStringLiteral("Graphic=%LOGO%")});
-    lines += PictureBlock(QStringLiteral("Picture"), {QStringLiteral("Type=Bitmap"),
-                                                       QStringLiteral("Graphic=") + BitmapHex(*bitmap)});
+    lines += PictureBlock(
+        QStringLiteral("Picture"), {QStringLiteral("Type=Bitmap"), QStringLiteral("Graphic=") + BitmapHex(*bitmap)});
     p.Read(lines);
     const QStringList written = p.Plan.PlanStrings();
-    EXPECT_EQ(written.filter(QStringLiteral("Graphic=")), QStringList{QStringLiteral("  Graphic=%LOGO%")});
+    EXPECT_EQ(written.filter(QStringLiteral("Graphic=")), QStringList {QStringLiteral("  Graphic=%LOGO%")});
 
     p.Plan.SetOptions(TPlanOption::poSavePictures);
     EXPECT_EQ(p.Plan.PlanStrings().filter(QStringLiteral("Graphic=")).size(), 2);
@@ -194,9 +194,9 @@ TEST(Pictures, WithoutSavePicturesOnlyLibraryReferencesAreWritten)
 
 TEST(Pictures, UndecodableDataIsWrittenBackAsTheAuthorWroteIt)
 {
-    PicturePlan p(TPlanOption::poSavePictures | TPlanOption::poSaveStandardPictures
-                  | TPlanOption::poSaveBackgroundPicture);
-    const QStringList damaged{
+    PicturePlan p(
+        TPlanOption::poSavePictures | TPlanOption::poSaveStandardPictures | TPlanOption::poSaveBackgroundPicture);
+    const QStringList damaged {
         QStringLiteral("BackgroundPicture Metafile,0,DEADBEEF"),
         QStringLiteral("StandardPicture Broken,JPEG,1,FFD8FF00"),
         QStringLiteral("StandardAniGif Stopped,474946383961"),
@@ -222,7 +222,7 @@ TEST(AniPictures, AStripStepsThroughItsFramesStretchedToTheBox)
     PicturePlan p;
     const auto strip = StripedBitmap(400, 50, {clRed, clLime, clBlue, clYellow});
     p.Read(PictureBlock(QStringLiteral("AniPicture"),
-                        {QStringLiteral("ImageCount=4"), QStringLiteral("Graphic=") + BitmapHex(*strip)}));
+        {QStringLiteral("ImageCount=4"), QStringLiteral("Graphic=") + BitmapHex(*strip)}));
     auto& object = p.Only<TPlanAniPicture>();
     EXPECT_EQ(object.ImageCount(), 4);
     EXPECT_EQ(object.Interval(), 100);
@@ -240,8 +240,9 @@ TEST(AniPictures, AnimatesOnItsIntervalWhenThePlanAutoAnimates)
 {
     PicturePlan p(TPlanOption::poAutoAnimate);
     const auto strip = StripedBitmap(20, 5, {clRed, clLime});
-    p.Read(PictureBlock(QStringLiteral("AniPicture"), {QStringLiteral("ImageCount=2"), QStringLiteral("Interval=250"),
-                                                       QStringLiteral("Graphic=") + BitmapHex(*strip)}));
+    p.Read(PictureBlock(QStringLiteral("AniPicture"),
+        {QStringLiteral("ImageCount=2"), QStringLiteral("Interval=250"),
+            QStringLiteral("Graphic=") + BitmapHex(*strip)}));
     auto& object = p.Only<TPlanAniPicture>();
     ASSERT_NE(object.BlinkTimer(), 0);
     EXPECT_EQ(p.Plan.TimerEvent(object.BlinkTimer())->Interval(), 250);
@@ -266,15 +267,15 @@ TEST(AniPictures, TheFrameCountChangesOnlyToAPositiveNumber)
     };
     const Case cases[] = {
         {"2", 2, clRed},
-        {"0", 1, clLime},    // kept at 1: the whole strip is its one frame
+        {"0", 1, clLime},  // kept at 1: the whole strip is its one frame
         {"-3", 1, clLime},
         {"x", 1, clLime},
     };
     for (const Case& c : cases) {
         PicturePlan p;
         p.Read(PictureBlock(QStringLiteral("AniPicture"),
-                            {QStringLiteral("ImageCount=") + QString::fromLatin1(c.count),
-                             QStringLiteral("Graphic=") + BitmapHex(*strip)}));
+            {QStringLiteral("ImageCount=") + QString::fromLatin1(c.count),
+                QStringLiteral("Graphic=") + BitmapHex(*strip)}));
         EXPECT_EQ(p.Only<TPlanAniPicture>().ImageCount(), c.expected) << c.count;
         EXPECT_EQ(p.PixelAt(29, 20), c.lastColumn) << c.count;
     }
@@ -293,8 +294,8 @@ TEST(AniPictures, AStripOfAnyPictureTypeCountsItsFrames)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path;
         PicturePlan p;
         p.Read(PictureBlock(QStringLiteral("AniPicture"),
-                            {QStringLiteral("ImageCount=4"), QStringLiteral("Type=") + QLatin1String(type),
-                             QStringLiteral("Graphic=") + StreamToHex(file.readAll())}));
+            {QStringLiteral("ImageCount=4"), QStringLiteral("Type=") + QLatin1String(type),
+                QStringLiteral("Graphic=") + StreamToHex(file.readAll())}));
         EXPECT_EQ(p.Only<TPlanAniPicture>().ImageCount(), 4) << type;
     }
 }
@@ -302,11 +303,11 @@ TEST(AniPictures, AStripOfAnyPictureTypeCountsItsFrames)
 TEST(AniPictures, AStripThatIsNoBitmapIsADashedPlaceholder)
 {
     PicturePlan p;
-    p.Read(PictureBlock(QStringLiteral("AniPicture"), {QStringLiteral("BrushStyle=0"), QStringLiteral("ImageCount=2"),
-                                                       QStringLiteral("Graphic=0102")}));
-    EXPECT_EQ(p.PixelAt(29, 10), clWhite); // the dash starts at the top-right corner, in the plan's pen colour
-    EXPECT_EQ(p.PixelAt(10, 10), clBlack); // 19 pixels on, leftwards: a gap in the brush colour
-    EXPECT_EQ(p.PixelAt(20, 20), clBlack); // the object's own brush
+    p.Read(PictureBlock(QStringLiteral("AniPicture"),
+        {QStringLiteral("BrushStyle=0"), QStringLiteral("ImageCount=2"), QStringLiteral("Graphic=0102")}));
+    EXPECT_EQ(p.PixelAt(29, 10), clWhite);  // the dash starts at the top-right corner, in the plan's pen colour
+    EXPECT_EQ(p.PixelAt(10, 10), clBlack);  // 19 pixels on, leftwards: a gap in the brush colour
+    EXPECT_EQ(p.PixelAt(20, 20), clBlack);  // the object's own brush
 }
 
 TEST(Pictures, PictureBlinkingAlternatesWithTheBlinkPicture)
@@ -332,7 +333,7 @@ TEST(Pictures, ScriptsWithPicturesReadOnAndCloneKeepsTheImage)
     PicturePlan p;
     const auto bitmap = StripedBitmap(4, 4, {clRed});
     QStringList lines = PictureBlock(QStringLiteral("Picture"), {QStringLiteral("Graphic=") + BitmapHex(*bitmap)});
-    lines += QStringList{QStringLiteral("Object Box"), QStringLiteral("End")};
+    lines += QStringList {QStringLiteral("Object Box"), QStringLiteral("End")};
     p.Plan.SetOptions(TPlanOption::poSavePictures);
     p.Read(lines);
     ASSERT_EQ(AllObjects(p.Plan).size(), 2u);

@@ -15,11 +15,11 @@ namespace {
 // A class only the tests register, to see which registration a lookup finds.
 class TestShape : public TPlanBox {
 public:
-    explicit TestShape(TPlanHost& owner) : TPlanBox(owner) {}
+    explicit TestShape(TPlanHost& owner) : TPlanBox(owner) { }
     [[nodiscard]] QString GetTypeName() const override { return QStringLiteral("TestShape"); }
 };
 
-} // namespace
+}  // namespace
 
 TEST(PlanComponent, NewPlanHasOneCurrentDefaultLayerAndTheDefaults)
 {
@@ -32,9 +32,9 @@ TEST(PlanComponent, NewPlanHasOneCurrentDefaultLayerAndTheDefaults)
     EXPECT_EQ(plan.CurrentLayer(), &layer);
     EXPECT_EQ(plan.ScaleX(), 0);
     EXPECT_EQ(plan.ScaleY(), 0);
-    EXPECT_EQ(plan.Options(), TPlanOptions(TPlanOption::poAutoAnimate) | TPlanOption::poSavePictures
-                                  | TPlanOption::poSaveStandardPictures);
-    EXPECT_EQ(static_cast<unsigned>(plan.Options()), 0x07u); // value n is bit n
+    EXPECT_EQ(plan.Options(),
+        TPlanOptions(TPlanOption::poAutoAnimate) | TPlanOption::poSavePictures | TPlanOption::poSaveStandardPictures);
+    EXPECT_EQ(static_cast<unsigned>(plan.Options()), 0x07u);  // value n is bit n
     EXPECT_EQ(plan.SelectColor(), 0xC0C0C0);
     EXPECT_EQ(plan.Pen().Color(), 0xFFFFFF);
     EXPECT_EQ(plan.Pen().Width(), 1);
@@ -181,9 +181,9 @@ TEST(PlanComponent, TimerEventsFireOnTheUserInterfaceThreadByHandle)
     ASSERT_NE(plan.TimerEvent(second), nullptr);
     EXPECT_EQ(plan.TimerEvent(second)->Interval(), 5);
     EXPECT_EQ(plan.TimerEvent(7), nullptr);
-    plan.DeleteTimerEvent(7); // unknown handles are ignored
+    plan.DeleteTimerEvent(7);  // unknown handles are ignored
 
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit); // only a guard against hanging
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);  // only a guard against hanging
     loop.exec();
     EXPECT_EQ(thread, QThread::currentThread());
     EXPECT_EQ(std::count(fired.begin(), fired.end(), 1), 1);
@@ -200,7 +200,7 @@ TEST(PlanComponent, DestroyingAPlanWithBlinkingObjectsStopsTheirTimers)
     {
         TCorvanPlan plan;
         plan.SetPlanStrings({QStringLiteral("Object Box"), QStringLiteral("Object Line"), QStringLiteral("End"),
-                             QStringLiteral("End")});
+            QStringLiteral("End")});
         for (TPlanObject* object : AllObjects(plan))
             object->StartBlink(1);
         ASSERT_EQ(plan.Timers().Count(), 2);

@@ -21,8 +21,8 @@ struct BoxPlan {
 
     explicit BoxPlan(const QStringList& block)
     {
-        QStringList lines{QStringLiteral("Scale 100,100"), QStringLiteral("NewLayer First,1,0"),
-                          QStringLiteral("NewLayer Second,1,0"), QStringLiteral("Object Box")};
+        QStringList lines {QStringLiteral("Scale 100,100"), QStringLiteral("NewLayer First,1,0"),
+            QStringLiteral("NewLayer Second,1,0"), QStringLiteral("Object Box")};
         lines += block;
         lines += QStringLiteral("End");
         Plan.SetPlanStrings(lines);
@@ -37,7 +37,7 @@ QStringList WrittenBlock(TPlanObject& object)
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 TEST(PlanObject, ApplyPropertiesFallBacks)
 {
@@ -48,62 +48,60 @@ TEST(PlanObject, ApplyPropertiesFallBacks)
     };
     const Case cases[] = {
         {"missing BrushStyle paints no fill", {},
-         [](const BoxPlan& p) { EXPECT_EQ(p.Box->Brush().Style(), TBrushStyle::Clear); }},
+            [](const BoxPlan& p) { EXPECT_EQ(p.Box->Brush().Style(), TBrushStyle::Clear); }},
         {"BrushStyle read", {QStringLiteral("BrushStyle=0")},
-         [](const BoxPlan& p) { EXPECT_EQ(p.Box->Brush().Style(), TBrushStyle::Solid); }},
+            [](const BoxPlan& p) { EXPECT_EQ(p.Box->Brush().Style(), TBrushStyle::Solid); }},
         {"Layer out of range", {QStringLiteral("Layer=7")},
-         [](const BoxPlan& p) { EXPECT_EQ(p.Box->Layer(), &p.Plan.Layers()[0]); }},
+            [](const BoxPlan& p) { EXPECT_EQ(p.Box->Layer(), &p.Plan.Layers()[0]); }},
         {"Layer not a number", {QStringLiteral("Layer=top")},
-         [](const BoxPlan& p) { EXPECT_EQ(p.Box->Layer(), &p.Plan.Layers()[0]); }},
+            [](const BoxPlan& p) { EXPECT_EQ(p.Box->Layer(), &p.Plan.Layers()[0]); }},
         {"Layer moves the object", {QStringLiteral("Layer=1")},
-         [](const BoxPlan& p) {
-             EXPECT_EQ(p.Box->Layer(), &p.Plan.Layers()[1]);
-             EXPECT_EQ(p.Plan.Layers()[0].Count(), 0);
-         }},
+            [](const BoxPlan& p) {
+                EXPECT_EQ(p.Box->Layer(), &p.Plan.Layers()[1]);
+                EXPECT_EQ(p.Plan.Layers()[0].Count(), 0);
+            }},
         {"unreadable ID", {QStringLiteral("ID=abc")}, [](const BoxPlan& p) { EXPECT_EQ(p.Box->ID(), 0); }},
-        {"ID with leading spaces", {QStringLiteral("ID=  -42")},
-         [](const BoxPlan& p) { EXPECT_EQ(p.Box->ID(), -42); }},
-        {"unreadable Visible", {QStringLiteral("Visible=no")},
-         [](const BoxPlan& p) { EXPECT_TRUE(p.Box->Visible()); }},
+        {"ID with leading spaces", {QStringLiteral("ID=  -42")}, [](const BoxPlan& p) { EXPECT_EQ(p.Box->ID(), -42); }},
+        {"unreadable Visible", {QStringLiteral("Visible=no")}, [](const BoxPlan& p) { EXPECT_TRUE(p.Box->Visible()); }},
         {"Visible 0", {QStringLiteral("Visible=0")}, [](const BoxPlan& p) { EXPECT_FALSE(p.Box->Visible()); }},
-        {"unreadable GradientActive",
-         {QStringLiteral("GradientActive=1"), QStringLiteral("GradientActive=yes")},
-         [](const BoxPlan& p) { EXPECT_TRUE(p.Box->Gradient().Active); }}, // the first line wins
+        {"unreadable GradientActive", {QStringLiteral("GradientActive=1"), QStringLiteral("GradientActive=yes")},
+            [](const BoxPlan& p) { EXPECT_TRUE(p.Box->Gradient().Active); }},  // the first line wins
         {"GradientActive not a number", {QStringLiteral("GradientActive=yes")},
-         [](const BoxPlan& p) { EXPECT_FALSE(p.Box->Gradient().Active); }},
-        {"gradient bytes keep their low 8 bits", {QStringLiteral("GradientColors=258"), QStringLiteral("GradientDirection=x")},
-         [](const BoxPlan& p) {
-             EXPECT_EQ(p.Box->Gradient().Colors, 2);
-             EXPECT_EQ(p.Box->Gradient().Direction, 0);
-         }},
+            [](const BoxPlan& p) { EXPECT_FALSE(p.Box->Gradient().Active); }},
+        {"gradient bytes keep their low 8 bits",
+            {QStringLiteral("GradientColors=258"), QStringLiteral("GradientDirection=x")},
+            [](const BoxPlan& p) {
+                EXPECT_EQ(p.Box->Gradient().Colors, 2);
+                EXPECT_EQ(p.Box->Gradient().Direction, 0);
+            }},
         {"pen keys, bad ones ignored",
-         {QStringLiteral("PenColor=Red"), QStringLiteral("PenStyle=9"), QStringLiteral("PenMode=14"),
-          QStringLiteral("PenWidth=x")},
-         [](const BoxPlan& p) {
-             EXPECT_EQ(p.Box->Pen().Color(), 255);
-             EXPECT_EQ(p.Box->Pen().Style(), TPenStyle::Solid);
-             EXPECT_EQ(p.Box->Pen().Mode(), TPenMode::Xor);
-             EXPECT_EQ(p.Box->Pen().Width(), 1);
-         }},
+            {QStringLiteral("PenColor=Red"), QStringLiteral("PenStyle=9"), QStringLiteral("PenMode=14"),
+                QStringLiteral("PenWidth=x")},
+            [](const BoxPlan& p) {
+                EXPECT_EQ(p.Box->Pen().Color(), 255);
+                EXPECT_EQ(p.Box->Pen().Style(), TPenStyle::Solid);
+                EXPECT_EQ(p.Box->Pen().Mode(), TPenMode::Xor);
+                EXPECT_EQ(p.Box->Pen().Width(), 1);
+            }},
         {"spaced equals", {QStringLiteral("Name = Logo"), QStringLiteral("X1 = 5")},
-         [](const BoxPlan& p) {
-             EXPECT_EQ(p.Box->Name(), QStringLiteral("Logo"));
-             EXPECT_EQ(p.Box->X1(), 5);
-         }},
+            [](const BoxPlan& p) {
+                EXPECT_EQ(p.Box->Name(), QStringLiteral("Logo"));
+                EXPECT_EQ(p.Box->X1(), 5);
+            }},
         {"space before equals only", {QStringLiteral("Name =Logo")},
-         [](const BoxPlan& p) { EXPECT_EQ(p.Box->Name(), QString()); }},
+            [](const BoxPlan& p) { EXPECT_EQ(p.Box->Name(), QString()); }},
         {"value containing spaced equals", {QStringLiteral("Name=a = b")},
-         [](const BoxPlan& p) { EXPECT_EQ(p.Box->Name(), QStringLiteral("a=b")); }},
+            [](const BoxPlan& p) { EXPECT_EQ(p.Box->Name(), QStringLiteral("a=b")); }},
         {"Cursor", {QStringLiteral("Cursor=-21")}, [](const BoxPlan& p) { EXPECT_EQ(p.Box->Cursor(), -21); }},
         {"ReadOnly", {QStringLiteral("ReadOnly=5")}, [](const BoxPlan& p) { EXPECT_TRUE(p.Box->ReadOnly()); }},
         {"SelectColor", {QStringLiteral("SelectColor=Lime")},
-         [](const BoxPlan& p) { EXPECT_EQ(p.Box->SelectColor(), 0x00FF00); }},
+            [](const BoxPlan& p) { EXPECT_EQ(p.Box->SelectColor(), 0x00FF00); }},
         {"coordinates, bad ones ignored", {QStringLiteral("X1=3"), QStringLiteral("Y1=4x"), QStringLiteral("X2=$10")},
-         [](const BoxPlan& p) {
-             EXPECT_EQ(p.Box->X1(), 3);
-             EXPECT_EQ(p.Box->Y1(), 0);
-             EXPECT_EQ(p.Box->X2(), 16);
-         }},
+            [](const BoxPlan& p) {
+                EXPECT_EQ(p.Box->X1(), 3);
+                EXPECT_EQ(p.Box->Y1(), 0);
+                EXPECT_EQ(p.Box->X2(), 16);
+            }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +113,7 @@ TEST(PlanObject, ApplyPropertiesFallBacks)
 TEST(PlanObject, UnknownKeysKeepTheirTextAndPlaceThroughWriteAndRead)
 {
     BoxPlan first({QStringLiteral("X1=10"), QStringLiteral("Link=page 7; ignored"), QStringLiteral("Y1 = 20"),
-                   QStringLiteral("Name=Logo")});
+        QStringLiteral("Name=Logo")});
     const QStringList written = WrittenBlock(*first.Box);
     ASSERT_GE(written.size(), 6);
     EXPECT_EQ(written[0], QStringLiteral("Object Box"));
@@ -155,10 +153,9 @@ End
     EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("  End"));
     EXPECT_EQ(lines.back(), QStringLiteral("End"));
     // Every key the base and the box read, in their order.
-    const QStringList keys{"Name", "ID", "Layer", "PenColor", "PenStyle", "PenMode", "PenWidth",
-                           "BrushColor", "BrushStyle", "Cursor", "ReadOnly", "GradientStartColor",
-                           "GradientEndColor", "GradientDirection", "GradientColors", "GradientActive",
-                           "Visible", "SelectColor", "X1", "Y1", "X2", "Y2"};
+    const QStringList keys {"Name", "ID", "Layer", "PenColor", "PenStyle", "PenMode", "PenWidth", "BrushColor",
+        "BrushStyle", "Cursor", "ReadOnly", "GradientStartColor", "GradientEndColor", "GradientDirection",
+        "GradientColors", "GradientActive", "Visible", "SelectColor", "X1", "Y1", "X2", "Y2"};
     for (const QString& key : keys)
         EXPECT_TRUE(box.IsPropertyName(key.toLower())) << key.toStdString();
     EXPECT_FALSE(box.IsPropertyName(QStringLiteral("Link")));
@@ -166,9 +163,8 @@ End
 
 TEST(PlanObject, CloneShiftsByFourWithoutNameAndWithIdZero)
 {
-    BoxPlan plan({QStringLiteral("X1=10"), QStringLiteral("Y1=20"), QStringLiteral("X2=30"),
-                  QStringLiteral("Y2=40"), QStringLiteral("Name=Logo"), QStringLiteral("ID=9"),
-                  QStringLiteral("Layer=1")});
+    BoxPlan plan({QStringLiteral("X1=10"), QStringLiteral("Y1=20"), QStringLiteral("X2=30"), QStringLiteral("Y2=40"),
+        QStringLiteral("Name=Logo"), QStringLiteral("ID=9"), QStringLiteral("Layer=1")});
     auto& copy = dynamic_cast<TPlanBox&>(plan.Box->Clone(nullptr));
     EXPECT_EQ(copy.X1(), 14);
     EXPECT_EQ(copy.Y2(), 44);
@@ -297,10 +293,10 @@ End
     for (TPlanObject* object : AllObjects(plan))
         object->Draw(canvas, 20, 20);
     canvas.Release();
-    EXPECT_EQ(canvas.Pixel(2, 2), clRed);     // outline
-    EXPECT_EQ(canvas.Pixel(8, 8), clWhite);   // no fill
-    EXPECT_EQ(canvas.Pixel(8, 15), clBlue);   // the second box is filled
-    EXPECT_EQ(canvas.Pixel(18, 18), clWhite); // right and bottom edges excluded
+    EXPECT_EQ(canvas.Pixel(2, 2), clRed);  // outline
+    EXPECT_EQ(canvas.Pixel(8, 8), clWhite);  // no fill
+    EXPECT_EQ(canvas.Pixel(8, 15), clBlue);  // the second box is filled
+    EXPECT_EQ(canvas.Pixel(18, 18), clWhite);  // right and bottom edges excluded
 }
 
 TEST(PlanObject, DrawingIsSuppressedDuringUpdatesAndForHiddenObjectsOfReadOnlyPlans)
@@ -324,7 +320,7 @@ End
         box.Draw(bitmap.Canvas(), 10, 10);
         return bitmap.Canvas().Pixel(0, 0) == clRed;
     };
-    EXPECT_TRUE(paints()); // an editable plan shows hidden objects
+    EXPECT_TRUE(paints());  // an editable plan shows hidden objects
     plan.BeginUpdate();
     EXPECT_FALSE(paints());
     plan.EndUpdate();
@@ -350,12 +346,12 @@ TEST(PlanObject, BlinkTicksArriveOnTheUserInterfaceThreadAndAlternateThePen)
             loop.quit();
     };
     plan.Box->StartBlink(1);
-    EXPECT_EQ(plan.Box->BlinkTimer(), 1); // handles count from 1
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit); // only a guard against hanging
+    EXPECT_EQ(plan.Box->BlinkTimer(), 1);  // handles count from 1
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);  // only a guard against hanging
     loop.exec();
 
     EXPECT_EQ(tickThread, QThread::currentThread());
-    EXPECT_EQ(seen, (std::vector<TColor>{clLime, clRed}));
+    EXPECT_EQ(seen, (std::vector<TColor> {clLime, clRed}));
     plan.Box->StopBlink();
     EXPECT_FALSE(plan.Box->IsBlinking());
     EXPECT_EQ(plan.Box->Pen().Color(), clRed);
@@ -427,7 +423,7 @@ End
         ellipse.Draw(canvas, 40, 40);
         EXPECT_EQ(canvas.Pixel(20, 20), clBlue);
         EXPECT_EQ(canvas.Pixel(2, 2), clipping ? clWhite : clBlue);
-        EXPECT_FALSE(canvas.ClipRegion().has_value()); // the clip is restored
+        EXPECT_FALSE(canvas.ClipRegion().has_value());  // the clip is restored
     }
 }
 
@@ -446,8 +442,8 @@ TEST(PlanObject, SelectionMarksShowOnlyOnAnEditablePlan)
     };
     EXPECT_TRUE(markAt(8, 8));
     EXPECT_TRUE(markAt(31, 31));
-    EXPECT_FALSE(markAt(32, 32)); // right and bottom edges of a mark excluded
-    plan.SetReadOnly(true); // deselects the current object
+    EXPECT_FALSE(markAt(32, 32));  // right and bottom edges of a mark excluded
+    plan.SetReadOnly(true);  // deselects the current object
     box.Select();
     ASSERT_TRUE(box.Selected());
     EXPECT_FALSE(markAt(8, 8));
@@ -468,7 +464,7 @@ TEST(PlanObject, BlinkHandlerMayDeleteTheObject)
         loop.quit();
     };
     plan.Box->StartBlink(1);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit); // only a guard against hanging
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);  // only a guard against hanging
     loop.exec();
     EXPECT_TRUE(AllObjects(plan.Plan).empty());
     EXPECT_EQ(plan.Plan.Timers().Count(), 0);

@@ -34,7 +34,7 @@ private:
 
 // Start (0, 200, 7) to end (100, 100, 7) in ten bands: red climbs by 100 * i / 9
 // rounded to nearest, green falls by the same amounts.
-constexpr int Climb[10] = { 0, 11, 22, 33, 44, 56, 67, 78, 89, 100 };
+constexpr int Climb[10] = {0, 11, 22, 33, 44, 56, 67, 78, 89, 100};
 constexpr TColor Start = RGBToColor(0, 200, 7);
 constexpr TColor End = RGBToColor(100, 100, 7);
 
@@ -44,7 +44,7 @@ struct DirectionCase {
     bool StartAtFarEdge;  // bottom or right
 };
 
-class GradientBands : public ::testing::TestWithParam<DirectionCase> {};
+class GradientBands : public ::testing::TestWithParam<DirectionCase> { };
 
 // 10 colours over 105 pixels: ten bands of 10 pixels and a 5-pixel strip in the
 // colour at the end of the run; nothing outside R.
@@ -72,7 +72,7 @@ TEST_P(GradientBands, TenColoursOver105Pixels)
     }
     // The ring around R stays untouched.
     for (int k = 0; k < 109; ++k) {
-        for (const int j : { 1, across + 2 }) {
+        for (const int j : {1, across + 2}) {
             const int x = c.Horizontal ? k : j;
             const int y = c.Horizontal ? j : k;
             ASSERT_EQ(surface.At(x, y), Untouched) << x << "," << y;
@@ -95,9 +95,9 @@ TEST_P(GradientBands, UnderAClipPaintsWhatItPaintsWithoutOne)
     // Clips across the run: through the middle of bands, over the last band
     // only, beside the fill, and through it crosswise.
     const TRect clips[] = {c.Horizontal ? TRect(15, 0, 47, 111) : TRect(0, 15, 111, 47),
-                           c.Horizontal ? TRect(95, 0, 111, 111) : TRect(0, 95, 111, 111),
-                           c.Horizontal ? TRect(0, 20, 111, 30) : TRect(20, 0, 30, 111),
-                           c.Horizontal ? TRect(0, 4, 111, 6) : TRect(4, 0, 6, 111)};
+        c.Horizontal ? TRect(95, 0, 111, 111) : TRect(0, 95, 111, 111),
+        c.Horizontal ? TRect(0, 20, 111, 30) : TRect(20, 0, 30, 111),
+        c.Horizontal ? TRect(0, 4, 111, 6) : TRect(4, 0, 6, 111)};
     for (const TRect& clipRect : clips) {
         SCOPED_TRACE(testing::Message() << clipRect.Left << "," << clipRect.Top << " " << clipRect.Right << ","
                                         << clipRect.Bottom);
@@ -108,20 +108,21 @@ TEST_P(GradientBands, UnderAClipPaintsWhatItPaintsWithoutOne)
         EXPECT_EQ(clipped.Canvas().Brush().Color(), whole.Canvas().Brush().Color());
         for (int y = 0; y < 111; ++y) {
             for (int x = 0; x < 111; ++x) {
-                const bool inside = x >= clipRect.Left && x < clipRect.Right && y >= clipRect.Top && y < clipRect.Bottom;
+                const bool inside
+                    = x >= clipRect.Left && x < clipRect.Right && y >= clipRect.Top && y < clipRect.Bottom;
                 ASSERT_EQ(clipped.At(x, y), inside ? whole.At(x, y) : Untouched) << x << "," << y;
             }
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllDirections, GradientBands, ::testing::Values(
-    DirectionCase { 0, false, false }, DirectionCase { 1, false, true },
-    DirectionCase { 2, true, false }, DirectionCase { 3, true, true }));
+INSTANTIATE_TEST_SUITE_P(AllDirections, GradientBands,
+    ::testing::Values(DirectionCase {0, false, false}, DirectionCase {1, false, true}, DirectionCase {2, true, false},
+        DirectionCase {3, true, true}));
 
 TEST(Gradient, OnePixelTakesTheColourAtTheEndOfTheRun)
 {
-    for (const int direction : { 0, 1 }) {
+    for (const int direction : {0, 1}) {
         SCOPED_TRACE(direction);
         Surface surface(3, 3);
         GradientFill(surface.Canvas(), TRect(1, 1, 2, 2), Start, End, static_cast<std::uint8_t>(direction), 10);
@@ -152,7 +153,7 @@ TEST(Gradient, ColoursAreLimitedToTheExtent)
 
 TEST(Gradient, FewerThanTwoColoursFillWithTheStartColourAsRGB)
 {
-    for (const int colors : { 0, 1 }) {
+    for (const int colors : {0, 1}) {
         Surface surface(4, 4);
         GradientFill(surface.Canvas(), TRect(1, 1, 3, 3), clBtnFace, End, 0, static_cast<std::uint8_t>(colors));
         EXPECT_EQ(surface.At(1, 1), ColorToRGB(clBtnFace));
@@ -189,7 +190,7 @@ TEST(Gradient, EmptyRectanglePaintsNothing)
 // Region: the left half of R. The canvas clip is put back afterwards.
 TEST(GradientRegion, PaintsOnlyInsideTheRegionAndTheClipAndRestoresTheClip)
 {
-    for (const bool clippedBefore : { false, true }) {
+    for (const bool clippedBefore : {false, true}) {
         SCOPED_TRACE(clippedBefore);
         Surface surface(10, 10);
         TCanvas& canvas = surface.Canvas();
@@ -215,7 +216,7 @@ TEST(SelectionHandles, FourSquaresOnTheCorners)
     TCanvas& canvas = surface.Canvas();
     canvas.Pen().SetStyle(TPenStyle::Clear);
     DrawSelectionHandles(canvas, clRed, QPoint(5, 5), QPoint(14, 12));
-    const QPoint centres[] = { { 5, 5 }, { 14, 5 }, { 14, 12 }, { 5, 12 } };
+    const QPoint centres[] = {{5, 5}, {14, 5}, {14, 12}, {5, 12}};
     for (const QPoint& c : centres) {
         SCOPED_TRACE(testing::Message() << c.x() << "," << c.y());
         for (int dy = -3; dy <= 2; ++dy) {
@@ -228,4 +229,4 @@ TEST(SelectionHandles, FourSquaresOnTheCorners)
     EXPECT_EQ(surface.At(9, 9), Untouched);
 }
 
-} // namespace
+}  // namespace

@@ -14,21 +14,21 @@ struct HexCase {
 TEST(HexStream, DecodesDigitPairs)
 {
     const HexCase cases[] = {
-        { "000AFF", QByteArray("\x00\x0A\xFF", 3) },
-        { "000AF", QByteArray("\x00\x0A", 2) },  // odd last digit ignored
-        { "", QByteArray() },
-        { "7", QByteArray() },
-        { "424D", QByteArray("BM") },
+        {"000AFF", QByteArray("\x00\x0A\xFF", 3)},
+        {"000AF", QByteArray("\x00\x0A", 2)},  // odd last digit ignored
+        {"", QByteArray()},
+        {"7", QByteArray()},
+        {"424D", QByteArray("BM")},
         // Not validated: each character is code - 48, less 7 more from 'A' to 127,
         // and the byte is the sum mod 256. Lower case therefore reads wrong:
         // 'f' is 102 - 55 = 47, 'f','f' gives 47 * 16 + 47 = 799 = 0x31F -> 0x1F.
-        { "ff", QByteArray("\x1F", 1) },
+        {"ff", QByteArray("\x1F", 1)},
         // 'G' is 16, '0' is 0: 16 * 16 = 256 -> 0; ' ' is -16: 0 * 16 - 16 -> 0xF0.
-        { "G00 ", QByteArray("\x00\xF0", 2) },
+        {"G00 ", QByteArray("\x00\xF0", 2)},
         // DEL (127) is still a "letter": 127 - 55 = 72; 72 * 16 + 72 = 1224 -> 0xC8.
-        { "\x7F\x7F", QByteArray("\xC8", 1) },
+        {"\x7F\x7F", QByteArray("\xC8", 1)},
         // 128 is not: 128 - 48 = 80; 80 * 16 + 80 = 1360 -> 0x50.
-        { "\x80\x80", QByteArray("\x50", 1) },
+        {"\x80\x80", QByteArray("\x50", 1)},
     };
     for (const HexCase& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -79,8 +79,8 @@ TEST(HexStream, BlockPathMatchesFormulaForAnyCharacter)
 {
     std::mt19937 random(11);
     QString text(1000, Qt::Uninitialized);
-    const char16_t pool[] = { u'0', u'9', u'A', u'F', u'a', u'z', u' ', u'@', 64, 65, 127, 128, 255, 256, 0x141,
-                              0x7FFF, 0x8000, 0xFFFF, 0 };
+    const char16_t pool[] = {
+        u'0', u'9', u'A', u'F', u'a', u'z', u' ', u'@', 64, 65, 127, 128, 255, 256, 0x141, 0x7FFF, 0x8000, 0xFFFF, 0};
     for (QChar& c : text)
         c = QChar(pool[random() % std::size(pool)]);
     QByteArray stream;
@@ -93,4 +93,4 @@ TEST(HexStream, BlockPathMatchesFormulaForAnyCharacter)
     }
 }
 
-} // namespace
+}  // namespace

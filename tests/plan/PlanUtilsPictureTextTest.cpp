@@ -53,9 +53,8 @@ TEST(PictureLoading, GoodBitmapsLoad)
 // a refusal leaves the picture as it was.
 TEST(PictureLoading, BadBitmapsDoNotCrashAndImpossibleOnesAnswerFalse)
 {
-    const QStringList mustReject = { QStringLiteral("badbitcount.bmp"), QStringLiteral("badheadersize.bmp"),
-                                     QStringLiteral("badpalettesize.bmp"), QStringLiteral("badwidth.bmp"),
-                                     QStringLiteral("reallybig.bmp") };
+    const QStringList mustReject = {QStringLiteral("badbitcount.bmp"), QStringLiteral("badheadersize.bmp"),
+        QStringLiteral("badpalettesize.bmp"), QStringLiteral("badwidth.bmp"), QStringLiteral("reallybig.bmp")};
     for (const QString& path : FilesIn(QStringLiteral("bmpsuite/b"))) {
         SCOPED_TRACE(path.toStdString());
         TPicture picture = BitmapPicture();
@@ -84,19 +83,19 @@ struct NamedLoadCase {
 TEST(PictureLoading, TypeNamesChooseTheGraphic)
 {
     const NamedLoadCase cases[] = {
-        { u" jpeg ", "jpeg/wuffs-peacock.default.jpeg", "JPEG" },
-        { u"JPEG", "jpeg/wuffs-peacock.progressive.jpeg", "JPEG" },
-        { u"Jpeg", "jpeg/ljt-testimgp.jpg", "JPEG" },
-        { u"\tIcon\r", "ico/pillow-hopper.ico", "Icon" },
-        { u"icon", "ico/image-rs-multiple_entries_with_different_bit_depth.ico", "Icon" },
-        { u"", "bmpsuite/g/rgb24.bmp", "Bitmap" },
-        { u"", "ico/wuffs-hippopotamus.regular.ico", "Icon" },
-        { u"  ", "jpeg/ljt-testorig.jpg", "JPEG" },
-        { u"PNG", "jpeg/ljt-testorig.jpg", nullptr },
-        { u"Bitmap", "jpeg/ljt-testorig.jpg", nullptr },
-        { u"JPEG", "bmpsuite/g/rgb24.bmp", nullptr },
-        { u"B\u0131tmap", "bmpsuite/g/rgb24.bmp", nullptr },  // dotless i is not a to z
-        { u"", "gzip/go-hello.gz", nullptr },
+        {u" jpeg ", "jpeg/wuffs-peacock.default.jpeg", "JPEG"},
+        {u"JPEG", "jpeg/wuffs-peacock.progressive.jpeg", "JPEG"},
+        {u"Jpeg", "jpeg/ljt-testimgp.jpg", "JPEG"},
+        {u"\tIcon\r", "ico/pillow-hopper.ico", "Icon"},
+        {u"icon", "ico/image-rs-multiple_entries_with_different_bit_depth.ico", "Icon"},
+        {u"", "bmpsuite/g/rgb24.bmp", "Bitmap"},
+        {u"", "ico/wuffs-hippopotamus.regular.ico", "Icon"},
+        {u"  ", "jpeg/ljt-testorig.jpg", "JPEG"},
+        {u"PNG", "jpeg/ljt-testorig.jpg", nullptr},
+        {u"Bitmap", "jpeg/ljt-testorig.jpg", nullptr},
+        {u"JPEG", "bmpsuite/g/rgb24.bmp", nullptr},
+        {u"B\u0131tmap", "bmpsuite/g/rgb24.bmp", nullptr},  // dotless i is not a to z
+        {u"", "gzip/go-hello.gz", nullptr},
     };
     for (const NamedLoadCase& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << QString::fromUtf16(c.TypeName).toStdString() << "\" " << c.File);
@@ -126,8 +125,14 @@ TEST(PictureLoading, GifDataLoadsUnderAnEmptyTypeName)
 QByteArray WithClaimedSize(const char* file, int width, int height)
 {
     QByteArray bytes = ReadTestFile(QString::fromLatin1(file));
-    const auto le16 = [&](qsizetype at, int v) { bytes[at] = char(v & 0xFF); bytes[at + 1] = char(v >> 8); };
-    const auto be16 = [&](qsizetype at, int v) { bytes[at] = char(v >> 8); bytes[at + 1] = char(v & 0xFF); };
+    const auto le16 = [&](qsizetype at, int v) {
+        bytes[at] = char(v & 0xFF);
+        bytes[at + 1] = char(v >> 8);
+    };
+    const auto be16 = [&](qsizetype at, int v) {
+        bytes[at] = char(v >> 8);
+        bytes[at + 1] = char(v & 0xFF);
+    };
     if (bytes.startsWith("BM")) {
         le16(18, width);  // 32-bit fields; both values fit in their low half
         le16(22, height);
@@ -147,11 +152,14 @@ QByteArray WithClaimedSize(const char* file, int width, int height)
 // before decoding, and the refusal says why.
 TEST(PictureLoading, PicturesClaimingTooManyPixelsAreRefusedWithTheReason)
 {
-    struct Case { const char16_t* TypeName; const char* File; };
+    struct Case {
+        const char16_t* TypeName;
+        const char* File;
+    };
     const Case cases[] = {
-        { u"Bitmap", "bmpsuite/g/pal8rle.bmp" },
-        { u"JPEG", "jpeg/jpeg-decoder-mozilla-jpg-size-17x17.jpg" },
-        { u"GIF", "gif/wuffs-muybridge.gif" },
+        {u"Bitmap", "bmpsuite/g/pal8rle.bmp"},
+        {u"JPEG", "jpeg/jpeg-decoder-mozilla-jpg-size-17x17.jpg"},
+        {u"GIF", "gif/wuffs-muybridge.gif"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.File);
@@ -162,8 +170,8 @@ TEST(PictureLoading, PicturesClaimingTooManyPixelsAreRefusedWithTheReason)
         EXPECT_EQ(OversizeNote(ReadTestFile(QString::fromLatin1(c.File))), QString());
     }
     TPicture atTheLimit;
-    EXPECT_TRUE(LoadPictureFromStream(u"JPEG", &atTheLimit,
-                                      WithClaimedSize("jpeg/jpeg-decoder-mozilla-jpg-size-17x17.jpg", 2048, 2048)));
+    EXPECT_TRUE(LoadPictureFromStream(
+        u"JPEG", &atTheLimit, WithClaimedSize("jpeg/jpeg-decoder-mozilla-jpg-size-17x17.jpg", 2048, 2048)));
 }
 
 TEST(PictureLoading, NoPictureOrEmptyStreamAnswersFalse)
@@ -191,12 +199,17 @@ TEST(PictureText, EmptyPictureGivesEmptyText)
 // which load back into an equal picture.
 TEST(PictureText, WritesTypeFlagAndFileAsHex)
 {
-    struct TextCase { const char* File; const char* TypeName; bool Transparent; const char* Prefix; };
+    struct TextCase {
+        const char* File;
+        const char* TypeName;
+        bool Transparent;
+        const char* Prefix;
+    };
     const TextCase cases[] = {
-        { "bmpsuite/g/rgb24.bmp", "Bitmap", false, "Bitmap,0,424D" },
-        { "bmpsuite/g/pal8.bmp", "Bitmap", true, "Bitmap,1,424D" },
-        { "ico/pillow-hopper.ico", "Icon", true, "Icon,1,00000100" },
-        { "jpeg/wuffs-peacock.progressive.jpeg", "JPEG", false, "JPEG,0,FFD8" },
+        {"bmpsuite/g/rgb24.bmp", "Bitmap", false, "Bitmap,0,424D"},
+        {"bmpsuite/g/pal8.bmp", "Bitmap", true, "Bitmap,1,424D"},
+        {"ico/pillow-hopper.ico", "Icon", true, "Icon,1,00000100"},
+        {"jpeg/wuffs-peacock.progressive.jpeg", "JPEG", false, "JPEG,0,FFD8"},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.File);
@@ -216,8 +229,8 @@ TEST(PictureText, WritesTypeFlagAndFileAsHex)
         EXPECT_EQ(back.Width(), picture.Width());
         EXPECT_EQ(back.Height(), picture.Height());
         EXPECT_EQ(back.Graphic()->ToImage().convertToFormat(QImage::Format_RGB32),
-                  picture.Graphic()->ToImage().convertToFormat(QImage::Format_RGB32));
+            picture.Graphic()->ToImage().convertToFormat(QImage::Format_RGB32));
     }
 }
 
-} // namespace
+}  // namespace

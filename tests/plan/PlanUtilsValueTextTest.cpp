@@ -11,9 +11,12 @@ struct IntegerCase {
     std::optional<std::int32_t> Expected;
 };
 
-void PrintTo(const IntegerCase& c, std::ostream* os) { *os << '"' << c.Text << '"'; }
+void PrintTo(const IntegerCase& c, std::ostream* os)
+{
+    *os << '"' << c.Text << '"';
+}
 
-class IntegerSyntax : public ::testing::TestWithParam<IntegerCase> {};
+class IntegerSyntax : public ::testing::TestWithParam<IntegerCase> { };
 
 TEST_P(IntegerSyntax, ReadsOrRejects)
 {
@@ -22,29 +25,28 @@ TEST_P(IntegerSyntax, ReadsOrRejects)
     EXPECT_EQ(ReadInteger(text), c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Decimal, IntegerSyntax, ::testing::Values(
-    IntegerCase { "0", 0 }, IntegerCase { "42", 42 }, IntegerCase { "007", 7 },
-    IntegerCase { "  12", 12 }, IntegerCase { "+5", 5 }, IntegerCase { "-5", -5 }, IntegerCase { " -5", -5 },
-    IntegerCase { "2147483647", 2147483647 }, IntegerCase { "-2147483648", -2147483647 - 1 },
-    IntegerCase { "00000000000000000000001", 1 }));
+INSTANTIATE_TEST_SUITE_P(Decimal, IntegerSyntax,
+    ::testing::Values(IntegerCase {"0", 0}, IntegerCase {"42", 42}, IntegerCase {"007", 7}, IntegerCase {"  12", 12},
+        IntegerCase {"+5", 5}, IntegerCase {"-5", -5}, IntegerCase {" -5", -5}, IntegerCase {"2147483647", 2147483647},
+        IntegerCase {"-2147483648", -2147483647 - 1}, IntegerCase {"00000000000000000000001", 1}));
 
-INSTANTIATE_TEST_SUITE_P(Hexadecimal, IntegerSyntax, ::testing::Values(
-    IntegerCase { "$FF", 255 }, IntegerCase { "$ff", 255 }, IntegerCase { "x1F", 31 }, IntegerCase { "X1f", 31 },
-    IntegerCase { "0x10", 16 }, IntegerCase { "0XaB", 171 }, IntegerCase { "  $0000FF", 255 },
-    IntegerCase { "$7FFFFFFF", 2147483647 }, IntegerCase { "$80000000", -2147483647 - 1 },
-    IntegerCase { "$FF00000F", -16777201 }, IntegerCase { "$FFFFFFFF", -1 },
-    IntegerCase { "-$1", -1 }, IntegerCase { "+$10", 16 }, IntegerCase { "-0x80000000", -2147483647 - 1 }));
+INSTANTIATE_TEST_SUITE_P(Hexadecimal, IntegerSyntax,
+    ::testing::Values(IntegerCase {"$FF", 255}, IntegerCase {"$ff", 255}, IntegerCase {"x1F", 31},
+        IntegerCase {"X1f", 31}, IntegerCase {"0x10", 16}, IntegerCase {"0XaB", 171}, IntegerCase {"  $0000FF", 255},
+        IntegerCase {"$7FFFFFFF", 2147483647}, IntegerCase {"$80000000", -2147483647 - 1},
+        IntegerCase {"$FF00000F", -16777201}, IntegerCase {"$FFFFFFFF", -1}, IntegerCase {"-$1", -1},
+        IntegerCase {"+$10", 16}, IntegerCase {"-0x80000000", -2147483647 - 1}));
 
-INSTANTIATE_TEST_SUITE_P(Errors, IntegerSyntax, ::testing::Values(
-    IntegerCase { "", std::nullopt }, IntegerCase { " ", std::nullopt }, IntegerCase { "+", std::nullopt },
-    IntegerCase { "-", std::nullopt }, IntegerCase { "$", std::nullopt }, IntegerCase { "0x", std::nullopt },
-    IntegerCase { "-$", std::nullopt }, IntegerCase { "12 ", std::nullopt }, IntegerCase { "\t12", std::nullopt },
-    IntegerCase { "1 2", std::nullopt }, IntegerCase { "- 1", std::nullopt }, IntegerCase { "--1", std::nullopt },
-    IntegerCase { "1.5", std::nullopt }, IntegerCase { "12abc", std::nullopt }, IntegerCase { "$G1", std::nullopt },
-    IntegerCase { "0x$1", std::nullopt }, IntegerCase { "2147483648", std::nullopt },
-    IntegerCase { "-2147483649", std::nullopt }, IntegerCase { "$100000000", std::nullopt },
-    IntegerCase { "-$80000001", std::nullopt }, IntegerCase { "-$FFFFFFFF", std::nullopt },
-    IntegerCase { "99999999999999999999999999", std::nullopt }));
+INSTANTIATE_TEST_SUITE_P(Errors, IntegerSyntax,
+    ::testing::Values(IntegerCase {"", std::nullopt}, IntegerCase {" ", std::nullopt}, IntegerCase {"+", std::nullopt},
+        IntegerCase {"-", std::nullopt}, IntegerCase {"$", std::nullopt}, IntegerCase {"0x", std::nullopt},
+        IntegerCase {"-$", std::nullopt}, IntegerCase {"12 ", std::nullopt}, IntegerCase {"\t12", std::nullopt},
+        IntegerCase {"1 2", std::nullopt}, IntegerCase {"- 1", std::nullopt}, IntegerCase {"--1", std::nullopt},
+        IntegerCase {"1.5", std::nullopt}, IntegerCase {"12abc", std::nullopt}, IntegerCase {"$G1", std::nullopt},
+        IntegerCase {"0x$1", std::nullopt}, IntegerCase {"2147483648", std::nullopt},
+        IntegerCase {"-2147483649", std::nullopt}, IntegerCase {"$100000000", std::nullopt},
+        IntegerCase {"-$80000001", std::nullopt}, IntegerCase {"-$FFFFFFFF", std::nullopt},
+        IntegerCase {"99999999999999999999999999", std::nullopt}));
 
 TEST(IntegerSyntax, RejectsDigitsBeyondLatin1)
 {
@@ -61,9 +63,12 @@ TEST(IntegerText, WritesPlainDecimal)
 
 TEST(Flags, OnlyExactZeroIsFalse)
 {
-    struct FlagCase { const char* Text; bool Expected; };
-    const FlagCase cases[] = { { "0", false }, { "1", true }, { "00", true }, { " 0", true }, { "0 ", true },
-                               { "false", true }, { "", true } };
+    struct FlagCase {
+        const char* Text;
+        bool Expected;
+    };
+    const FlagCase cases[]
+        = {{"0", false}, {"1", true}, {"00", true}, {" 0", true}, {"0 ", true}, {"false", true}, {"", true}};
     for (const FlagCase& c : cases) {
         SCOPED_TRACE(c.Text);
         EXPECT_EQ(ReadFlag(QString::fromLatin1(c.Text)), c.Expected);
@@ -79,14 +84,12 @@ struct ColorReadCase {
 
 TEST(Colors, ReadNamesNumbersAndFallback)
 {
-    const ColorReadCase cases[] = {
-        { u"white", 16777215 }, { u"WHITE", 16777215 }, { u"White", 16777215 },
-        { u"red", 255 }, { u"nAvY", 8388608 }, { u"Gray", 8421504 }, { u"Fuchsia", 16711935 },
-        { u"$0000FF", 255 }, { u"255", 255 }, { u"0xFF00", 65280 }, { u"-16777201", -16777201 },
-        { u"$FF00000F", -16777201 }, { u"  128", 128 },
+    const ColorReadCase cases[] = {{u"white", 16777215}, {u"WHITE", 16777215}, {u"White", 16777215}, {u"red", 255},
+        {u"nAvY", 8388608}, {u"Gray", 8421504}, {u"Fuchsia", 16711935}, {u"$0000FF", 255}, {u"255", 255},
+        {u"0xFF00", 65280}, {u"-16777201", -16777201}, {u"$FF00000F", -16777201}, {u"  128", 128},
         // Not trimmed, and only a to z are upper-cased: all of these fall back to white.
-        { u"Purple ", 16777215 }, { u" White", 16777215 }, { u"", 16777215 }, { u"Grey", 16777215 },
-        { u"Bl\u00e4ck", 16777215 }, { u"\u0131ime", 16777215 } };
+        {u"Purple ", 16777215}, {u" White", 16777215}, {u"", 16777215}, {u"Grey", 16777215}, {u"Bl\u00e4ck", 16777215},
+        {u"\u0131ime", 16777215}};
     for (const ColorReadCase& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.Text).toStdString());
         EXPECT_EQ(TextToColor(QString::fromUtf16(c.Text)), c.Expected);
@@ -95,10 +98,12 @@ TEST(Colors, ReadNamesNumbersAndFallback)
 
 TEST(Colors, WriteNamesElseDecimal)
 {
-    struct ColorWriteCase { TColor Color; const char* Expected; };
-    const ColorWriteCase cases[] = { { 255, "Red" }, { 256, "256" }, { 0, "Black" }, { 0x808080, "Gray" },
-                                     { 0xFFFFFF, "White" }, { 0xFF00FF, "Fuchsia" }, { 0x00FFFF, "Yellow" },
-                                     { -16777201, "-16777201" }, { 0x123456, "1193046" } };
+    struct ColorWriteCase {
+        TColor Color;
+        const char* Expected;
+    };
+    const ColorWriteCase cases[] = {{255, "Red"}, {256, "256"}, {0, "Black"}, {0x808080, "Gray"}, {0xFFFFFF, "White"},
+        {0xFF00FF, "Fuchsia"}, {0x00FFFF, "Yellow"}, {-16777201, "-16777201"}, {0x123456, "1193046"}};
     for (const ColorWriteCase& c : cases) {
         SCOPED_TRACE(c.Expected);
         EXPECT_EQ(ColorToText(c.Color), QString::fromLatin1(c.Expected));
@@ -108,12 +113,15 @@ TEST(Colors, WriteNamesElseDecimal)
 
 TEST(FontStyles, WrittenInOrderIBUS)
 {
-    struct StyleCase { TFontStyles Style; const char* Text; };
+    struct StyleCase {
+        TFontStyles Style;
+        const char* Text;
+    };
     const StyleCase cases[] = {
-        { {}, "" },
-        { TFontStyle::Bold | TFontStyle::Underline, "BU" },
-        { TFontStyle::StrikeOut | TFontStyle::Underline | TFontStyle::Bold | TFontStyle::Italic, "IBUS" },
-        { TFontStyle::StrikeOut | TFontStyle::Italic, "IS" },
+        {{}, ""},
+        {TFontStyle::Bold | TFontStyle::Underline, "BU"},
+        {TFontStyle::StrikeOut | TFontStyle::Underline | TFontStyle::Bold | TFontStyle::Italic, "IBUS"},
+        {TFontStyle::StrikeOut | TFontStyle::Italic, "IS"},
     };
     for (const StyleCase& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -127,11 +135,20 @@ TEST(FontStyles, WrittenInOrderIBUS)
 
 TEST(FontStyles, ReadCapitalLettersAnywhere)
 {
-    struct StyleCase { const char* Text; TFontStyles Style; };
+    struct StyleCase {
+        const char* Text;
+        TFontStyles Style;
+    };
     const TFontStyles boldItalic = TFontStyle::Bold | TFontStyle::Italic;
     const StyleCase cases[] = {
-        { "BI", boldItalic }, { "IB", boldItalic }, { "xBxIx", boldItalic }, { "BBII", boldItalic },
-        { "bi", {} }, { "", {} }, { " U ", TFontStyle::Underline }, { "Strike", TFontStyle::StrikeOut },
+        {"BI", boldItalic},
+        {"IB", boldItalic},
+        {"xBxIx", boldItalic},
+        {"BBII", boldItalic},
+        {"bi", {}},
+        {"", {}},
+        {" U ", TFontStyle::Underline},
+        {"Strike", TFontStyle::StrikeOut},
     };
     for (const StyleCase& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -148,20 +165,25 @@ TEST(Strings, CharStringRepeats)
 
 TEST(Strings, ReplaceAllNeverRescansOrOverlaps)
 {
-    struct ReplaceCase { const char* S; const char* Find; const char* Replacement; const char* Expected; };
+    struct ReplaceCase {
+        const char* S;
+        const char* Find;
+        const char* Replacement;
+        const char* Expected;
+    };
     const ReplaceCase cases[] = {
-        { "Name = Box", " = ", "=", "Name=Box" },
-        { "a = b = c", " = ", "=", "a=b=c" },
-        { "aaaa", "aa", "a", "aa" },       // not rescanned: a single "a" would mean rescanning
-        { "aaa", "aa", "b", "ba" },        // left to right, no overlap
-        { "abc", "b", "bb", "abbc" },      // the replacement is not scanned again
-        { "Key=Value", "key", "X", "Key=Value" },  // case matters
-        { "", "x", "y", "" },
+        {"Name = Box", " = ", "=", "Name=Box"},
+        {"a = b = c", " = ", "=", "a=b=c"},
+        {"aaaa", "aa", "a", "aa"},  // not rescanned: a single "a" would mean rescanning
+        {"aaa", "aa", "b", "ba"},  // left to right, no overlap
+        {"abc", "b", "bb", "abbc"},  // the replacement is not scanned again
+        {"Key=Value", "key", "X", "Key=Value"},  // case matters
+        {"", "x", "y", ""},
     };
     for (const ReplaceCase& c : cases) {
         SCOPED_TRACE(c.S);
         EXPECT_EQ(ReplaceAll(QString::fromLatin1(c.S), QString::fromLatin1(c.Find), QString::fromLatin1(c.Replacement)),
-                  QString::fromLatin1(c.Expected));
+            QString::fromLatin1(c.Expected));
     }
 }
 
@@ -183,4 +205,4 @@ TEST(Strings, ControlTrimRemovesEveryCharacterUpToCode32)
     EXPECT_EQ(TrimControlsAndSpaces(u" \t "), u"");
 }
 
-} // namespace
+}  // namespace

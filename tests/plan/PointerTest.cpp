@@ -44,22 +44,21 @@ protected:
         Plan.OnObjectMouseLeave = [this](TCorvanPlan&, TPlanObject& o) { Record("Leave", &o); };
         Plan.OnObjectMouseMove = [this](TCorvanPlan&, TPlanObject& o) { Record("Move", &o); };
         Plan.OnObjectDblClick = [this](TCorvanPlan&, TPlanObject& o) { Record("DblClick", &o); };
-        Plan.OnObjectClick = [this](TCorvanPlan&, TPlanObject& o, Qt::MouseButton, TShiftState, int, int) {
-            Record("Click", &o);
-        };
+        Plan.OnObjectClick
+            = [this](TCorvanPlan&, TPlanObject& o, Qt::MouseButton, TShiftState, int, int) { Record("Click", &o); };
     }
 
     void Load(const char* script, bool readOnly)
     {
         Plan.SetReadOnly(readOnly);
-        QStringList lines{QStringLiteral("Scale 100,100")};
+        QStringList lines {QStringLiteral("Scale 100,100")};
         lines += ScriptLines(script);
         Plan.SetPlanStrings(lines);
         Calls.clear();
     }
 
-    void Send(QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons held,
-              Qt::KeyboardModifiers keys)
+    void Send(
+        QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons held, Qt::KeyboardModifiers keys)
     {
         QMouseEvent event(type, QPointF(x, y), QPointF(x, y), button, held, keys);
         QApplication::sendEvent(&Plan, &event);
@@ -116,8 +115,8 @@ protected:
 
     void Record(const char* event, const TPlanObject* object = nullptr)
     {
-        Calls.push_back(object ? QStringLiteral("%1 %2").arg(QLatin1String(event), object->Name())
-                               : QString::fromLatin1(event));
+        Calls.push_back(
+            object ? QStringLiteral("%1 %2").arg(QLatin1String(event), object->Name()) : QString::fromLatin1(event));
     }
 
     PointerPlan Plan;
@@ -146,7 +145,7 @@ Object Box
 End
 )";
 
-} // namespace
+}  // namespace
 
 // --- Hit testing ------------------------------------------------------------------------
 
@@ -157,7 +156,7 @@ TEST_F(Pointer, OverlapReportsTheLaterObjectUntilAClickRaisesTheEarlierOne)
     EXPECT_EQ(UnderCursor(), QStringLiteral("B"));
     EXPECT_EQ(Plan.RenderToBitmap()->Canvas().Pixel(50, 50), clLime);
 
-    Click(20, 20); // A alone
+    Click(20, 20);  // A alone
     Move(50, 50);
     EXPECT_EQ(UnderCursor(), QStringLiteral("A"));
     EXPECT_EQ(Plan.CurrentObject(), &Named(QStringLiteral("A")));
@@ -186,17 +185,18 @@ Object Box
   Y2=70
 End
 )",
-         true);
+        true);
     ASSERT_EQ(Plan.CurrentLayer(), &Plan.Layers()[0]);
     Move(50, 50);
     Press(50, 50);
     Release(50, 50);
     Move(95, 95);
-    EXPECT_EQ(Calls, (std::vector<QString>{"MouseMove", "Enter Low", "Move Low", "MouseDown", "Click Low",
-                                           "MouseUp", "MouseMove", "Leave Low"}));
+    EXPECT_EQ(Calls,
+        (std::vector<QString> {
+            "MouseMove", "Enter Low", "Move Low", "MouseDown", "Click Low", "MouseUp", "MouseMove", "Leave Low"}));
 
     Plan.SetCurrentLayer(&Plan.Layers()[1]);
-    Move(20, 20); // only Low is there
+    Move(20, 20);  // only Low is there
     EXPECT_EQ(UnderCursor(), QStringLiteral("-"));
 }
 
@@ -231,13 +231,13 @@ TEST_F(Pointer, HiddenCurrentLayerHasNoObjectAnywhere)
         Move(p.x(), p.y());
         EXPECT_EQ(UnderCursor(), QStringLiteral("-"));
     }
-    EXPECT_EQ(Calls, (std::vector<QString>{"MouseMove", "MouseMove", "MouseMove"}));
+    EXPECT_EQ(Calls, (std::vector<QString> {"MouseMove", "MouseMove", "MouseMove"}));
 }
 
 TEST_F(Pointer, APressIsTestedWhereThePointerLastMoved)
 {
     Load(Overlapping, true);
-    Press(20, 20); // no move yet: tested at (0, 0)
+    Press(20, 20);  // no move yet: tested at (0, 0)
     EXPECT_EQ(Plan.CurrentObject(), nullptr);
     Release(20, 20);
 
@@ -253,24 +253,24 @@ TEST_F(Pointer, NotificationsComeInTheHostsOrder)
 {
     Load(Overlapping, true);
     Move(20, 20);
-    EXPECT_EQ(Calls, (std::vector<QString>{"MouseMove", "Enter A", "Move A"}));
+    EXPECT_EQ(Calls, (std::vector<QString> {"MouseMove", "Enter A", "Move A"}));
 
     Calls.clear();
     Move(21, 21);
-    EXPECT_EQ(Calls, (std::vector<QString>{"MouseMove", "Move A"}));
+    EXPECT_EQ(Calls, (std::vector<QString> {"MouseMove", "Move A"}));
 
     Calls.clear();
     Press(21, 21);
     Release(21, 21);
-    EXPECT_EQ(Calls, (std::vector<QString>{"MouseDown", "Click A", "MouseUp"}));
+    EXPECT_EQ(Calls, (std::vector<QString> {"MouseDown", "Click A", "MouseUp"}));
 
     Calls.clear();
-    Move(80, 80); // straight from A onto B
-    EXPECT_EQ(Calls, (std::vector<QString>{"MouseMove", "Leave A", "Enter B", "Move B"}));
+    Move(80, 80);  // straight from A onto B
+    EXPECT_EQ(Calls, (std::vector<QString> {"MouseMove", "Leave A", "Enter B", "Move B"}));
 
     Calls.clear();
     Move(95, 5);
-    EXPECT_EQ(Calls, (std::vector<QString>{"MouseMove", "Leave B"}));
+    EXPECT_EQ(Calls, (std::vector<QString> {"MouseMove", "Leave B"}));
 
     Calls.clear();
     Move(80, 80);
@@ -278,8 +278,9 @@ TEST_F(Pointer, NotificationsComeInTheHostsOrder)
     Send(QEvent::MouseButtonRelease, 80, 80, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     Send(QEvent::MouseButtonDblClick, 80, 80, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     Send(QEvent::MouseButtonRelease, 80, 80, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    EXPECT_EQ(Calls, (std::vector<QString>{"MouseMove", "Enter B", "Move B", "MouseDown", "Click B", "MouseUp",
-                                           "MouseDown", "DblClick B", "DblClick", "Click B", "MouseUp"}));
+    EXPECT_EQ(Calls,
+        (std::vector<QString> {"MouseMove", "Enter B", "Move B", "MouseDown", "Click B", "MouseUp", "MouseDown",
+            "DblClick B", "DblClick", "Click B", "MouseUp"}));
 }
 
 TEST_F(Pointer, AFailingLeaveHandlerStillLetsTheNextObjectBeEntered)
@@ -292,7 +293,7 @@ TEST_F(Pointer, AFailingLeaveHandlerStillLetsTheNextObjectBeEntered)
     Move(20, 20);
     Calls.clear();
     Move(80, 80);
-    EXPECT_EQ(Calls, (std::vector<QString>{"MouseMove", "Leave A", "Enter B", "Move B"}));
+    EXPECT_EQ(Calls, (std::vector<QString> {"MouseMove", "Leave A", "Enter B", "Move B"}));
     EXPECT_EQ(Plan.LastObjectUnderCursor(), &Named(QStringLiteral("B")));
 }
 
@@ -303,7 +304,7 @@ TEST_F(Pointer, EveryButtonsReleaseReachesTheHost)
         Calls.clear();
         Press(95, 5, button);
         Release(95, 5, button);
-        EXPECT_EQ(Calls, (std::vector<QString>{"MouseDown", "MouseUp"})) << button;
+        EXPECT_EQ(Calls, (std::vector<QString> {"MouseDown", "MouseUp"})) << button;
     }
     // Also when the click handler fails; its error still reaches the caller.
     Move(20, 20);
@@ -312,7 +313,7 @@ TEST_F(Pointer, EveryButtonsReleaseReachesTheHost)
     };
     Calls.clear();
     EXPECT_THROW(Plan.MouseUp(Qt::LeftButton, {}, 20, 20), std::runtime_error);
-    EXPECT_EQ(Calls, std::vector<QString>{"MouseUp"});
+    EXPECT_EQ(Calls, std::vector<QString> {"MouseUp"});
     EXPECT_FALSE(Plan.Dragging());
 }
 
@@ -329,8 +330,8 @@ TEST_F(Pointer, APageLoadedInsideAHandlerLeavesNoStaleObject)
                 return;
             reloaded = true;
             Plan.SetPlanStrings({QStringLiteral("Scale 100,100"), QStringLiteral("Object Box"),
-                                 QStringLiteral("Name=N"), QStringLiteral("X1=0"), QStringLiteral("Y1=0"),
-                                 QStringLiteral("X2=30"), QStringLiteral("Y2=30"), QStringLiteral("End")});
+                QStringLiteral("Name=N"), QStringLiteral("X1=0"), QStringLiteral("Y1=0"), QStringLiteral("X2=30"),
+                QStringLiteral("Y2=30"), QStringLiteral("End")});
         };
         const QString trigger = QString::fromLatin1(reloadOn);
         auto onObject = [&](const char* event) {
@@ -356,21 +357,20 @@ TEST_F(Pointer, APageLoadedInsideAHandlerLeavesNoStaleObject)
 
         Move(80, 80);
         Click(80, 80);
-        Move(20, 20); // from B straight onto A
+        Move(20, 20);  // from B straight onto A
         Move(95, 5);
         Move(20, 20);
         ASSERT_TRUE(reloaded) << reloadOn;
         // After the reload only N can appear, and it is entered afresh.
-        const auto reloadedAt = std::find_if(Calls.begin(), Calls.end(), [](const QString& c) {
-            return c == QStringLiteral("Enter N");
-        });
+        const auto reloadedAt
+            = std::find_if(Calls.begin(), Calls.end(), [](const QString& c) { return c == QStringLiteral("Enter N"); });
         ASSERT_NE(reloadedAt, Calls.end()) << reloadOn;
         for (auto it = reloadedAt; it != Calls.end(); ++it)
             EXPECT_FALSE(it->endsWith(QStringLiteral(" A")) || it->endsWith(QStringLiteral(" B")))
                 << reloadOn << ": " << it->toStdString();
         EXPECT_EQ(UnderCursor(), QStringLiteral("N"));
-        std::vector<TPlanObject*> remembered{Plan.CurrentObject(), Plan.ObjectUnderCursor(),
-                                             Plan.LastObjectUnderCursor()};
+        std::vector<TPlanObject*> remembered {
+            Plan.CurrentObject(), Plan.ObjectUnderCursor(), Plan.LastObjectUnderCursor()};
         for (int i = 0; i < Plan.SelectedObjects().Count(); ++i)
             remembered.push_back(Plan.SelectedObjects().Items(i));
         for (const TPlanObject* object : remembered)
@@ -399,7 +399,7 @@ TEST_F(Pointer, DeletingTheObjectUnderThePointerForgetsIt)
     EXPECT_EQ(Plan.SelectedObjects().Count(), 0);
     Calls.clear();
     Move(20, 20);
-    EXPECT_EQ(Calls, (std::vector<QString>{"MouseMove", "Enter A", "Move A"}));
+    EXPECT_EQ(Calls, (std::vector<QString> {"MouseMove", "Enter A", "Move A"}));
 }
 
 // --- Selection and editing ------------------------------------------------------------------
@@ -441,9 +441,9 @@ QString Stored(TPlanObject& object, const QStringList& keys)
     return values.join(QLatin1Char(' '));
 }
 
-const QStringList Corners{QStringLiteral("X1"), QStringLiteral("Y1"), QStringLiteral("X2"), QStringLiteral("Y2")};
+const QStringList Corners {QStringLiteral("X1"), QStringLiteral("Y1"), QStringLiteral("X2"), QStringLiteral("Y2")};
 
-} // namespace
+}  // namespace
 
 TEST_F(Pointer, CtrlTogglesAPressReplacesAndEmptySpaceClearsOnRelease)
 {
@@ -459,13 +459,13 @@ TEST_F(Pointer, CtrlTogglesAPressReplacesAndEmptySpaceClearsOnRelease)
     EXPECT_EQ(SelectedNames(), Names({"A", "B"}));
 
     Move(20, 20);
-    Press(20, 20); // on a selected object: the selection stays for a drag
+    Press(20, 20);  // on a selected object: the selection stays for a drag
     EXPECT_EQ(SelectedNames(), Names({"A", "B"}));
-    Release(20, 20); // no drag: a plain click on A
+    Release(20, 20);  // no drag: a plain click on A
     EXPECT_EQ(SelectedNames(), Names({"A"}));
 
     Move(80, 20);
-    Press(80, 20); // an unselected object replaces the selection at once
+    Press(80, 20);  // an unselected object replaces the selection at once
     EXPECT_EQ(SelectedNames(), Names({"C"}));
     Release(80, 20);
 
@@ -504,8 +504,8 @@ namespace {
 
 struct ResizeCase {
     const char* name;
-    const char* object; // the block of the object named A
-    QPoint handle;      // where the press lands
+    const char* object;  // the block of the object named A
+    QPoint handle;  // where the press lands
     int handleNumber;
     QPoint to;
     QStringList keys;
@@ -517,16 +517,15 @@ void PrintTo(const ResizeCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class PointerResize : public Pointer, public ::testing::WithParamInterface<ResizeCase> {};
+class PointerResize : public Pointer, public ::testing::WithParamInterface<ResizeCase> { };
 
-} // namespace
+}  // namespace
 
 // The pressed object follows its handle; the other selected object stays put.
 TEST_P(PointerResize, AHandleDragResizesOnlyThePressedObject)
 {
     const ResizeCase& c = GetParam();
-    const QByteArray script = QByteArray(c.object)
-        + "\nObject Box\nName=Other\nX1=70\nY1=70\nX2=90\nY2=90\nEnd\n";
+    const QByteArray script = QByteArray(c.object) + "\nObject Box\nName=Other\nX1=70\nY1=70\nX2=90\nY2=90\nEnd\n";
     Load(script.constData(), false);
     Named(QStringLiteral("Other")).SetSelected(true);
     Named(QStringLiteral("A")).SetSelected(true);
@@ -540,31 +539,29 @@ TEST_P(PointerResize, AHandleDragResizesOnlyThePressedObject)
     EXPECT_EQ(Stored(Named(QStringLiteral("Other")), Corners), QStringLiteral("X1=70 Y1=70 X2=90 Y2=90"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryShape, PointerResize,
-    ::testing::Values(
-        ResizeCase{"LineEnd", "Object Line\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {50, 50}, 5, {60, 40},
-                   Corners, "X1=10 Y1=10 X2=60 Y2=40"},
-        ResizeCase{"BoxCorner", "Object Box\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {50, 50}, 6, {60, 40},
-                   Corners, "X1=10 Y1=10 X2=60 Y2=40"},
-        ResizeCase{"BoxTopEdge", "Object Box\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {30, 10}, 3, {20, 5},
-                   Corners, "X1=10 Y1=5 X2=50 Y2=50"},
-        ResizeCase{"EllipseRight", "Object Ellipse\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {50, 30}, 5,
-                   {60, 35}, Corners, "X1=10 Y1=10 X2=60 Y2=50"},
+INSTANTIATE_TEST_SUITE_P(EveryShape, PointerResize,
+    ::testing::Values(ResizeCase {"LineEnd", "Object Line\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {50, 50}, 5,
+                          {60, 40}, Corners, "X1=10 Y1=10 X2=60 Y2=40"},
+        ResizeCase {"BoxCorner", "Object Box\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {50, 50}, 6, {60, 40}, Corners,
+            "X1=10 Y1=10 X2=60 Y2=40"},
+        ResizeCase {"BoxTopEdge", "Object Box\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {30, 10}, 3, {20, 5}, Corners,
+            "X1=10 Y1=5 X2=50 Y2=50"},
+        ResizeCase {"EllipseRight", "Object Ellipse\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {50, 30}, 5, {60, 35},
+            Corners, "X1=10 Y1=10 X2=60 Y2=50"},
         // The left side may come no closer than 4 pixels to the right one.
-        ResizeCase{"EllipseLeftTooNarrow", "Object Ellipse\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {10, 30},
-                   1, {46, 30}, Corners, "X1=10 Y1=10 X2=50 Y2=50"},
-        ResizeCase{"EllipseLeftJustWideEnough", "Object Ellipse\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd",
-                   {10, 30}, 1, {45, 30}, Corners, "X1=45 Y1=10 X2=50 Y2=50"},
-        ResizeCase{"CircleRim", "Object Circle\nName=A\nX=30\nY=30\nRadius=20\nEnd", {50, 30}, 5, {30, 64},
-                   {"X", "Y", "Radius"}, "X=30 Y=30 Radius=34"},
-        ResizeCase{"TextCorner", "Object Text\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nCaption=Hi\nEnd", {10, 10}, 2,
-                   {5, 5}, Corners, "X1=5 Y1=5 X2=50 Y2=50"},
-        ResizeCase{"PolygonVertex",
-                   "Object Polygon\nName=A\nPointCount=3\nX1=10\nY1=10\nX2=50\nY2=10\nX3=30\nY3=50\nEnd", {50, 10},
-                   9, {60, 20}, {"X1", "Y1", "X2", "Y2", "X3", "Y3"}, "X1=10 Y1=10 X2=60 Y2=20 X3=30 Y3=50"},
-        ResizeCase{"PictureCorner", "Object Picture\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {10, 50}, 8,
-                   {5, 60}, Corners, "X1=5 Y1=10 X2=50 Y2=60"}),
+        ResizeCase {"EllipseLeftTooNarrow", "Object Ellipse\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {10, 30}, 1,
+            {46, 30}, Corners, "X1=10 Y1=10 X2=50 Y2=50"},
+        ResizeCase {"EllipseLeftJustWideEnough", "Object Ellipse\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {10, 30}, 1,
+            {45, 30}, Corners, "X1=45 Y1=10 X2=50 Y2=50"},
+        ResizeCase {"CircleRim", "Object Circle\nName=A\nX=30\nY=30\nRadius=20\nEnd", {50, 30}, 5, {30, 64},
+            {"X", "Y", "Radius"}, "X=30 Y=30 Radius=34"},
+        ResizeCase {"TextCorner", "Object Text\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nCaption=Hi\nEnd", {10, 10}, 2,
+            {5, 5}, Corners, "X1=5 Y1=5 X2=50 Y2=50"},
+        ResizeCase {"PolygonVertex",
+            "Object Polygon\nName=A\nPointCount=3\nX1=10\nY1=10\nX2=50\nY2=10\nX3=30\nY3=50\nEnd", {50, 10}, 9,
+            {60, 20}, {"X1", "Y1", "X2", "Y2", "X3", "Y3"}, "X1=10 Y1=10 X2=60 Y2=20 X3=30 Y3=50"},
+        ResizeCase {"PictureCorner", "Object Picture\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {10, 50}, 8, {5, 60},
+            Corners, "X1=5 Y1=10 X2=50 Y2=60"}),
     [](const ::testing::TestParamInfo<ResizeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Pointer, PointerShapeFollowsHandlesWhileEditingAndObjectsOtherwise)
@@ -599,21 +596,21 @@ Object Polygon
   Cursor=-7
 End
 )",
-         false);
+        false);
     struct Row {
         QPoint at;
         Qt::CursorShape editing;
         Qt::CursorShape readOnly;
     };
     const Row rows[] = {
-        {{30, 30}, Qt::ArrowCursor, Qt::DragMoveCursor}, // resizable: no own cursor while editing
+        {{30, 30}, Qt::ArrowCursor, Qt::DragMoveCursor},  // resizable: no own cursor while editing
         {{10, 10}, Qt::SizeFDiagCursor, Qt::DragMoveCursor},
         {{50, 10}, Qt::SizeBDiagCursor, Qt::DragMoveCursor},
         {{30, 10}, Qt::SizeVerCursor, Qt::DragMoveCursor},
         {{10, 30}, Qt::SizeHorCursor, Qt::DragMoveCursor},
-        {{75, 75}, Qt::SizeHorCursor, Qt::SizeHorCursor}, // a read-only object keeps its own
-        {{60, 60}, Qt::SizeHorCursor, Qt::SizeHorCursor}, // also on its handles
-        {{60, 10}, Qt::DragMoveCursor, Qt::SizeVerCursor}, // a polygon vertex
+        {{75, 75}, Qt::SizeHorCursor, Qt::SizeHorCursor},  // a read-only object keeps its own
+        {{60, 60}, Qt::SizeHorCursor, Qt::SizeHorCursor},  // also on its handles
+        {{60, 10}, Qt::DragMoveCursor, Qt::SizeVerCursor},  // a polygon vertex
         {{75, 20}, Qt::ArrowCursor, Qt::SizeVerCursor},
         {{5, 95}, Qt::ArrowCursor, Qt::ArrowCursor},
     };

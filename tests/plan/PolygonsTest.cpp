@@ -19,7 +19,7 @@ struct PointPlan {
     explicit PointPlan(const char* script, int size = 100)
     {
         Plan.resize(size, size);
-        QStringList lines{QStringLiteral("Scale %1,%1").arg(size)};
+        QStringList lines {QStringLiteral("Scale %1,%1").arg(size)};
         lines += ScriptLines(script);
         Plan.SetPlanStrings(lines);
     }
@@ -48,7 +48,7 @@ void ExpectPixels(TCanvas& canvas, const Pixels& pixels, const char* what)
         EXPECT_EQ(canvas.Pixel(x, y), colour) << what << " at " << x << "," << y;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Polygons, PointsAreReadFromTheirKeysUpToTheCount)
 {
@@ -109,19 +109,27 @@ TEST(Polygons, PointAccessOutsideTheListIsHarmless)
     EXPECT_EQ(polygon.GetPoint(3), QPoint(-1, -1));
     polygon.SetPoint(3, QPoint(1, 1));
     polygon.SetPoint(1, QPoint(50, 20));
-    EXPECT_EQ(PointsOf(polygon), (std::vector<QPoint>{{10, 80}, {50, 20}, {90, 80}}));
+    EXPECT_EQ(PointsOf(polygon), (std::vector<QPoint> {{10, 80}, {50, 20}, {90, 80}}));
     polygon.SetPointCount(4);
     EXPECT_EQ(polygon.GetPoint(3), QPoint(0, 0));
     polygon.SetPointCount(2);
-    EXPECT_EQ(PointsOf(polygon), (std::vector<QPoint>{{10, 80}, {50, 20}}));
+    EXPECT_EQ(PointsOf(polygon), (std::vector<QPoint> {{10, 80}, {50, 20}}));
 }
 
 TEST(Polygons, KeysAreTheCountAndNumberedCoordinates)
 {
     PointPlan plan(Triangle);
     const std::tuple<const char*, bool> cases[] = {
-        {"PointCount", true}, {"POINTCOUNT", true}, {"X1", true}, {"y12", true}, {"X-3", true},
-        {"Name", true}, {"X", false}, {"XA", false}, {"Z1", false}, {"PointCounts", false},
+        {"PointCount", true},
+        {"POINTCOUNT", true},
+        {"X1", true},
+        {"y12", true},
+        {"X-3", true},
+        {"Name", true},
+        {"X", false},
+        {"XA", false},
+        {"Z1", false},
+        {"PointCounts", false},
     };
     for (const auto& [key, expected] : cases)
         EXPECT_EQ(plan.Object().IsPropertyName(QString::fromLatin1(key)), expected) << key;
@@ -132,9 +140,8 @@ TEST(Polygons, ScriptRoundTripKeepsLinesBeyondTheCount)
     PointPlan plan("Object PolyLine\nPointCount=2\nX1=1\nY1=2\nX2=3\nY2=4\nX3=5\nY3=6\nEnd");
     plan.Object().SetPoint(0, QPoint(10, 20));
     const QStringList written = plan.Plan.PlanStrings();
-    const QStringList expected{QStringLiteral("  PointCount=2"), QStringLiteral("  X1=10"), QStringLiteral("  Y1=20"),
-                               QStringLiteral("  X2=3"),         QStringLiteral("  Y2=4"),  QStringLiteral("  X3=5"),
-                               QStringLiteral("  Y3=6")};
+    const QStringList expected {QStringLiteral("  PointCount=2"), QStringLiteral("  X1=10"), QStringLiteral("  Y1=20"),
+        QStringLiteral("  X2=3"), QStringLiteral("  Y2=4"), QStringLiteral("  X3=5"), QStringLiteral("  Y3=6")};
     const int start = written.indexOf(expected.front());
     ASSERT_GE(start, 0) << written.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(written.mid(start, expected.size()), expected) << written.join(QLatin1Char('\n')).toStdString();
@@ -145,7 +152,7 @@ TEST(Polygons, ScriptRoundTripKeepsLinesBeyondTheCount)
     EXPECT_EQ(copy.PlanStrings(), written);
     const auto& line = dynamic_cast<const TPlanPolygon&>(copy.Layers()[0].Objects(0));
     EXPECT_EQ(line.GetTypeName(), QStringLiteral("PolyLine"));
-    EXPECT_EQ(PointsOf(line), (std::vector<QPoint>{{10, 20}, {3, 4}}));
+    EXPECT_EQ(PointsOf(line), (std::vector<QPoint> {{10, 20}, {3, 4}}));
 }
 
 TEST(Polygons, BoundsHoldThePointsGrownByHalfThePenAndForTraceLinesTheDot)
@@ -161,7 +168,7 @@ TEST(Polygons, BoundsHoldThePointsGrownByHalfThePenAndForTraceLinesTheDot)
 TEST(Polygons, AStarIsHitInItsCentreButDrawnWithItUnfilled)
 {
     PointPlan star("Object Polygon\nPointCount=5\nX1=50\nY1=5\nX2=78\nY2=90\nX3=5\nY3=35\n"
-                         "X4=95\nY4=35\nX5=22\nY5=90\nBrushStyle=0\nBrushColor=Red\nPenColor=Lime\nEnd");
+                   "X4=95\nY4=35\nX5=22\nY5=90\nBrushStyle=0\nBrushColor=Red\nPenColor=Lime\nEnd");
     const TPlanPolygon& polygon = star.Object();
     EXPECT_TRUE(polygon.ContainsPoint(50, 50));
     EXPECT_TRUE(polygon.ContainsPoint(50, 20));
@@ -173,7 +180,7 @@ TEST(Polygons, AStarIsHitInItsCentreButDrawnWithItUnfilled)
 TEST(Polygons, GradientFillsOnlyThePolygon)
 {
     PointPlan plan("Object Polygon\nPointCount=3\nX1=10\nY1=80\nX2=90\nY2=10\nX3=90\nY3=80\n"
-                         "GradientActive=1\nGradientStartColor=Red\nGradientEndColor=Red\nPenColor=Lime\nEnd");
+                   "GradientActive=1\nGradientStartColor=Red\nGradientEndColor=Red\nPenColor=Lime\nEnd");
     const auto bitmap = plan.Plan.RenderToBitmap();
     ExpectPixels(bitmap->Canvas(), {{80, 70, clRed}, {20, 20, clBlack}, {90, 50, clLime}}, "gradient");
 }
@@ -183,7 +190,12 @@ TEST(Polygons, PolyLinesAreHitNearASegmentOnly)
     PointPlan plan("Object PolyLine\nPointCount=3\nX1=10\nY1=80\nX2=90\nY2=10\nX3=90\nY3=80\nEnd");
     const TPlanPolygon& line = plan.Object();
     const std::tuple<int, int, bool> cases[] = {
-        {50, 45, true}, {90, 50, true}, {92, 50, true}, {93, 50, false}, {80, 70, false}, {50, 80, false},
+        {50, 45, true},
+        {90, 50, true},
+        {92, 50, true},
+        {93, 50, false},
+        {80, 70, false},
+        {50, 80, false},
     };
     for (const auto& [x, y, hit] : cases)
         EXPECT_EQ(line.ContainsPoint(x, y), hit) << x << "," << y;
@@ -198,7 +210,7 @@ TEST(Polygons, AVertexHandleIsGrabbedAndDraggedToItsNewPlace)
     TPlanPolygon& polygon = plan.Object();
     EXPECT_EQ(polygon.GrabbedVertex(), -1);
     SizingHandle handle = SizingHandle::None;
-    polygon.ResizeTo(QPoint(0, 0)); // no vertex grabbed yet
+    polygon.ResizeTo(QPoint(0, 0));  // no vertex grabbed yet
     EXPECT_EQ(polygon.GetPoint(0), QPoint(10, 80));
 
     EXPECT_TRUE(polygon.HandleAt(92, 12, handle));
@@ -222,14 +234,14 @@ TEST(Polygons, DragMoveAndCloneShiftEveryPoint)
     TPlanPolygon& polygon = plan.Object();
     polygon.StoreOrigin();
     polygon.DragTo(plan.Plan.MouseDownPoint() + QPoint(5, -5));
-    EXPECT_EQ(PointsOf(polygon), (std::vector<QPoint>{{15, 75}, {95, 5}, {95, 75}}));
+    EXPECT_EQ(PointsOf(polygon), (std::vector<QPoint> {{15, 75}, {95, 5}, {95, 75}}));
     polygon.MoveBy(-5, 5);
-    EXPECT_EQ(PointsOf(polygon), (std::vector<QPoint>{{10, 80}, {90, 10}, {90, 80}}));
+    EXPECT_EQ(PointsOf(polygon), (std::vector<QPoint> {{10, 80}, {90, 10}, {90, 80}}));
     EXPECT_TRUE(polygon.ContainsPoint(80, 70));
     const auto& copy = dynamic_cast<const TPlanPolygon&>(polygon.Clone(nullptr));
     EXPECT_EQ(copy.GetTypeName(), QStringLiteral("Polygon"));
-    EXPECT_EQ(PointsOf(copy), (std::vector<QPoint>{{14, 84}, {94, 14}, {94, 84}}));
-    EXPECT_TRUE(copy.ContainsPoint(92, 82)); // the pixel points moved too
+    EXPECT_EQ(PointsOf(copy), (std::vector<QPoint> {{14, 84}, {94, 14}, {94, 84}}));
+    EXPECT_TRUE(copy.ContainsPoint(92, 82));  // the pixel points moved too
 }
 
 TEST(Polygons, AClippedChildIsNotDraggedOutOfItsParent)
@@ -243,9 +255,9 @@ TEST(Polygons, AClippedChildIsNotDraggedOutOfItsParent)
     child.StoreOrigin();
     const QPoint down = plan.Plan.MouseDownPoint();
     child.DragTo(down + QPoint(60, 60));
-    EXPECT_EQ(PointsOf(child), (std::vector<QPoint>{{10, 10}, {20, 10}}));
-    child.DragTo(down + QPoint(20, 0)); // the first point stays inside
-    EXPECT_EQ(PointsOf(child), (std::vector<QPoint>{{30, 10}, {40, 10}}));
+    EXPECT_EQ(PointsOf(child), (std::vector<QPoint> {{10, 10}, {20, 10}}));
+    child.DragTo(down + QPoint(20, 0));  // the first point stays inside
+    EXPECT_EQ(PointsOf(child), (std::vector<QPoint> {{30, 10}, {40, 10}}));
 }
 
 TEST(Polygons, ArrowHeadsPointAlongTheirSegment)
@@ -257,11 +269,11 @@ TEST(Polygons, ArrowHeadsPointAlongTheirSegment)
         std::optional<ArrowHeadCorners> corners;
     };
     const Case cases[] = {
-        {"right", {10, 50}, {60, 50}, ArrowHeadCorners{QPoint(60, 50), QPoint(45, 55), QPoint(45, 45)}},
-        {"left", {60, 50}, {10, 50}, ArrowHeadCorners{QPoint(10, 50), QPoint(25, 45), QPoint(25, 55)}},
-        {"up", {50, 60}, {50, 10}, ArrowHeadCorners{QPoint(50, 10), QPoint(55, 25), QPoint(45, 25)}},
-        {"down", {50, 10}, {50, 60}, ArrowHeadCorners{QPoint(50, 60), QPoint(45, 45), QPoint(55, 45)}},
-        {"diagonal", {0, 100}, {60, 40}, ArrowHeadCorners{QPoint(60, 40), QPoint(53, 54), QPoint(47, 48)}},
+        {"right", {10, 50}, {60, 50}, ArrowHeadCorners {QPoint(60, 50), QPoint(45, 55), QPoint(45, 45)}},
+        {"left", {60, 50}, {10, 50}, ArrowHeadCorners {QPoint(10, 50), QPoint(25, 45), QPoint(25, 55)}},
+        {"up", {50, 60}, {50, 10}, ArrowHeadCorners {QPoint(50, 10), QPoint(55, 25), QPoint(45, 25)}},
+        {"down", {50, 10}, {50, 60}, ArrowHeadCorners {QPoint(50, 60), QPoint(45, 45), QPoint(55, 45)}},
+        {"diagonal", {0, 100}, {60, 40}, ArrowHeadCorners {QPoint(60, 40), QPoint(53, 54), QPoint(47, 48)}},
         {"exactly the length", {10, 50}, {25, 50}, std::nullopt},
         {"no length", {10, 50}, {10, 50}, std::nullopt},
     };
@@ -274,21 +286,19 @@ TEST(Polygons, TraceLinesDrawTheirDotAndArrowHeadsOnLongSegmentsOnly)
     struct Case {
         const char* name;
         const char* script;
-        int size; // the target's side: 100 is the plan's own size
+        int size;  // the target's side: 100 is the plan's own size
         Pixels pixels;
     };
     const Case cases[] = {
         {"short segments",
-         "Object TraceLine\nPointCount=3\nX1=20\nY1=50\nX2=35\nY2=50\nX3=35\nY3=35\nPenColor=Lime\nEnd", 100,
-         {{20, 50, clLime}, {18, 50, clLime}, {16, 50, clBlack}, {30, 50, clLime}, {30, 52, clBlack},
-          {33, 40, clBlack}}},
-        {"both ways",
-         "Object TraceLine\nPointCount=3\nX1=10\nY1=50\nX2=80\nY2=50\nX3=10\nY3=50\nPenColor=Lime\nEnd", 100,
-         {{71, 52, clLime}, {72, 55, clBlack}, {18, 48, clLime}, {18, 45, clBlack}}},
-        {"twice the size",
-         "Object TraceLine\nPointCount=2\nX1=10\nY1=50\nX2=80\nY2=50\nPenColor=Lime\nEnd", 200,
-         {{131, 100, clLime}, {132, 107, clLime}, {131, 111, clBlack}, {129, 103, clBlack}, {150, 103, clLime},
-          {150, 106, clBlack}}},
+            "Object TraceLine\nPointCount=3\nX1=20\nY1=50\nX2=35\nY2=50\nX3=35\nY3=35\nPenColor=Lime\nEnd", 100,
+            {{20, 50, clLime}, {18, 50, clLime}, {16, 50, clBlack}, {30, 50, clLime}, {30, 52, clBlack},
+                {33, 40, clBlack}}},
+        {"both ways", "Object TraceLine\nPointCount=3\nX1=10\nY1=50\nX2=80\nY2=50\nX3=10\nY3=50\nPenColor=Lime\nEnd",
+            100, {{71, 52, clLime}, {72, 55, clBlack}, {18, 48, clLime}, {18, 45, clBlack}}},
+        {"twice the size", "Object TraceLine\nPointCount=2\nX1=10\nY1=50\nX2=80\nY2=50\nPenColor=Lime\nEnd", 200,
+            {{131, 100, clLime}, {132, 107, clLime}, {131, 111, clBlack}, {129, 103, clBlack}, {150, 103, clLime},
+                {150, 106, clBlack}}},
     };
     for (const Case& c : cases) {
         PointPlan plan(c.script);

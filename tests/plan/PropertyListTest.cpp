@@ -11,7 +11,7 @@ PropertyList ListOf(const QStringList& lines)
     return list;
 }
 
-} // namespace
+}  // namespace
 
 TEST(PropertyList, LookupIgnoresCaseAndTakesTheFirstMatch)
 {
@@ -32,7 +32,7 @@ TEST(PropertyList, LookupIgnoresCaseAndTakesTheFirstMatch)
         {"Name", 2, "first"},
         {"name", 2, "first"},
         {"Name ", 1, "spaced key"},
-        {"GRAPHIC", 4, "a=b=c"},   // further "=" belong to the value
+        {"GRAPHIC", 4, "a=b=c"},  // further "=" belong to the value
         {"Empty", 5, ""},
         {"no separator here", -1, ""},
         {"Missing", -1, ""},
@@ -51,13 +51,14 @@ TEST(PropertyList, SettingReplacesInPlaceAppendsOrDeletes)
 
     list.SetValue(QStringLiteral("X1"), QStringLiteral("10"));
     list.SetValue(QStringLiteral("X2"), QStringLiteral("20"));
-    EXPECT_EQ(list.Lines(), (QStringList{QStringLiteral("X1=10"), QStringLiteral("Extra=keep me"),
-                                         QStringLiteral("Y1=2"), QStringLiteral("X2=20")}));
+    EXPECT_EQ(list.Lines(),
+        (QStringList {QStringLiteral("X1=10"), QStringLiteral("Extra=keep me"), QStringLiteral("Y1=2"),
+            QStringLiteral("X2=20")}));
 
     list.SetValue(QStringLiteral("y1"), QString());
     list.SetValue(QStringLiteral("Absent"), QString());
-    EXPECT_EQ(list.Lines(), (QStringList{QStringLiteral("X1=10"), QStringLiteral("Extra=keep me"),
-                                         QStringLiteral("X2=20")}));
+    EXPECT_EQ(list.Lines(),
+        (QStringList {QStringLiteral("X1=10"), QStringLiteral("Extra=keep me"), QStringLiteral("X2=20")}));
 }
 
 TEST(PropertyList, NormalizeCollapsesOnlySpacedEqualsAndLeadingSpaces)
@@ -70,11 +71,11 @@ TEST(PropertyList, NormalizeCollapsesOnlySpacedEqualsAndLeadingSpaces)
         QStringLiteral("\tTabbed=1"),
     });
     list.Normalize();
-    EXPECT_EQ(list.Lines(), (QStringList{
-                                QStringLiteral("Name=Box"),
-                                QStringLiteral("Name =Box"),       // a space before "=" only stays
-                                QStringLiteral("Caption=a=b=c"),
-                                QStringLiteral("Caption2=x= y"),
-                                QStringLiteral("\tTabbed=1"),      // only spaces are removed
-                            }));
+    EXPECT_EQ(list.Lines(),
+        (QStringList {
+            QStringLiteral("Name=Box"),
+            QStringLiteral("Name =Box"),  // a space before "=" only stays
+            QStringLiteral("Caption=a=b=c"), QStringLiteral("Caption2=x= y"),
+            QStringLiteral("\tTabbed=1"),  // only spaces are removed
+        }));
 }

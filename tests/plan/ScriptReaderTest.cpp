@@ -37,10 +37,10 @@ ReadResult ReadCommand(const QString& line, int oldPenWidth = 7)
     plan.SetFont(font);
     plan.SetPlanStrings({QStringLiteral("Scale 100,200"), line});
     return {plan.ScaleX(), plan.ScaleY(), plan.Pen().Color(), plan.Pen().Width(), plan.Font().Name(),
-            plan.Font().Size(), plan.Font().Style()};
+        plan.Font().Size(), plan.Font().Style()};
 }
 
-} // namespace
+}  // namespace
 
 TEST(ScriptReader, ScaleKeywordCaseAndSpacing)
 {
@@ -50,18 +50,14 @@ TEST(ScriptReader, ScaleKeywordCaseAndSpacing)
         int y;
     };
     const Case cases[] = {
-        {"scale 640,480", 640, 480},
-        {"SCALE 640,480", 640, 480},
-        {"  Scale 640,480  ", 640, 480},
-        {"Scale 640, 480", 640, 480},    // leading spaces of a number are allowed
-        {"Scale 640 ,480", 100, 200},    // a trailing one is not
-        {"Scale 640", 100, 200},         // no comma: ignored
-        {"Scale 0,0", 500, 500},
-        {"Scale -3,abc", -3, 200},       // second number bad: no fall-back to 500
-        {"Scale abc,7", 100, 200},
-        {"Scale $10,0x20", 16, 32},
-        {"Scale 640,480 ;a comment", 640, 200}, // the space before ";" stays
-        {"Scale640,480", 100, 200},      // the keyword needs its space
+        {"scale 640,480", 640, 480}, {"SCALE 640,480", 640, 480}, {"  Scale 640,480  ", 640, 480},
+        {"Scale 640, 480", 640, 480},  // leading spaces of a number are allowed
+        {"Scale 640 ,480", 100, 200},  // a trailing one is not
+        {"Scale 640", 100, 200},  // no comma: ignored
+        {"Scale 0,0", 500, 500}, {"Scale -3,abc", -3, 200},  // second number bad: no fall-back to 500
+        {"Scale abc,7", 100, 200}, {"Scale $10,0x20", 16, 32},
+        {"Scale 640,480 ;a comment", 640, 200},  // the space before ";" stays
+        {"Scale640,480", 100, 200},  // the keyword needs its space
     };
     for (const Case& c : cases) {
         const ReadResult r = ReadCommand(QString::fromLatin1(c.line));
@@ -105,7 +101,7 @@ TEST(ScriptReader, FontNameSizeAndStyleLetters)
     EXPECT_EQ(r.FontStyle, TFontStyles());
 
     r = ReadCommand(QStringLiteral("SetFont Times New Roman ,14"));
-    EXPECT_EQ(r.FontName, QStringLiteral("Times New Roman ")); // the name is taken as written
+    EXPECT_EQ(r.FontName, QStringLiteral("Times New Roman "));  // the name is taken as written
     EXPECT_EQ(r.FontStyle, TFontStyles());
 
     // A bad size leaves size and style, but the name is already set.
@@ -121,7 +117,7 @@ TEST(ScriptReader, CommentBeforeTypeNameBelongsToTheTypeName)
 {
     struct Case {
         const char* line;
-        const char* error; // nullptr: a box is created
+        const char* error;  // nullptr: a box is created
     };
     const Case cases[] = {
         {"Object Box;comment", nullptr},
@@ -132,7 +128,7 @@ TEST(ScriptReader, CommentBeforeTypeNameBelongsToTheTypeName)
     };
     for (const Case& c : cases) {
         TCorvanPlan plan;
-        const QStringList lines{QStringLiteral("Scale 10,10"), QString::fromLatin1(c.line), QStringLiteral("End")};
+        const QStringList lines {QStringLiteral("Scale 10,10"), QString::fromLatin1(c.line), QStringLiteral("End")};
         if (!c.error) {
             plan.SetPlanStrings(lines);
             EXPECT_NO_THROW(OnlyBox(plan)) << c.line;
@@ -169,7 +165,7 @@ End
     EXPECT_EQ(box.X1(), 10);
     EXPECT_EQ(box.Name(), QStringLiteral("first"));
     // Reading stopped at line 6 of 8, and still reported the end.
-    EXPECT_EQ(progress, (std::vector<int>{12, 25, 37, 50, 62, 75, 100}));
+    EXPECT_EQ(progress, (std::vector<int> {12, 25, 37, 50, 62, 75, 100}));
     EXPECT_NE(plan.CurrentLayer(), nullptr);
 }
 
@@ -179,7 +175,7 @@ TEST(ScriptReader, ProgressCountsEveryLineThenReportsTheEndAgain)
     std::vector<int> progress;
     plan.OnParseProgress = [&](TCorvanPlan&, int percent) { progress.push_back(percent); };
     plan.SetPlanStrings({QStringLiteral("; comment"), QString(), QStringLiteral("Scale 5,5")});
-    EXPECT_EQ(progress, (std::vector<int>{33, 66, 100, 100}));
+    EXPECT_EQ(progress, (std::vector<int> {33, 66, 100, 100}));
 
     // No lines at all: nothing happens, not even progress.
     progress.clear();
@@ -231,7 +227,7 @@ NewLayer Second,1,0
     EXPECT_EQ(plan.CurrentLayer(), &top);
 
     plan.SetPlanStrings({QStringLiteral("NewLayer Hidden,00,x")});
-    EXPECT_TRUE(plan.Layers()[0].Visible()); // only exactly "0" is false
+    EXPECT_TRUE(plan.Layers()[0].Visible());  // only exactly "0" is false
     EXPECT_TRUE(plan.Layers()[0].Locked());
     plan.SetPlanStrings({QStringLiteral("NewLayer Hidden,0")});
     EXPECT_FALSE(plan.Layers()[0].Visible());
@@ -314,7 +310,7 @@ TEST(ScriptReader, ReadingKeepsLibrariesScaleAndPenButReplacesLayers)
 {
     TCorvanPlan plan;
     plan.SetPlanStrings({QStringLiteral("Scale 300,200"), QStringLiteral("SetLineWidth 4"),
-                         QStringLiteral("StandardPicture A,Bitmap,0,00")});
+        QStringLiteral("StandardPicture A,Bitmap,0,00")});
     plan.SetPlanStrings({QStringLiteral("Object Line"), QStringLiteral("End")});
     EXPECT_EQ(plan.ScaleX(), 300);
     EXPECT_EQ(plan.Pen().Width(), 4);
@@ -329,15 +325,15 @@ TEST(ScriptReader, SplitsEightBitTextAtEveryKindOfLineEnd)
         QByteArray text;
         QStringList lines;
     };
-    const QStringList ab{QStringLiteral("a"), QStringLiteral("b")};
+    const QStringList ab {QStringLiteral("a"), QStringLiteral("b")};
     const Case cases[] = {
         {QByteArray("a\r\nb\r\n"), ab},
         {QByteArray("a\nb\n"), ab},
         {QByteArray("a\rb\r"), ab},
-        {QByteArray("a\r\nb"), ab},                      // last line without a break
-        {QByteArray("a\n\rb"), {"a", "", "b"}},          // LF CR is two breaks
+        {QByteArray("a\r\nb"), ab},  // last line without a break
+        {QByteArray("a\n\rb"), {"a", "", "b"}},  // LF CR is two breaks
         {QByteArray("a\r\n\r\nb"), {"a", "", "b"}},
-        {QByteArray("a\nb\0c\nd", 7), ab},               // a NUL ends the text
+        {QByteArray("a\nb\0c\nd", 7), ab},  // a NUL ends the text
         {QByteArray(), {}},
         {QByteArray("\n"), {""}},
         {QByteArray("Name=\xe9t\xe9"), {QString::fromLatin1("Name=\xe9t\xe9")}},
@@ -359,7 +355,7 @@ TEST(ScriptReader, LoadFromFileReadsCrOnlyFilesAndReportsMissingOnes)
     TCorvanPlan plan;
     plan.BeginUpdate();
     plan.LoadFromFile(path);
-    EXPECT_EQ(plan.UpdateCount(), 1); // its own update bracket is closed again
+    EXPECT_EQ(plan.UpdateCount(), 1);  // its own update bracket is closed again
     plan.EndUpdate();
     EXPECT_EQ(plan.ScaleX(), 640);
     EXPECT_EQ(plan.Layers()[0].Name(), QStringLiteral("Main"));
@@ -373,7 +369,7 @@ TEST(ScriptReader, LoadFromFileReadsCrOnlyFilesAndReportsMissingOnes)
     } catch (const ECorvanPlanException& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("File %1 not found").arg(missing));
     }
-    EXPECT_EQ(OnlyBox(plan).X2(), 40); // unchanged
+    EXPECT_EQ(OnlyBox(plan).X2(), 40);  // unchanged
     EXPECT_EQ(plan.UpdateCount(), 0);
 }
 

@@ -85,7 +85,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(ScriptWriter, CommentsAndFreeSpacingReadBackAsTheCanonicalLines)
 {
@@ -123,7 +123,7 @@ Object Box
 End
 )");
     EXPECT_EQ(Text(Written(plan)), Text(expected));
-    EXPECT_EQ(plan.PlanLines(), expected); // the property answers what it wrote
+    EXPECT_EQ(plan.PlanLines(), expected);  // the property answers what it wrote
 }
 
 TEST(ScriptWriter, AnEmptyPlanIsFiveLines)
@@ -197,8 +197,7 @@ End
 )"));
     const QStringList first = Written(*plan);
     EXPECT_EQ(Text(Written(*plan)), Text(first));
-    EXPECT_EQ(first.indexOf(QStringLiteral("  Comment=keep=me as I am")),
-              first.indexOf(QStringLiteral("  X1=90")) + 1);
+    EXPECT_EQ(first.indexOf(QStringLiteral("  Comment=keep=me as I am")), first.indexOf(QStringLiteral("  X1=90")) + 1);
     EXPECT_EQ(first.indexOf(QStringLiteral("  Future Key=1,2,3")), first.indexOf(QStringLiteral("  Y2=50")) + 1);
     // A box keeps its corners in the order given, X1 above X2.
     EXPECT_LT(first.indexOf(QStringLiteral("  X1=90")), first.indexOf(QStringLiteral("  X2=10")));
@@ -230,20 +229,21 @@ TEST(ScriptWriter, EveryObjectClassReadsBackAsWritten)
     };
     const Case cases[] = {
         {"Line", "X1=1\nX2=30\nY2=$28\nPenWidth=3\nPenColor=255",
-         {"  X1=1", "  X2=30", "  Y2=40", "  PenWidth=3", "  PenColor=Red"}},
+            {"  X1=1", "  X2=30", "  Y2=40", "  PenWidth=3", "  PenColor=Red"}},
         {"Box", "X1=90\nY1=80\nX2=10\nY2=5\nGradientActive=1", {"  X1=90", "  Y1=80", "  X2=10", "  Y2=5"}},
         {"Ellipse", "X1=50\nX2=10\nBrushColor=65280\nVisible=0", {"  BrushColor=Lime", "  Visible=0"}},
         {"Circle", "X=10\nY=20\nRadius=5", {"  X=10", "  Y=20", "  Radius=5"}},
         {"Text", "X2=100\nCaption=Hello, world\nFontName=Arial\nFontSize=14\nStyle=BI\nFontColor=16711680",
-         {"  Caption=Hello, world", "  FontName=Arial", "  FontSize=14", "  Style=IB", "  FontColor=Blue"}},
+            {"  Caption=Hello, world", "  FontName=Arial", "  FontSize=14", "  Style=IB", "  FontColor=Blue"}},
     };
     for (const Case& c : cases) {
-        QStringList script{QStringLiteral("Scale 200,100"), QStringLiteral("Object ") + QLatin1String(c.type)};
+        QStringList script {QStringLiteral("Scale 200,100"), QStringLiteral("Object ") + QLatin1String(c.type)};
         script += QString::fromLatin1(c.keys).split(QLatin1Char('\n'));
         script.append(QStringLiteral("End"));
         auto plan = ReadPlan(script);
         const QStringList lines = Written(*plan);
-        EXPECT_EQ(lines.filter(QStringLiteral("Object ")), QStringList(QStringLiteral("Object ") + QLatin1String(c.type)));
+        EXPECT_EQ(
+            lines.filter(QStringLiteral("Object ")), QStringList(QStringLiteral("Object ") + QLatin1String(c.type)));
         for (const QString& line : c.written)
             EXPECT_TRUE(lines.contains(line)) << c.type << ": " << line.toStdString() << "\n" << Text(lines);
         EXPECT_EQ(Text(Written(*ReadPlan(lines))), Text(lines)) << c.type;
@@ -268,8 +268,7 @@ End
 )"));
     ASSERT_EQ(AllObjects(*plan).size(), 3u);
     const QStringList lines = Written(*plan);
-    EXPECT_EQ(lines.filter(QStringLiteral("Object ")),
-              QStringList({"Object Box", "  Object Box", "Object Line"}));
+    EXPECT_EQ(lines.filter(QStringLiteral("Object ")), QStringList({"Object Box", "  Object Box", "Object Line"}));
     const int child = lines.indexOf(QStringLiteral("  Object Box"));
     EXPECT_EQ(lines[child + 1], QStringLiteral("    X1=2"));
     const int childEnd = lines.indexOf(QStringLiteral("  End"));
@@ -294,9 +293,8 @@ TEST(ScriptWriter, LayerNamesAreWrittenUnchangedButSomeReadBackOtherwise)
         QStringList readBack;
     };
     const Case cases[] = {
-        {"Plain", "NewLayer Plain,1,0", {"Default", "Plain"}},
-        {"a,b", "NewLayer a,b,1,0", {"Default", "a"}},
-        {"x;y", "NewLayer x;y,1,0", {"Default"}}, // the comment cut leaves no comma
+        {"Plain", "NewLayer Plain,1,0", {"Default", "Plain"}}, {"a,b", "NewLayer a,b,1,0", {"Default", "a"}},
+        {"x;y", "NewLayer x;y,1,0", {"Default"}},  // the comment cut leaves no comma
     };
     for (const Case& c : cases) {
         TCorvanPlan plan;

@@ -20,7 +20,7 @@ struct TextPlan {
     explicit TextPlan(const QString& script, int scale = 100, int control = 100)
     {
         Plan.resize(control, control);
-        QStringList lines{QStringLiteral("Scale %1,%1").arg(scale)};
+        QStringList lines {QStringLiteral("Scale %1,%1").arg(scale)};
         lines += script.split(QLatin1Char('\n'));
         Plan.SetPlanStrings(lines);
     }
@@ -74,7 +74,7 @@ QString Caption(const char* latin1)
     return QString::fromLatin1(latin1);
 }
 
-} // namespace
+}  // namespace
 
 TEST(Text, LineBreakPairsBecomeCrLfScanningOnBehindEachPair)
 {
@@ -128,7 +128,7 @@ TEST(Text, KeysAreReadByTheirOwnRules)
         {QStringLiteral("Alignment=right"), 2, {}, QStringLiteral("Arial"), 14, 0},
         {QStringLiteral("Style=ibus"), 2, {}, QStringLiteral("Arial"), 14, 0},
         {QStringLiteral("Style=SBXI"), 2, TFontStyle::StrikeOut | TFontStyle::Bold | TFontStyle::Italic,
-         QStringLiteral("Arial"), 14, 0},
+            QStringLiteral("Arial"), 14, 0},
         {QStringLiteral("FontName=") + longName, 2, {}, longName.left(31), 14, 0},
         {QStringLiteral("FontName="), 2, {}, QStringLiteral("Arial"), 14, 0},
         {QStringLiteral("FontSize=abc"), 2, {}, QStringLiteral("Arial"), 14, 0},
@@ -181,7 +181,7 @@ TEST(Text, WrittenBlockReadsBackAndClonesKeepTheText)
     }
 
     for (const char* key : {"caption", "FONTNAME", "FontCharset", "fontsize", "Style", "Alignment", "FontColor",
-                            "escapement", "x2", "BrushStyle"})
+             "escapement", "x2", "BrushStyle"})
         EXPECT_TRUE(plan.Text(0).IsPropertyName(QString::fromLatin1(key))) << key;
     EXPECT_FALSE(plan.Text(0).IsPropertyName(QStringLiteral("Link")));
 
@@ -212,8 +212,16 @@ TEST(Text, EscapementStartPointByAngleRange)
         int degrees;
         QPoint start;
     } cases[] = {
-        {0, {10, 20}},   {45, {10, 55}},  {90, {10, 70}},  {135, {80, 70}},  {180, {110, 70}},
-        {270, {110, 20}}, {315, {40, 20}}, {360, {10, 20}}, {-90, {10, 20}}, {400, {10, 20}},
+        {0, {10, 20}},
+        {45, {10, 55}},
+        {90, {10, 70}},
+        {135, {80, 70}},
+        {180, {110, 70}},
+        {270, {110, 20}},
+        {315, {40, 20}},
+        {360, {10, 20}},
+        {-90, {10, 20}},
+        {400, {10, 20}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TPlanText::EscapementStart(c.degrees, r), c.start) << c.degrees;
@@ -226,8 +234,8 @@ TEST(Text, RotatedTextRunsFromItsCornerAndIsClippedToTheBox)
     // anchored at the corner of the text rectangle its angle starts from.
     const struct {
         int degrees;
-        bool left;   // anchored at the left edge (else the right)
-        bool bottom; // anchored at the bottom edge (else the top)
+        bool left;  // anchored at the left edge (else the right)
+        bool bottom;  // anchored at the bottom edge (else the top)
     } cases[] = {{90, true, true}, {180, false, true}, {270, false, false}, {360, true, false}};
     for (const auto& c : cases) {
         TextPlan plan(TextBlock(QStringLiteral("Caption=WWWWWWWWWWWWWWWW\nFontSize=10\nEscapement=%1").arg(c.degrees)));
@@ -258,7 +266,7 @@ TEST(Text, WrappedTextIsAlignedAndClippedToTheTextRectangle)
     for (const auto& c : cases) {
         TextPlan plan(TextBlock(QStringLiteral("Caption=ii\nFontSize=10\nAlignment=") + QLatin1String(c.alignment)));
         if (QLatin1String(c.alignment) == QLatin1String("Justify"))
-            plan.Text().SetAlignment(7); // not a known alignment: drawn as left
+            plan.Text().SetAlignment(7);  // not a known alignment: drawn as left
         const QRect ink = Ink(Render(plan.Text()));
         const int edge = c.expectedCentre == 12 ? ink.left() : c.expectedCentre == 88 ? ink.right() : ink.center().x();
         EXPECT_NEAR(edge, c.expectedCentre, 4) << c.alignment;
@@ -280,8 +288,9 @@ TEST(Text, PenModeDecidesFrameAndBackgroundWhileSolidBrushFillsTheCells)
         bool boxFilled;
     } cases[] = {{"", false}, {"PenMode=2", false}, {"PenMode=4", true}};
     for (const auto& c : cases) {
-        TextPlan plan(TextBlock(QStringLiteral("Caption=Hi\nAlignment=Left\nBrushStyle=0\nBrushColor=Yellow\nPenColor=Black\n")
-                                + QLatin1String(c.penMode)));
+        TextPlan plan(
+            TextBlock(QStringLiteral("Caption=Hi\nAlignment=Left\nBrushStyle=0\nBrushColor=Yellow\nPenColor=Black\n")
+                + QLatin1String(c.penMode)));
         const QImage image = Render(plan.Text());
         const QRect yellow = Pixels(image, clYellow);
         ASSERT_FALSE(yellow.isEmpty()) << c.penMode;
@@ -295,8 +304,8 @@ TEST(Text, PenModeDecidesFrameAndBackgroundWhileSolidBrushFillsTheCells)
 
 TEST(Text, EmptyCaptionShowsADashedFrameInThePlansPenColour)
 {
-    TextPlan plan(QStringLiteral("SetPenColor Red\n")
-                  + TextBlock(QStringLiteral("PenColor=Blue\nPenWidth=5\nPenMode=2")));
+    TextPlan plan(
+        QStringLiteral("SetPenColor Red\n") + TextBlock(QStringLiteral("PenColor=Blue\nPenWidth=5\nPenMode=2")));
     const QImage image = Render(plan.Text());
     EXPECT_EQ(Pixels(image, clRed), QRect(10, 10, 80, 80));
     EXPECT_TRUE(Pixels(image, clBlue).isEmpty());

@@ -1,6 +1,6 @@
+#include "portable/RuntimeArchive.h"
 #include "book/PayloadFormat.h"
 #include "portable/Hash64.h"
-#include "portable/RuntimeArchive.h"
 #include "tests/portable/RuntimeFixture.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +22,8 @@ struct HashCase {
 TEST(Hash64, GivesTheKnownValuesWholeAndInPieces)
 {
     for (const HashCase& c : {HashCase {"", 0xef46db3751d8e999ull}, HashCase {"a", 0xd24ec4f1a98c6e5bull},
-                              HashCase {"abc", 0x44bc2cf5ad770999ull},
-                              HashCase {"Nobody inspects the spammish repetition", 0xfbcea83c8a378bf1ull}}) {
+             HashCase {"abc", 0x44bc2cf5ad770999ull},
+             HashCase {"Nobody inspects the spammish repetition", 0xfbcea83c8a378bf1ull}}) {
         const std::string text = c.Text;
         EXPECT_EQ(HashOf(text), c.Expected) << text;
         Hash64 pieces;
@@ -47,10 +47,9 @@ TEST(RuntimeManifest, ReadsWhatItWritesAndRefusesUnsafeLines)
 
     const std::string good = "quirn-runtime 1\nglibc 2.36\n";
     for (const char* line : {"f 0644 1 0123456789abcdef ../x\n", "f 0644 1 0123456789abcdef /etc/x\n",
-                             "f 0644 1 0123456789abcdef a//b\n", "f 0644 1 0123456789abcdef ./a\n",
-                             "f 0644 1 0123456789abcdef a/..\n", "f 04755 1 0123456789abcdef a\n",
-                             "f 0644 1 0123456789abcde a\n", "f 0644 -1 0123456789abcdef a\n",
-                             "f 0644 1 0123456789abcdef a\nf 0644 1 0123456789abcdef a\n", "l 0644 1 0123456789abcdef a\n"})
+             "f 0644 1 0123456789abcdef a//b\n", "f 0644 1 0123456789abcdef ./a\n", "f 0644 1 0123456789abcdef a/..\n",
+             "f 04755 1 0123456789abcdef a\n", "f 0644 1 0123456789abcde a\n", "f 0644 -1 0123456789abcdef a\n",
+             "f 0644 1 0123456789abcdef a\nf 0644 1 0123456789abcdef a\n", "l 0644 1 0123456789abcdef a\n"})
         EXPECT_FALSE(ParseManifest(good + line)) << line;
     EXPECT_FALSE(ParseManifest("quirn-runtime 2\nglibc 2.36\n"));
     EXPECT_FALSE(ParseManifest(good + "f 0644 1 0123456789abcdef a"));  // cut short
@@ -76,7 +75,7 @@ TEST(RuntimeArchive, IsFoundBehindTheLauncherAndUnpacksEveryFile)
     EXPECT_EQ(ReadFile(out + "/bin/quirn"), ReadFile(sources + "reader"));
     EXPECT_EQ(ReadFile(out + "/lib/sub/libtwo.so.2"), ReadFile(sources + "two"));
     EXPECT_EQ(ReadFile(out + "/lib/libone.so.1"), "the first library");
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat((out + "/bin/quirn").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0755u);
     ASSERT_EQ(::stat((out + "/lib/empty").c_str(), &st), 0);
@@ -94,7 +93,7 @@ struct DamageCase {
 // nothing half-written is reported as a runtime.
 TEST(RuntimeArchive, DamageIsReportedAsSuch)
 {
-    const std::vector<DamageCase> cases{
+    const std::vector<DamageCase> cases {
         {"ThinBook", [](std::string& r) { r.clear(); }, ERuntime::Kind::NotABook},
         {"FooterMagic", [](std::string& r) { r[r.size() - 20] ^= 1; }, ERuntime::Kind::NotABook},
         {"FooterOversized", [](std::string& r) { r[r.size() - 2] = 0x7f; }, ERuntime::Kind::Damaged},
@@ -102,16 +101,16 @@ TEST(RuntimeArchive, DamageIsReportedAsSuch)
         {"ManifestHash", [](std::string& r) { r[r.find(" bin/quirn") - 1] ^= 1; }, ERuntime::Kind::Damaged},
         {"CompressedByte", [](std::string& r) { r[CompressedByte(r)] ^= 0x40; }, ERuntime::Kind::Damaged},
         {"CutContents",
-         [](std::string& r) {
-             // Drop the frame's last bytes (its checksum) but keep the footer consistent.
-             const std::string footer = r.substr(r.size() - RuntimeFooterSize);
-             std::string fixed = footer;
-             const std::uint64_t data = ReadUInt32LE(reinterpret_cast<const unsigned char*>(footer.data() + 16)) - 6;
-             for (int i = 0; i < 4; ++i)
-                 fixed[16 + i] = static_cast<char>((data >> (8 * i)) & 0xff);
-             r = r.substr(0, r.size() - RuntimeFooterSize - 6) + fixed;
-         },
-         ERuntime::Kind::Damaged},
+            [](std::string& r) {
+                // Drop the frame's last bytes (its checksum) but keep the footer consistent.
+                const std::string footer = r.substr(r.size() - RuntimeFooterSize);
+                std::string fixed = footer;
+                const std::uint64_t data = ReadUInt32LE(reinterpret_cast<const unsigned char*>(footer.data() + 16)) - 6;
+                for (int i = 0; i < 4; ++i)
+                    fixed[16 + i] = static_cast<char>((data >> (8 * i)) & 0xff);
+                r = r.substr(0, r.size() - RuntimeFooterSize - 6) + fixed;
+            },
+            ERuntime::Kind::Damaged},
     };
     for (const DamageCase& c : cases) {
         const TempFolder temp;
@@ -132,4 +131,4 @@ TEST(RuntimeArchive, DamageIsReportedAsSuch)
     }
 }
 
-} // namespace
+}  // namespace

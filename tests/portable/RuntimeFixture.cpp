@@ -50,11 +50,9 @@ std::string SampleRuntime(const std::string& folder)
     WriteFile(sources / "one", "the first library");
     WriteFile(sources / "two", big + "the second library");
     WriteFile(sources / "empty", "");
-    return RuntimeBlob({{"bin/quirn", sources / "reader", 0755},
-                        {"lib/libone.so.1", sources / "one", 0644},
-                        {"lib/sub/libtwo.so.2", sources / "two", 0644},
-                        {"lib/empty", sources / "empty", 0644}},
-                       "2.36", 3);
+    return RuntimeBlob({{"bin/quirn", sources / "reader", 0755}, {"lib/libone.so.1", sources / "one", 0644},
+                           {"lib/sub/libtwo.so.2", sources / "two", 0644}, {"lib/empty", sources / "empty", 0644}},
+        "2.36", 3);
 }
 
 std::size_t CompressedByte(const std::string& runtime)

@@ -1,7 +1,7 @@
+#include "portable/RuntimeFolder.h"
 #include "portable/HostSystem.h"
 #include "portable/LaunchCommand.h"
 #include "tests/portable/RuntimeFixture.h"
-#include "portable/RuntimeFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +19,9 @@ namespace fs = std::filesystem;
 class RuntimeFolder : public ::testing::Test {
 protected:
     RuntimeFolder()
-        : FBook(OpenForReading(WriteBook(FTemp.Path(), SampleRuntime(FTemp.Path()))))
-        , FLocation(LocateRuntime(FBook))
-        , FCache(FTemp.Path() + "/cache")
-        , FTmp(FTemp.Path() + "/tmp")
-        , FCached(FCache + "/quirn/" + FLocation.Manifest.Id())
+        : FBook(OpenForReading(WriteBook(FTemp.Path(), SampleRuntime(FTemp.Path())))), FLocation(LocateRuntime(FBook)),
+          FCache(FTemp.Path() + "/cache"), FTmp(FTemp.Path() + "/tmp"),
+          FCached(FCache + "/quirn/" + FLocation.Manifest.Id())
     {
         fs::create_directories(FTmp);
     }
@@ -42,7 +40,7 @@ protected:
 
 ino_t InodeOf(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
@@ -53,7 +51,7 @@ TEST_F(RuntimeFolder, IsUnpackedOnceIntoTheCacheAndReused)
     EXPECT_EQ(first.Folder, FCached);
     EXPECT_FALSE(first.Temporary);
     EXPECT_EQ(Trust(FCached), FolderTrust::Trusted);
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(FCached.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
     ASSERT_EQ(::stat((FCache + "/quirn").c_str(), &st), 0);
@@ -76,13 +74,13 @@ struct Tampering {
 // a fresh, trusted unpack.
 TEST_F(RuntimeFolder, ChangedFolderIsNotTrustedAndIsReplaced)
 {
-    const std::vector<Tampering> changes{
+    const std::vector<Tampering> changes {
         {"ChangedByte",
-         [](const std::string& f) {
-             std::string bytes = ReadFile(f + "/lib/libone.so.1");
-             bytes[4] ^= 1;
-             WriteFile(f + "/lib/libone.so.1", bytes);
-         }},
+            [](const std::string& f) {
+                std::string bytes = ReadFile(f + "/lib/libone.so.1");
+                bytes[4] ^= 1;
+                WriteFile(f + "/lib/libone.so.1", bytes);
+            }},
         {"ExtraFile", [](const std::string& f) { WriteFile(f + "/lib/libextra.so", "planted"); }},
         {"ExtraFolder", [](const std::string& f) { WriteFile(f + "/plugins/platforms/libplanted.so", "planted"); }},
         {"MissingFile", [](const std::string& f) { fs::remove(f + "/lib/empty"); }},
@@ -90,20 +88,20 @@ TEST_F(RuntimeFolder, ChangedFolderIsNotTrustedAndIsReplaced)
         {"FileMode", [](const std::string& f) { ::chmod((f + "/lib/libone.so.1").c_str(), 0666); }},
         {"SubfolderWritable", [](const std::string& f) { ::chmod((f + "/lib/sub").c_str(), 0777); }},
         {"FileIsLink",
-         [](const std::string& f) {
-             fs::rename(f + "/lib/libone.so.1", f + "/lib/real");
-             fs::create_symlink("real", f + "/lib/libone.so.1");
-         }},
+            [](const std::string& f) {
+                fs::rename(f + "/lib/libone.so.1", f + "/lib/real");
+                fs::create_symlink("real", f + "/lib/libone.so.1");
+            }},
         {"FolderIsLink",
-         [](const std::string& f) {
-             fs::rename(f, f + ".real");
-             fs::create_directory_symlink(f + ".real", f);
-         }},
+            [](const std::string& f) {
+                fs::rename(f, f + ".real");
+                fs::create_directory_symlink(f + ".real", f);
+            }},
         {"NotAFolder",
-         [](const std::string& f) {
-             RemoveTree(f);
-             WriteFile(f, "a file");
-         }},
+            [](const std::string& f) {
+                RemoveTree(f);
+                WriteFile(f, "a file");
+            }},
     };
     for (const Tampering& change : changes) {
         ASSERT_EQ(Prepare().Folder, FCached);
@@ -174,7 +172,10 @@ TEST(HostSystem, ReadsTheHighestVersionTag)
 {
     const TempFolder temp;
     const std::string library = temp.Path() + "/libc.so.6";
-    WriteFile(library, std::string("\x7f" "ELF GLIBC_2.2.5\0GLIBC_2.36\0GLIBC_2.4\0GLIBC_2.99x\0GLIBC_PRIVATE\0", 60));
+    WriteFile(library,
+        std::string("\x7f"
+                    "ELF GLIBC_2.2.5\0GLIBC_2.36\0GLIBC_2.4\0GLIBC_2.99x\0GLIBC_PRIVATE\0",
+            60));
     EXPECT_EQ(HighestVersionTag(library, "GLIBC_2."), 36);
     EXPECT_EQ(HighestVersionTag(library, "GLIBCXX_3.4."), -1);
     EXPECT_EQ(HighestVersionTag(temp.Path() + "/none", "GLIBC_2."), -1);
@@ -193,22 +194,21 @@ TEST(LaunchCommand, PicksTheLoaderAndLibrariesForTheHost)
 {
     RuntimeManifest manifest;
     manifest.Glibc = "2.36";
-    const std::vector<HostCase> cases{
+    const std::vector<HostCase> cases {
         {"NewerHost", {41, 33, true}, HostLoader, "/r/lib"},
         {"SameHost", {36, 30, true}, HostLoader, "/r/lib"},
         {"OlderCxx", {36, 28, true}, HostLoader, "/r/lib:/r/lib-cxx"},
         {"NoCxx", {36, -1, true}, HostLoader, "/r/lib:/r/lib-cxx"},
-        {"OlderGlibc", {31, 28, true}, "/r/glibc/ld-linux-x86-64.so.2",
-         "/r/glibc:/r/lib:/r/lib-cxx:/r/lib-old-host"},
+        {"OlderGlibc", {31, 28, true}, "/r/glibc/ld-linux-x86-64.so.2", "/r/glibc:/r/lib:/r/lib-cxx:/r/lib-old-host"},
         {"NoLoader", {41, 33, false}, "/r/glibc/ld-linux-x86-64.so.2", "/r/glibc:/r/lib:/r/lib-cxx:/r/lib-old-host"},
     };
     for (const HostCase& c : cases) {
         const LaunchCommand command = MakeLaunchCommand("/r", manifest, c.Host, 30, {"-x"}, "/books/b");
         EXPECT_EQ(command.Loader, c.Loader) << c.Label;
         EXPECT_EQ(command.Arguments,
-                  (std::vector<std::string>{c.Loader, "--library-path", c.Libraries, "/r/bin/quirn", "-x", "/books/b"}))
+            (std::vector<std::string> {c.Loader, "--library-path", c.Libraries, "/r/bin/quirn", "-x", "/books/b"}))
             << c.Label;
     }
 }
 
-} // namespace
+}  // namespace

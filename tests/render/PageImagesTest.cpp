@@ -44,8 +44,8 @@ TEST(PageColour, DigitsFromTheNinthCharacterAreTheColour)
 
 TEST(PageColour, TextThatIsNoHexadecimalNumberIsRefused)
 {
-    for (const char* text : {"", "00000000", "00000000white", "00000000 FFFFFF", "000000000xFF", "00000000-1",
-                             "00000000123456789"}) {
+    for (const char* text :
+        {"", "00000000", "00000000white", "00000000 FFFFFF", "000000000xFF", "00000000-1", "00000000123456789"}) {
         EXPECT_THROW((void)PageColourFromTemplate(QString::fromLatin1(text)), std::runtime_error) << text;
     }
 }
@@ -67,10 +67,10 @@ struct SplitCase {
     const char* name;
     int index;
     int pageCount;
-    int leftFirstColumn;   // colour of the left half's first column; 0 for grey
+    int leftFirstColumn;  // colour of the left half's first column; 0 for grey
     int rightFirstColumn;
 };
-class SplitSpreadTest : public ::testing::TestWithParam<SplitCase> {};
+class SplitSpreadTest : public ::testing::TestWithParam<SplitCase> { };
 
 TEST_P(SplitSpreadTest, CoversKeepOneHalf)
 {
@@ -90,17 +90,16 @@ TEST_P(SplitSpreadTest, CoversKeepOneHalf)
 }
 
 INSTANTIATE_TEST_SUITE_P(Spreads, SplitSpreadTest,
-                         ::testing::Values(SplitCase{"front cover", 0, 5, 0, 5}, SplitCase{"inner", 2, 5, 1, 5},
-                                           SplitCase{"back cover", 4, 5, 1, 0},
-                                           SplitCase{"only spread is a cover", 0, 1, 0, 5}),
-                         [](const auto& info) { return std::to_string(info.index); });
+    ::testing::Values(SplitCase {"front cover", 0, 5, 0, 5}, SplitCase {"inner", 2, 5, 1, 5},
+        SplitCase {"back cover", 4, 5, 1, 0}, SplitCase {"only spread is a cover", 0, 1, 0, 5}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 // A spread that cannot be rendered is plain paper where its render would be.
 TEST(BlankSpread, PaperWhereARenderWouldShow)
 {
     const QRgb paper = qRgb(0xFF, 0xFF, 0xE0);
-    for (const SplitCase& c : {SplitCase{"front cover", 0, 5, 0, 1}, SplitCase{"inner", 2, 5, 1, 1},
-                               SplitCase{"back cover", 4, 5, 1, 0}, SplitCase{"only spread", 0, 1, 0, 1}}) {
+    for (const SplitCase& c : {SplitCase {"front cover", 0, 5, 0, 1}, SplitCase {"inner", 2, 5, 1, 1},
+             SplitCase {"back cover", 4, 5, 1, 0}, SplitCase {"only spread", 0, 1, 0, 1}}) {
         TBitmap left(4, 2);
         TBitmap right(4, 2);
         BlankSpread(c.index, c.pageCount, FromQRgb(paper), clGray, left, right);
@@ -149,11 +148,11 @@ struct MoveCase {
     int pageCount;
     int lastMove;
     int currentPage;
-    std::vector<int> before;    // spreads shown by previous, current, next before the call
+    std::vector<int> before;  // spreads shown by previous, current, next before the call
     std::vector<int> after;
     std::vector<int> rendered;  // spreads rendered, in order
 };
-class UpdateHalfPagesTest : public ::testing::TestWithParam<MoveCase> {};
+class UpdateHalfPagesTest : public ::testing::TestWithParam<MoveCase> { };
 
 TEST_P(UpdateHalfPagesTest, KeepsTheSpreadsAroundTheCurrentOne)
 {
@@ -163,38 +162,36 @@ TEST_P(UpdateHalfPagesTest, KeepsTheSpreadsAroundTheCurrentOne)
         cache.Mark(slot, c.before[slot]);
     std::vector<int> rendered;
     UpdateHalfPages(cache.Pages(), static_cast<SpreadMove>(c.lastMove), c.currentPage, c.pageCount,
-                    [&](TBitmap& left, TBitmap& right, int index) {
-                        rendered.push_back(index);
-                        Fill(left, 1000 + index);
-                        Fill(right, 2000 + index);
-                    });
+        [&](TBitmap& left, TBitmap& right, int index) {
+            rendered.push_back(index);
+            Fill(left, 1000 + index);
+            Fill(right, 2000 + index);
+        });
     EXPECT_EQ(rendered, c.rendered) << c.name;
-    EXPECT_EQ((std::vector<int>{cache.Shows(0), cache.Shows(1), cache.Shows(2)}), c.after) << c.name;
+    EXPECT_EQ((std::vector<int> {cache.Shows(0), cache.Shows(1), cache.Shows(2)}), c.after) << c.name;
 }
 
 constexpr int None = 99;  // a slot not yet rendered
 
-INSTANTIATE_TEST_SUITE_P(
-    Moves, UpdateHalfPagesTest,
-    ::testing::Values(
-        MoveCase{"open", 5, 0, 0, {None, None, None}, {None, 0, None}, {0}},
-        MoveCase{"forward", 5, 2, 2, {0, 1, 2}, {1, 2, 3}, {3}},
-        MoveCase{"forward onto back cover", 5, 2, 4, {2, 3, 4}, {3, 4, 0}, {0}},
-        MoveCase{"backward", 5, 1, 2, {2, 3, 4}, {1, 2, 3}, {1}},
-        MoveCase{"backward onto front cover", 5, 1, 0, {0, 1, 2}, {4, 0, 1}, {4}},
-        MoveCase{"jump", 5, 0, 3, {0, 1, 2}, {0, 3, 2}, {3}},
-        MoveCase{"one spread", 1, 0, 0, {None, None, None}, {None, 0, None}, {0}},
-        MoveCase{"two spreads, back", 2, 2, 1, {1, 0, 1}, {0, 1, 0}, {0}}),
+INSTANTIATE_TEST_SUITE_P(Moves, UpdateHalfPagesTest,
+    ::testing::Values(MoveCase {"open", 5, 0, 0, {None, None, None}, {None, 0, None}, {0}},
+        MoveCase {"forward", 5, 2, 2, {0, 1, 2}, {1, 2, 3}, {3}},
+        MoveCase {"forward onto back cover", 5, 2, 4, {2, 3, 4}, {3, 4, 0}, {0}},
+        MoveCase {"backward", 5, 1, 2, {2, 3, 4}, {1, 2, 3}, {1}},
+        MoveCase {"backward onto front cover", 5, 1, 0, {0, 1, 2}, {4, 0, 1}, {4}},
+        MoveCase {"jump", 5, 0, 3, {0, 1, 2}, {0, 3, 2}, {3}},
+        MoveCase {"one spread", 1, 0, 0, {None, None, None}, {None, 0, None}, {0}},
+        MoveCase {"two spreads, back", 2, 2, 1, {1, 0, 1}, {0, 1, 0}, {0}}),
     [](const auto& info) { return std::to_string(info.index); });
 
 struct NeighbourCase {
     const char* name;
     int pageCount;
     int currentPage;
-    std::vector<int> after;     // spreads shown by previous, current, next
+    std::vector<int> after;  // spreads shown by previous, current, next
     std::vector<int> rendered;  // spreads rendered, in order
 };
-class RenderNeighboursTest : public ::testing::TestWithParam<NeighbourCase> {};
+class RenderNeighboursTest : public ::testing::TestWithParam<NeighbourCase> { };
 
 TEST_P(RenderNeighboursTest, RendersEachOtherSpreadOnce)
 {
@@ -210,16 +207,14 @@ TEST_P(RenderNeighboursTest, RendersEachOtherSpreadOnce)
         Fill(right, 2000 + index);
     });
     EXPECT_EQ(rendered, c.rendered) << c.name;
-    EXPECT_EQ((std::vector<int>{cache.Shows(0), cache.Shows(1), cache.Shows(2)}), c.after) << c.name;
+    EXPECT_EQ((std::vector<int> {cache.Shows(0), cache.Shows(1), cache.Shows(2)}), c.after) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Books, RenderNeighboursTest,
-    ::testing::Values(NeighbourCase{"front cover", 5, 0, {4, 0, 1}, {4, 1}},
-                      NeighbourCase{"inside", 5, 3, {2, 3, 4}, {2, 4}},
-                      NeighbourCase{"one spread", 1, 0, {0, 0, 0}, {}},
-                      NeighbourCase{"two spreads, front", 2, 0, {1, 0, 1}, {1}},
-                      NeighbourCase{"two spreads, back", 2, 1, {0, 1, 0}, {0}}),
+INSTANTIATE_TEST_SUITE_P(Books, RenderNeighboursTest,
+    ::testing::Values(NeighbourCase {"front cover", 5, 0, {4, 0, 1}, {4, 1}},
+        NeighbourCase {"inside", 5, 3, {2, 3, 4}, {2, 4}}, NeighbourCase {"one spread", 1, 0, {0, 0, 0}, {}},
+        NeighbourCase {"two spreads, front", 2, 0, {1, 0, 1}, {1}},
+        NeighbourCase {"two spreads, back", 2, 1, {0, 1, 0}, {0}}),
     [](const auto& info) { return std::to_string(info.index); });
 
 // --- Drawing the book -----------------------------------------------------------
@@ -236,9 +231,9 @@ protected:
         Fill(Right, qRgb(0, 255, 0));
     }
 
-    TBitmap Window{20, 12};
-    TBitmap Left{5, 6};
-    TBitmap Right{5, 6};
+    TBitmap Window {20, 12};
+    TBitmap Left {5, 6};
+    TBitmap Right {5, 6};
 };
 
 TEST_F(DrawBookTest, DrawsTheSpreadInsideTheGreySurround)
@@ -289,18 +284,18 @@ protected:
                     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
                     file.write(script);
                 },
-                Plan, WorkingFolder(), Pages};
+            Plan, WorkingFolder(), Pages};
     }
     [[nodiscard]] QString WorkingFolder() const { return Folder.path() + QLatin1Char('/'); }
     [[nodiscard]] QStringList LeftOver() const { return QDir(Folder.path()).entryList(QDir::Files); }
 
     QTemporaryDir Folder;
     QWidget Parent;
-    TCorvanPlan Plan{&Parent};
-    QStringList Pages{QStringLiteral("cover"), QStringLiteral("inner"), QStringLiteral("back")};
+    TCorvanPlan Plan {&Parent};
+    QStringList Pages {QStringLiteral("cover"), QStringLiteral("inner"), QStringLiteral("back")};
     TBitmap Scratch;
-    TBitmap Left{4, 4};
-    TBitmap Right{4, 4};
+    TBitmap Left {4, 4};
+    TBitmap Right {4, 4};
 };
 
 TEST_F(RenderSpreadTest, RendersTheSpreadAndLeavesNoTemporaryFile)
@@ -308,7 +303,7 @@ TEST_F(RenderSpreadTest, RendersTheSpreadAndLeavesNoTemporaryFile)
     // A red box over the left page only.
     RenderSpread(Source("Scale 8,4\r\nSetPenColor Red\r\nObject Box\r\n  X1=0\r\n  Y1=0\r\n  X2=4\r\n  Y2=4\r\n"
                         "  BrushColor=Red\r\n  BrushStyle=0\r\nEnd\r\n"),
-                 Scratch, 1, clGray, Left, Right);
+        Scratch, 1, clGray, Left, Right);
     EXPECT_EQ(At(Left, 1, 1), qRgb(255, 0, 0));
     EXPECT_EQ(At(Right, 2, 2), qRgb(255, 255, 255));
     EXPECT_EQ(Scratch.Width(), 8);
@@ -328,4 +323,4 @@ TEST_F(RenderSpreadTest, MissingScriptRaisesAndKeepsTheImages)
     EXPECT_TRUE(LeftOver().isEmpty());
 }
 
-} // namespace
+}  // namespace

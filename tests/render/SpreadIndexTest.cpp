@@ -12,4 +12,4 @@ TEST(SpreadMoves, StepsWrapAroundTheBook)
     EXPECT_EQ(PrevSpreadIndex(0, 5), 4);
 }
 
-} // namespace
+}  // namespace

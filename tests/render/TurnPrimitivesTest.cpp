@@ -22,7 +22,7 @@ struct BlendCase {
     TColor Expected;
 };
 
-class BlendColorTable : public ::testing::TestWithParam<BlendCase> {};
+class BlendColorTable : public ::testing::TestWithParam<BlendCase> { };
 
 TEST_P(BlendColorTable, MixesEachChannelRoundingHalvesToEven)
 {
@@ -30,13 +30,12 @@ TEST_P(BlendColorTable, MixesEachChannelRoundingHalvesToEven)
     EXPECT_EQ(BlendColor(c.A, c.B, c.Weight), c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mixes, BlendColorTable,
-    ::testing::Values(BlendCase{clWhite, clBlack, 0.5f, RGBToColor(128, 128, 128)},  // 127.5 -> 128
-                      BlendCase{RGBToColor(1, 3, 5), clBlack, 0.5f, RGBToColor(0, 2, 2)},  // 0.5, 1.5, 2.5
-                      BlendCase{RGBToColor(10, 20, 30), RGBToColor(200, 100, 0), 1.0f, RGBToColor(10, 20, 30)},
-                      BlendCase{RGBToColor(10, 20, 30), RGBToColor(200, 100, 0), 0.0f, RGBToColor(200, 100, 0)},
-                      BlendCase{RGBToColor(255, 0, 100), RGBToColor(0, 255, 20), 0.25f, RGBToColor(64, 191, 40)}));
+INSTANTIATE_TEST_SUITE_P(Mixes, BlendColorTable,
+    ::testing::Values(BlendCase {clWhite, clBlack, 0.5f, RGBToColor(128, 128, 128)},  // 127.5 -> 128
+        BlendCase {RGBToColor(1, 3, 5), clBlack, 0.5f, RGBToColor(0, 2, 2)},  // 0.5, 1.5, 2.5
+        BlendCase {RGBToColor(10, 20, 30), RGBToColor(200, 100, 0), 1.0f, RGBToColor(10, 20, 30)},
+        BlendCase {RGBToColor(10, 20, 30), RGBToColor(200, 100, 0), 0.0f, RGBToColor(200, 100, 0)},
+        BlendCase {RGBToColor(255, 0, 100), RGBToColor(0, 255, 20), 0.25f, RGBToColor(64, 191, 40)}));
 
 // --- SmoothLine -------------------------------------------------------------------
 
@@ -68,7 +67,7 @@ TEST(SmoothLine, HorizontalLineSkipsItsStartAndPaintsInTheEndsMeanColour)
         const TColor mean = RGBToColor(100, 30, 60);
         EXPECT_EQ(canvas.Pixel(10, 10), RGBToColor(200, 0, 100));  // start pixel skipped
         for (int x = 11; x <= 14; ++x) {
-            EXPECT_EQ(canvas.Pixel(x, 10), mean) << x;   // weight 1
+            EXPECT_EQ(canvas.Pixel(x, 10), mean) << x;  // weight 1
             EXPECT_EQ(canvas.Pixel(x, 11), Paper) << x;  // weight 0: colour unchanged
         }
         EXPECT_EQ(canvas.Pixel(15, 10), Paper);
@@ -82,8 +81,16 @@ TEST(SmoothLine, SplitsColourBetweenNeighboursByTheFraction)
     //   y:    0.5   1    1.5   2
     const TColor half = RGBToColor(128, 128, 128);
     const std::vector<PixelExpectation> expected = {
-        {0, 0, clBlack}, {1, 0, half}, {1, 1, half}, {2, 1, clBlack}, {2, 2, Paper},
-        {3, 1, half},    {3, 2, half}, {4, 2, clBlack}, {4, 3, Paper}, {0, 1, Paper},
+        {0, 0, clBlack},
+        {1, 0, half},
+        {1, 1, half},
+        {2, 1, clBlack},
+        {2, 2, Paper},
+        {3, 1, half},
+        {3, 2, half},
+        {4, 2, clBlack},
+        {4, 3, Paper},
+        {0, 1, Paper},
     };
     TBitmap bitmap = Sheet(TPixelFormat::Bit32);
     TCanvas& canvas = bitmap.Canvas();
@@ -165,12 +172,12 @@ TEST(BlitThroughPolygon, CopiesExactlyThePixelsOfTheWindingRegion)
 {
     const TColor background = RGBToColor(1, 2, 3);
     for (const PolygonCase& polygon : Polygons) {
-        for (const auto& [dstFormat, srcFormat] : {std::pair{TPixelFormat::Bit32, TPixelFormat::Bit32},
-                                                  std::pair{TPixelFormat::Bit24, TPixelFormat::Bit24},
-                                                  std::pair{TPixelFormat::Bit32, TPixelFormat::Bit24},
-                                                  std::pair{TPixelFormat::Bit24, TPixelFormat::Bit32}}) {
-            SCOPED_TRACE(testing::Message() << polygon.Name << ", " << static_cast<int>(dstFormat) << " from "
-                                            << static_cast<int>(srcFormat));
+        for (const auto& [dstFormat, srcFormat] :
+            {std::pair {TPixelFormat::Bit32, TPixelFormat::Bit32}, std::pair {TPixelFormat::Bit24, TPixelFormat::Bit24},
+                std::pair {TPixelFormat::Bit32, TPixelFormat::Bit24},
+                std::pair {TPixelFormat::Bit24, TPixelFormat::Bit32}}) {
+            SCOPED_TRACE(testing::Message()
+                << polygon.Name << ", " << static_cast<int>(dstFormat) << " from " << static_cast<int>(srcFormat));
             TBitmap dest = Plain(16, 16, dstFormat, background);
             const TBitmap src = Tagged(24, 24, srcFormat);
             // Dest (x, y) takes Src (x - 1 + 2, y + 1 + 0).
@@ -197,7 +204,7 @@ struct BlockCase {
     TRect Expected;  // dest pixels that receive Src (x - DX + SX, y - DY + SY)
 };
 
-class BlitBlock : public ::testing::TestWithParam<BlockCase> {};
+class BlitBlock : public ::testing::TestWithParam<BlockCase> { };
 
 TEST_P(BlitBlock, CopiesOnlyWhatTheBlockAndTheSourceCover)
 {
@@ -210,16 +217,14 @@ TEST_P(BlitBlock, CopiesOnlyWhatTheBlockAndTheSourceCover)
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
             ASSERT_EQ(dest.Canvas().Pixel(x, y),
-                      c.Expected.Contains(x, y) ? Tag(x - c.DX + c.SX, y - c.DY + c.SY) : background)
+                c.Expected.Contains(x, y) ? Tag(x - c.DX + c.SX, y - c.DY + c.SY) : background)
                 << x << ", " << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, BlitBlock,
-                         ::testing::Values(BlockCase{2, 2, 0, 0, 4, 4, TRect(2, 2, 6, 6)},
-                                           BlockCase{-1, 0, 0, 1, 4, 4, TRect(0, 0, 3, 3)},
-                                           BlockCase{0, 0, -2, 0, 4, 4, TRect(2, 0, 6, 4)},
-                                           BlockCase{-3, -2, -3, -2, 20, 20, TRect(0, 0, 7, 8)},
-                                           BlockCase{0, 0, 30, 0, 20, 20, TRect()}));
+    ::testing::Values(BlockCase {2, 2, 0, 0, 4, 4, TRect(2, 2, 6, 6)}, BlockCase {-1, 0, 0, 1, 4, 4, TRect(0, 0, 3, 3)},
+        BlockCase {0, 0, -2, 0, 4, 4, TRect(2, 0, 6, 4)}, BlockCase {-3, -2, -3, -2, 20, 20, TRect(0, 0, 7, 8)},
+        BlockCase {0, 0, 30, 0, 20, 20, TRect()}));
 
 TEST(BlitThroughPolygon, SameBitmapReadsBeforeWriting)
 {

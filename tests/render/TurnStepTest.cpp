@@ -34,12 +34,11 @@ protected:
     static constexpr int Left = 112;
     static constexpr int Top = 83;
 
-    TurnStepTest()
-        : FStretcher([](const QString& text) { ADD_FAILURE() << text.toStdString(); })
+    TurnStepTest() : FStretcher([](const QString& text) { ADD_FAILURE() << text.toStdString(); })
     {
-        const std::pair<TBitmap*, TColor> halves[] = {{&FPrevLeft, PrevLeftColor}, {&FPrevRight, PrevRightColor},
-                                                      {&FCurLeft, CurLeftColor},   {&FCurRight, CurRightColor},
-                                                      {&FNextLeft, NextLeftColor}, {&FNextRight, NextRightColor}};
+        const std::pair<TBitmap*, TColor> halves[]
+            = {{&FPrevLeft, PrevLeftColor}, {&FPrevRight, PrevRightColor}, {&FCurLeft, CurLeftColor},
+                {&FCurRight, CurRightColor}, {&FNextLeft, NextLeftColor}, {&FNextRight, NextRightColor}};
         for (const auto& [bitmap, color] : halves)
             Fill(*bitmap, 400, 600, color);
         Fill(FBookBuffer, 1024, 767, clGray);
@@ -50,8 +49,8 @@ protected:
         FBook.BookTop = Top;
         FSheet.CurrentPage = 2;
         FSheet.PageCount = 5;
-        FImages = {&FPrevLeft, &FPrevRight, &FCurLeft,    &FCurRight,    &FNextLeft,  &FNextRight,
-                   &FBookBuffer, &FSheetBack, &FStretcher, &FRotSrc32};
+        FImages = {&FPrevLeft, &FPrevRight, &FCurLeft, &FCurRight, &FNextLeft, &FNextRight, &FBookBuffer, &FSheetBack,
+            &FStretcher, &FRotSrc32};
         FStep.Observe(&FTrace);
     }
 
@@ -120,7 +119,7 @@ TEST_F(TurnStepTest, WorkedStepPlacesTheRotatedSheetOnTheTurnedCorner)
     EXPECT_EQ(WindowAt(100, 300), CurLeftColor);
     EXPECT_EQ(WindowAt(500, 100), CurRightColor);
     EXPECT_EQ(WindowAt(780, 580), NextRightColor);  // lifted off
-    EXPECT_EQ(WindowAt(730, 460), NextLeftColor);   // the flap shows the back face
+    EXPECT_EQ(WindowAt(730, 460), NextLeftColor);  // the flap shows the back face
     EXPECT_EQ(FromQRgb(FWindow.Image().pixel(5, 5)), clGray);
 }
 
@@ -128,12 +127,12 @@ TEST_F(TurnStepTest, WorkedStepPlacesTheRotatedSheetOnTheTurnedCorner)
 // corner: the plane mapping turns the other way and so receives -A.
 struct CornerCase {
     int Corner;
-    int X, Y;             // pointer, book coordinates
-    int InsideX, InsideY; // a point of the flap a few pixels from the turned corner
+    int X, Y;  // pointer, book coordinates
+    int InsideX, InsideY;  // a point of the flap a few pixels from the turned corner
     bool Smooth;
 };
 
-class TurnedCornerTable : public TurnStepTest, public ::testing::WithParamInterface<CornerCase> {};
+class TurnedCornerTable : public TurnStepTest, public ::testing::WithParamInterface<CornerCase> { };
 
 TEST_P(TurnedCornerTable, BackFaceCornerMeetsTheTurnedCorner)
 {
@@ -144,10 +143,8 @@ TEST_P(TurnedCornerTable, BackFaceCornerMeetsTheTurnedCorner)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TurnedCornerTable,
-                         ::testing::Values(CornerCase{1, 600, 500, 607, 501, true},
-                                           CornerCase{1, 600, 500, 607, 501, false},
-                                           CornerCase{4, 200, 500, 193, 501, true},
-                                           CornerCase{4, 200, 500, 193, 501, false}));
+    ::testing::Values(CornerCase {1, 600, 500, 607, 501, true}, CornerCase {1, 600, 500, 607, 501, false},
+        CornerCase {4, 200, 500, 193, 501, true}, CornerCase {4, 200, 500, 193, 501, false}));
 
 TEST_F(TurnStepTest, CornerNotPastItsStartDrawsNothing)
 {
@@ -157,8 +154,8 @@ TEST_F(TurnStepTest, CornerNotPastItsStartDrawsNothing)
     };
     // The paper is 10..790 wide: a forward corner at or right of 790, a
     // backward one at or left of 10, and no corner at all are not lifted.
-    for (const Case c : {Case{1, 790, 500}, Case{1, 900, 300}, Case{2, 795, 50}, Case{4, 10, 500},
-                         Case{3, -40, 40}, Case{0, 400, 300}}) {
+    for (const Case c : {Case {1, 790, 500}, Case {1, 900, 300}, Case {2, 795, 50}, Case {4, 10, 500},
+             Case {3, -40, 40}, Case {0, 400, 300}}) {
         SCOPED_TRACE(c.Corner * 10000 + c.X);
         EXPECT_EQ(Step(c.Corner, c.X, c.Y, true), TurnFrame::NotDrawn);
     }
@@ -183,7 +180,7 @@ struct InsetCase {
     int Page, Count, Corner, Inset;
 };
 
-class CoverInsetTable : public TurnStepTest, public ::testing::WithParamInterface<InsetCase> {};
+class CoverInsetTable : public TurnStepTest, public ::testing::WithParamInterface<InsetCase> { };
 
 TEST_P(CoverInsetTable, CoversTurnWholeHalves)
 {
@@ -199,9 +196,8 @@ TEST_P(CoverInsetTable, CoversTurnWholeHalves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, CoverInsetTable,
-                         ::testing::Values(InsetCase{0, 5, 1, 0}, InsetCase{1, 5, 4, 0}, InsetCase{4, 5, 3, 0},
-                                           InsetCase{3, 5, 2, 0}, InsetCase{2, 5, 1, 10}, InsetCase{2, 5, 3, 10},
-                                           InsetCase{1, 5, 1, 10}, InsetCase{3, 5, 4, 10}));
+    ::testing::Values(InsetCase {0, 5, 1, 0}, InsetCase {1, 5, 4, 0}, InsetCase {4, 5, 3, 0}, InsetCase {3, 5, 2, 0},
+        InsetCase {2, 5, 1, 10}, InsetCase {2, 5, 3, 10}, InsetCase {1, 5, 1, 10}, InsetCase {3, 5, 4, 10}));
 
 // A step turns only the part of the back face that the flap shows; the flap
 // must still show exactly what the whole turned face, blitted through the
@@ -211,7 +207,7 @@ struct FlapCase {
     std::array<int, 4> Polygon;  // fold points of the flap blit, in its order
 };
 
-class WholeFaceTable : public TurnStepTest, public ::testing::WithParamInterface<FlapCase> {};
+class WholeFaceTable : public TurnStepTest, public ::testing::WithParamInterface<FlapCase> { };
 
 TEST_P(WholeFaceTable, PlaneFlapShowsTheWholeTurnedFace)
 {
@@ -240,8 +236,8 @@ TEST_P(WholeFaceTable, PlaneFlapShowsTheWholeTurnedFace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Corners, WholeFaceTable,
-                         ::testing::Values(FlapCase{1, 600, 500, {4, 8, 7, 6}}, FlapCase{1, 300, 400, {4, 8, 7, 6}},
-                                           FlapCase{4, 200, 500, {7, 8, 4, 6}}, FlapCase{2, 600, 100, {6, 4, 7, 8}}));
+    ::testing::Values(FlapCase {1, 600, 500, {4, 8, 7, 6}}, FlapCase {1, 300, 400, {4, 8, 7, 6}},
+        FlapCase {4, 200, 500, {7, 8, 4, 6}}, FlapCase {2, 600, 100, {6, 4, 7, 8}}));
 
 // The flap dragged beyond the book's top edge is shown outside the book; the
 // rest of the surround stays see-through grey.
@@ -254,7 +250,7 @@ TEST_F(TurnStepTest, FlapOutsideTheBookIsPresented)
     EXPECT_EQ(FromQRgb(FWindow.Image().pixel(1000, 700)), clGray);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -290,8 +286,8 @@ TEST_F(TurnStepTest, StepAfterStepMatchesAFreshFrame)
         int Page = 2;  // 3: the back cover board turns, without insets
     };
     const Move moves[] = {{1, 760, 560, true}, {1, 600, 500, true}, {1, 650, -30, true}, {1, 500, 590, true},
-                          {1, 300, 400, true}, {1, 450, 380, false}, {1, 200, 560, false}, {1, 15, 585, false},
-                          {4, 60, 560, false}, {4, 350, 380, true}, {4, 700, 500, true}, {2, 600, 100, true}};
+        {1, 300, 400, true}, {1, 450, 380, false}, {1, 200, 560, false}, {1, 15, 585, false}, {4, 60, 560, false},
+        {4, 350, 380, true}, {4, 700, 500, true}, {2, 600, 100, true}};
     // Then whole turns from each corner to the far side, frame after frame,
     // and part of the way back, as a page that falls back.
     std::vector<Move> sweeps(std::begin(moves), std::end(moves));
@@ -301,7 +297,7 @@ TEST_F(TurnStepTest, StepAfterStepMatchesAFreshFrame)
         const QPoint to(800 - from.x(), 300);
         for (const int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 14, 12, 10, 8, 6})
             sweeps.push_back({corner, from.x() + (to.x() - from.x()) * i / 16, from.y() + (to.y() - from.y()) * i / 16,
-                              corner % 2 == 1});
+                corner % 2 == 1});
     }
     // And a board low along the bottom edge, where the revealed page reaches
     // the book's last column and row from frame to frame, in either engine.
@@ -316,8 +312,8 @@ TEST_F(TurnStepTest, StepAfterStepMatchesAFreshFrame)
         touch(freshSheet);
         const QImage before = FWindow.Image().copy();
         const TurnStepResult kept = FStep.MoveOneStep(FImages, FBook, FSheet, FWindow, Left + m.X, Top + m.Y, m.Smooth);
-        const TurnStepResult drawn =
-            freshStep.MoveOneStep(fresh, FBook, FSheet, freshWindow, Left + m.X, Top + m.Y, m.Smooth);
+        const TurnStepResult drawn
+            = freshStep.MoveOneStep(fresh, FBook, FSheet, freshWindow, Left + m.X, Top + m.Y, m.Smooth);
         ASSERT_EQ(kept.Frame, drawn.Frame);
         ASSERT_EQ(FWindow.Image(), freshWindow.Image());
         // The window changed only where the step says, so only that is shown again.
@@ -330,4 +326,4 @@ TEST_F(TurnStepTest, StepAfterStepMatchesAFreshFrame)
     }
 }
 
-} // namespace
+}  // namespace

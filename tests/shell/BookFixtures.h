@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,15 +45,15 @@ inline QByteArray LittleEndian32(std::uint32_t value)
 }
 
 // One payload entry with explicit header fields, so tests can break any of them.
-inline QByteArray RawEntry(int nameLength, const QByteArray& name, int sizeTextLength, const QByteArray& sizeText,
-                           const QByteArray& data)
+inline QByteArray RawEntry(
+    int nameLength, const QByteArray& name, int sizeTextLength, const QByteArray& sizeText, const QByteArray& data)
 {
     QByteArray entry(EntryHeaderSize, '\0');
     entry[EntryNameLengthOffset] = static_cast<char>(nameLength);
     entry.replace(EntryNameOffset, std::min<qsizetype>(name.size(), MaxEntryNameLength), name.left(MaxEntryNameLength));
     entry[EntrySizeTextLengthOffset] = static_cast<char>(sizeTextLength);
-    entry.replace(EntrySizeTextOffset, std::min<qsizetype>(sizeText.size(), MaxSizeTextLength),
-                  sizeText.left(MaxSizeTextLength));
+    entry.replace(
+        EntrySizeTextOffset, std::min<qsizetype>(sizeText.size(), MaxSizeTextLength), sizeText.left(MaxSizeTextLength));
     return entry + data;
 }
 
@@ -102,7 +102,7 @@ inline QByteArray GzipMember(const QByteArray& data, const GzipFields& fields = 
     member += static_cast<char>(GzipMethodDeflate);
     member += static_cast<char>(flags);
     member += QByteArray(4, '\0');  // MTIME
-    member += '\0';                 // XFL
+    member += '\0';  // XFL
     member += static_cast<char>(GzipOsUnix);
     return member + optional + FromBytes(RawDeflate(View(data), 6)) + LittleEndian32(GzipCrc32(View(data)))
         + LittleEndian32(static_cast<std::uint32_t>(data.size()));
@@ -137,8 +137,7 @@ inline QByteArray ReadFile(const QString& path)
 
 inline QStringList Names(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-} // namespace BookFixtures
+}  // namespace BookFixtures

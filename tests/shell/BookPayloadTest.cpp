@@ -17,7 +17,7 @@ struct ProgressCase {
     const char* Text;
 };
 
-class ProgressTexts : public ::testing::TestWithParam<ProgressCase> {};
+class ProgressTexts : public ::testing::TestWithParam<ProgressCase> { };
 
 TEST_P(ProgressTexts, PercentIsRightAlignedInThreeAndExactForLargeBooks)
 {
@@ -25,13 +25,12 @@ TEST_P(ProgressTexts, PercentIsRightAlignedInThreeAndExactForLargeBooks)
     EXPECT_EQ(ProgressText(c.Offset, c.Size), QString::fromLatin1(c.Text));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Percentages, ProgressTexts,
+INSTANTIATE_TEST_SUITE_P(Percentages, ProgressTexts,
     ::testing::Values(ProgressCase {60, 1200, "Loading......  5%"}, ProgressCase {600, 1200, "Loading...... 50%"},
-                      ProgressCase {1200, 1200, "Loading......100%"},
-                      // offset * 100 overflows 32 bits here: a 32-bit product would jump back.
-                      ProgressCase {4'000'000'000u, 4'294'967'295u, "Loading...... 93%"},
-                      ProgressCase {45'000'000, 45'000'060, "Loading...... 99%"}));
+        ProgressCase {1200, 1200, "Loading......100%"},
+        // offset * 100 overflows 32 bits here: a 32-bit product would jump back.
+        ProgressCase {4'000'000'000u, 4'294'967'295u, "Loading...... 93%"},
+        ProgressCase {45'000'000, 45'000'060, "Loading...... 99%"}));
 
 // A working folder inside a private temporary root, so a test can check that
 // nothing appeared beside it.
@@ -78,8 +77,8 @@ TEST_F(PayloadWalk, OneEntryIsWrittenAndReportsHundredPercent)
 TEST_F(PayloadWalk, SeveralEntriesReportEachStepAndEmptyDataGivesEmptyFile)
 {
     // 60 of 1200 bytes is 5 %, 600 of 1200 is 50 %.
-    const QByteArray payload =
-        Entry("empty.txt", {}) + Entry("a.ebp", SampleBytes(480, 1)) + Entry("b.ebp", SampleBytes(540, 2));
+    const QByteArray payload
+        = Entry("empty.txt", {}) + Entry("a.ebp", SampleBytes(480, 1)) + Entry("b.ebp", SampleBytes(540, 2));
     ASSERT_EQ(payload.size(), 1200);
     Walk(payload);
     EXPECT_EQ(Progress, (QStringList {"Loading......  5%", "Loading...... 50%", "Loading......100%"}));
@@ -109,7 +108,7 @@ struct MalformedCase {
     QByteArray Tail;  // follows one good entry
 };
 
-class MalformedPayload : public PayloadWalk, public ::testing::WithParamInterface<MalformedCase> {};
+class MalformedPayload : public PayloadWalk, public ::testing::WithParamInterface<MalformedCase> { };
 
 TEST_P(MalformedPayload, StopsWithOneMessageAndKeepsWhatWasWritten)
 {
@@ -121,16 +120,15 @@ TEST_P(MalformedPayload, StopsWithOneMessageAndKeepsWhatWasWritten)
     EXPECT_EQ(RootNames(), QStringList {"quirn"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, MalformedPayload,
+INSTANTIATE_TEST_SUITE_P(Entries, MalformedPayload,
     ::testing::Values(MalformedCase {"HeaderCutShort", QByteArray(30, 'h')},
-                      MalformedCase {"NameOver29", RawEntry(30, "abc", 1, "0", {})},
-                      MalformedCase {"SizeTextOver19", RawEntry(3, "abc", 20, "0", {})},
-                      MalformedCase {"SizeTextEmpty", RawEntry(3, "abc", 0, "", {})},
-                      MalformedCase {"SizeTextNotDecimal", RawEntry(3, "abc", 3, "12a", "0123456789ab")},
-                      MalformedCase {"SizeTextNegative", RawEntry(3, "abc", 2, "-5", {})},
-                      MalformedCase {"DataPastEnd", RawEntry(3, "abc", 4, "1000", "short")},
-                      MalformedCase {"HugeSize", RawEntry(3, "abc", 19, "9999999999999999999", "x")}),
+        MalformedCase {"NameOver29", RawEntry(30, "abc", 1, "0", {})},
+        MalformedCase {"SizeTextOver19", RawEntry(3, "abc", 20, "0", {})},
+        MalformedCase {"SizeTextEmpty", RawEntry(3, "abc", 0, "", {})},
+        MalformedCase {"SizeTextNotDecimal", RawEntry(3, "abc", 3, "12a", "0123456789ab")},
+        MalformedCase {"SizeTextNegative", RawEntry(3, "abc", 2, "-5", {})},
+        MalformedCase {"DataPastEnd", RawEntry(3, "abc", 4, "1000", "short")},
+        MalformedCase {"HugeSize", RawEntry(3, "abc", 19, "9999999999999999999", "x")}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 TEST_F(PayloadWalk, NamesThatAreNotPlainFileNamesAreRefusedAndTheWalkGoesOn)
@@ -156,7 +154,11 @@ protected:
     QString WriteProgram(const QByteArray& tail)
     {
         const QString path = FRoot.path() + "/book";
-        WriteFile(path, QByteArray("\x7f" "ELF program bytes", 18) + tail);
+        WriteFile(path,
+            QByteArray("\x7f"
+                       "ELF program bytes",
+                18)
+                + tail);
         return path;
     }
 
@@ -185,7 +187,7 @@ struct TrailerCase {
     const char* Message;
 };
 
-class PayloadTrailer : public PayloadFile, public ::testing::WithParamInterface<TrailerCase> {};
+class PayloadTrailer : public PayloadFile, public ::testing::WithParamInterface<TrailerCase> { };
 
 TEST_P(PayloadTrailer, BadTrailerShowsItsMessageAndWritesNothing)
 {
@@ -195,14 +197,12 @@ TEST_P(PayloadTrailer, BadTrailerShowsItsMessageAndWritesNothing)
     EXPECT_TRUE(Progress.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Trailers, PayloadTrailer,
-    ::testing::Values(
-        TrailerCase {"NoBook", {}, TExtractResult::FormatError, "Quirn format error!"},
+INSTANTIATE_TEST_SUITE_P(Trailers, PayloadTrailer,
+    ::testing::Values(TrailerCase {"NoBook", {}, TExtractResult::FormatError, "Quirn format error!"},
         TrailerCase {"WrongMagic", Entry("a", "b") + LittleEndian32(0x13572469) + LittleEndian32(61),
-                     TExtractResult::FormatError, "Quirn format error!"},
+            TExtractResult::FormatError, "Quirn format error!"},
         TrailerCase {"SizeBeyondFile", Entry("a", "b") + Trailer(100000), TExtractResult::Extracted,
-                     "read book number count error"}),
+            "read book number count error"}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 TEST_F(PayloadFile, TooShortForATrailerIsAFormatError)
@@ -224,12 +224,12 @@ TEST_F(PayloadFile, ProgressIsDrawnOnTheScreenCanvasAtTheScreenCentre)
 {
     const QByteArray payload = Entry("a.ebp", "1") + Entry("b.ebp", "2");
     TScreenCanvas screen;
-    ASSERT_EQ(ExtractPayload(screen, WriteProgram(payload + Trailer(payload.size())), Folder),
-              TExtractResult::Extracted);
+    ASSERT_EQ(
+        ExtractPayload(screen, WriteProgram(payload + Trailer(payload.size())), Folder), TExtractResult::Extracted);
     EXPECT_EQ(screen.LastText(), "Loading......100%");
     EXPECT_EQ(screen.Area().topLeft(), QPoint(screen.ScreenWidth() / 2, screen.ScreenHeight() / 2));
     screen.Release();
     EXPECT_TRUE(screen.Area().isEmpty());
 }
 
-} // namespace
+}  // namespace

@@ -46,12 +46,12 @@ protected:
 
 struct GzipFileCase {
     const char* File;
-    const char* Target;   // nullptr: nothing is written
+    const char* Target;  // nullptr: nothing is written
     QByteArray Expected;  // the target's content
     std::int32_t ErrorCode;
 };
 
-class GzipFiles : public EntryExpansion, public ::testing::WithParamInterface<GzipFileCase> {};
+class GzipFiles : public EntryExpansion, public ::testing::WithParamInterface<GzipFileCase> { };
 
 TEST_P(GzipFiles, ExpandToTheStoredNameWithTheExpectedResult)
 {
@@ -71,10 +71,8 @@ TEST_P(GzipFiles, ExpandToTheStoredNameWithTheExpectedResult)
 
 const QByteArray Hello("hello world\n");
 
-INSTANTIATE_TEST_SUITE_P(
-    TestData, GzipFiles,
-    ::testing::Values(
-        GzipFileCase {"go-hello.gz", "hello.txt", Hello, 0},
+INSTANTIATE_TEST_SUITE_P(TestData, GzipFiles,
+    ::testing::Values(GzipFileCase {"go-hello.gz", "hello.txt", Hello, 0},
         GzipFileCase {"go-shesells.gz", "shesells.txt", "she sells seashells by the seashore\n", 0},
         // FEXTRA, FNAME, FCOMMENT and FHCRC, and an empty stored block.
         GzipFileCase {"go-all-header-fields.gz", "f1l3n4m3.tXt", {}, 0},
@@ -123,7 +121,7 @@ TEST_F(EntryExpansion, EveryDeflateBlockTypeGivesTheSameText)
         const QByteArray text = ReadFile(Folder + "md");
         EXPECT_EQ(text.size(), 5929) << variant;
         EXPECT_EQ(QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex(),
-                  QByteArray("ebd1d98efcd179acac78a2e10847213d"))
+            QByteArray("ebd1d98efcd179acac78a2e10847213d"))
             << variant;
         QFile::remove(Folder + "md.ebp");
         QFile::remove(Folder + "md");
@@ -134,8 +132,8 @@ TEST_F(EntryExpansion, AllOptionalHeaderFieldsAndAWrongHeaderCrcAreSkipped)
 {
     const QByteArray script = SampleBytes(70000);
     WriteFile(Folder + "page.ebp",
-              GzipMember(script, {.Name = "page.seb", .Extra = QByteArray(300, 'e'), .Comment = "made by hand",
-                                  .HeaderCrc = true}));
+        GzipMember(
+            script, {.Name = "page.seb", .Extra = QByteArray(300, 'e'), .Comment = "made by hand", .HeaderCrc = true}));
     EXPECT_EQ(Expand("page"), 0);
     EXPECT_EQ(ReadFile(Folder + "page.seb"), script);
 }
@@ -152,8 +150,9 @@ TEST_F(EntryExpansion, NamesMatchWithoutRegardToCaseAndAreWindows1252)
 
     WriteFile(Folder + "caf\xC3\xA9.ebp", GzipMember("caf\xC3\xA9", {.Name = "CAF\xC9.seb"}));
     EXPECT_EQ(Expand(QString::fromUtf8("Caf\u00E9")), 0);
-    EXPECT_EQ(Names(Folder), (QStringList {QString::fromUtf8("CAF\u00C9.seb"), "COVER.ebp", "Cover.seb",
-                                           QString::fromUtf8("caf\u00E9.ebp")}));
+    EXPECT_EQ(Names(Folder),
+        (QStringList {
+            QString::fromUtf8("CAF\u00C9.seb"), "COVER.ebp", "Cover.seb", QString::fromUtf8("caf\u00E9.ebp")}));
 }
 
 // A damaged entry is refused with its name and what is wrong with it, rather
@@ -208,15 +207,17 @@ QByteArray ZerosMember(qint64 size, const char* storedName)
             break;
     }
     deflateEnd(&stream);
-    const QByteArray header = GzipMember({}, GzipFields {.Name = QByteArray(storedName)}).left(10 + qstrlen(storedName) + 1);
-    return header + body + LittleEndian32(static_cast<std::uint32_t>(crc)) + LittleEndian32(static_cast<std::uint32_t>(size));
+    const QByteArray header
+        = GzipMember({}, GzipFields {.Name = QByteArray(storedName)}).left(10 + qstrlen(storedName) + 1);
+    return header + body + LittleEndian32(static_cast<std::uint32_t>(crc))
+        + LittleEndian32(static_cast<std::uint32_t>(size));
 }
 
 // Runs of zeros compress a thousandfold: zlib still holds output when the
 // last input byte is read, as a plain-coloured picture's hex text can make it.
 TEST_F(EntryExpansion, OutputHeldPastTheLastInputByteIsExpanded)
 {
-    const qint64 size = qint64{40} << 20;
+    const qint64 size = qint64 {40} << 20;
     WriteFile(Folder + "entry.ebp", ZerosMember(size, "zeros.seb"));
     EXPECT_EQ(Expand("entry"), 0);
     EXPECT_EQ(QFileInfo(Folder + "zeros.seb").size(), size);
@@ -255,7 +256,7 @@ TEST_F(EntryExpansion, ReadOnlyTargetIsOverwrittenAndTakesTheSourceTimeAndAttrib
     EXPECT_EQ(GetFileWriteTime(Folder + "page.seb"), sourceTime);
 }
 
-class UnsafeStoredName : public EntryExpansion, public ::testing::WithParamInterface<const char*> {};
+class UnsafeStoredName : public EntryExpansion, public ::testing::WithParamInterface<const char*> { };
 
 TEST_P(UnsafeStoredName, IsRefusedWithOneMessageAndNothingWritten)
 {
@@ -267,8 +268,8 @@ TEST_P(UnsafeStoredName, IsRefusedWithOneMessageAndNothingWritten)
     EXPECT_TRUE(Messages[0].contains("page.ebp"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, UnsafeStoredName,
-                         ::testing::Values("../evil.seb", "..", ".", "sub/page.seb", "a\\b.seb", "/tmp/abs.seb"));
+INSTANTIATE_TEST_SUITE_P(
+    Names, UnsafeStoredName, ::testing::Values("../evil.seb", "..", ".", "sub/page.seb", "a\\b.seb", "/tmp/abs.seb"));
 
 TEST_F(EntryExpansion, StoredNameOfTheSourceItselfLeavesTheSourceIntact)
 {
@@ -284,7 +285,7 @@ struct ChunkCase {
     std::vector<std::int32_t> Chunks;
 };
 
-class ExpansionChunks : public EntryExpansion, public ::testing::WithParamInterface<ChunkCase> {};
+class ExpansionChunks : public EntryExpansion, public ::testing::WithParamInterface<ChunkCase> { };
 
 TEST_P(ExpansionChunks, StopAfterTheFirstShortChunk)
 {
@@ -302,8 +303,8 @@ TEST_P(ExpansionChunks, StopAfterTheFirstShortChunk)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ExpansionChunks,
-                         ::testing::Values(ChunkCase {0, {0}}, ChunkCase {3 * 4096, {4096, 4096, 4096, 0}},
-                                           ChunkCase {2 * 4096 + 1, {4096, 4096, 1}}));
+    ::testing::Values(
+        ChunkCase {0, {0}}, ChunkCase {3 * 4096, {4096, 4096, 4096, 0}}, ChunkCase {2 * 4096 + 1, {4096, 4096, 1}}));
 
 TEST_F(EntryExpansion, CancelStopsAfterTheCurrentChunk)
 {
@@ -325,7 +326,7 @@ struct CopyCase {
     std::int32_t ErrorCode;
 };
 
-class CopyWorker : public EntryExpansion, public ::testing::WithParamInterface<CopyCase> {};
+class CopyWorker : public EntryExpansion, public ::testing::WithParamInterface<CopyCase> { };
 
 TEST_P(CopyWorker, CopiesBytesTimeAndAttributesOrReportsTheMissingSource)
 {
@@ -340,8 +341,8 @@ TEST_P(CopyWorker, CopiesBytesTimeAndAttributesOrReportsTheMissingSource)
     WriteFile(Folder + "to", "old");
     ASSERT_TRUE(SetReadOnly(Folder + "to", true));
     {
-        TCopyThread worker(Folder + "from", c.DestNamed ? Folder + "to" : QString(), false, 4096,
-                           TThreadPriority::Normal);
+        TCopyThread worker(
+            Folder + "from", c.DestNamed ? Folder + "to" : QString(), false, 4096, TThreadPriority::Normal);
         worker.WaitUntilTerminated();
         worker.WaitFor();
         EXPECT_EQ(worker.ErrorCode, c.ErrorCode);
@@ -356,10 +357,9 @@ TEST_P(CopyWorker, CopiesBytesTimeAndAttributesOrReportsTheMissingSource)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CopyWorker,
-                         ::testing::Values(CopyCase {"Copies", true, true, 0},
-                                           CopyCase {"MissingSource", false, true, 0x1002},
-                                           CopyCase {"NoDestination", true, false, 0x1002}),
-                         [](const auto& info) { return std::string(info.param.Label); });
+    ::testing::Values(CopyCase {"Copies", true, true, 0}, CopyCase {"MissingSource", false, true, 0x1002},
+        CopyCase {"NoDestination", true, false, 0x1002}),
+    [](const auto& info) { return std::string(info.param.Label); });
 
 TEST(FileUtilities, ExistenceAndWriteTimesOfFilesFoldersAndMissingPaths)
 {
@@ -374,4 +374,4 @@ TEST(FileUtilities, ExistenceAndWriteTimesOfFilesFoldersAndMissingPaths)
     EXPECT_EQ(SetFileWriteTime(dir.path() + "/none", 1), ENOENT);
 }
 
-} // namespace
+}  // namespace

@@ -13,7 +13,7 @@ namespace {
 
 // A clock that moves only when the pacer sleeps or a frame takes time to draw.
 struct FakeTime {
-    steady_clock::time_point Now{};
+    steady_clock::time_point Now {};
     std::vector<steady_clock::duration> Sleeps;
 
     TFramePacer Pacer(steady_clock::duration interval)
@@ -27,14 +27,14 @@ struct FakeTime {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(FramePacer, ATurnOfNFramesLastsNIntervalsFromItsStart)
 {
     struct Case {
         const char* name;
         int frames;
-        steady_clock::duration first;    // the time the first frame takes to draw
+        steady_clock::duration first;  // the time the first frame takes to draw
         steady_clock::duration drawing;  // the time each later frame takes
     };
     const Case cases[] = {
@@ -60,12 +60,12 @@ TEST(FramePacer, ALateFrameIsNotFollowedByLongerWaits)
 {
     FakeTime time;
     TFramePacer pacer = time.Pacer(16ms);
-    pacer.FrameShown();           // due at 16
-    time.Now += 40ms;             // the second frame takes long: shown at 56
-    pacer.FrameShown();           // was due at 32: no wait
-    pacer.FrameShown();           // due at 48: already past, no wait
+    pacer.FrameShown();  // due at 16
+    time.Now += 40ms;  // the second frame takes long: shown at 56
+    pacer.FrameShown();  // was due at 32: no wait
+    pacer.FrameShown();  // due at 48: already past, no wait
     time.Now += 1ms;
-    pacer.FrameShown();           // due at 64: waits the 7 ms left
+    pacer.FrameShown();  // due at 64: waits the 7 ms left
     ASSERT_EQ(time.Sleeps.size(), 2u);
     EXPECT_EQ(time.Sleeps[0], 16ms);
     EXPECT_EQ(time.Sleeps[1], 7ms);
@@ -73,9 +73,8 @@ TEST(FramePacer, ALateFrameIsNotFollowedByLongerWaits)
 
 TEST(FramePacer, UnbelievableRefreshRatesFallBackToSixtyHertz)
 {
-    const auto milliseconds = [](double hz) {
-        return std::chrono::duration<double, std::milli>(TFramePacer::RefreshInterval(hz)).count();
-    };
+    const auto milliseconds
+        = [](double hz) { return std::chrono::duration<double, std::milli>(TFramePacer::RefreshInterval(hz)).count(); };
     EXPECT_NEAR(milliseconds(60.0), 16.67, 0.01);
     EXPECT_NEAR(milliseconds(144.0), 6.94, 0.01);
     for (double hz : {0.0, -1.0, 1e9, 5.0})

@@ -14,7 +14,7 @@ namespace {
 
 mode_t ModeOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
     return st.st_mode & 07777;
 }
@@ -58,4 +58,4 @@ TEST(WorkingFolder, RemovalDeletesLinksNotTheirTargets)
     EXPECT_TRUE(QFile::exists(outside));
 }
 
-} // namespace
+}  // namespace

@@ -21,16 +21,15 @@ RenderRun RunRender(const QStringList& arguments)
     if (!process.waitForFinished(60000))
         return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardError().toStdString()};
+        process.readAllStandardError().toStdString()};
 }
 
 // A 200 x 100 page: a red box with a blue gradient circle on top, an xor line.
-const char* const Page =
-    "Scale 200,100\n"
-    "Object Box\n  X1=10\n  Y1=10\n  X2=110\n  Y2=90\n  BrushStyle=0\n  BrushColor=Red\nEnd\n"
-    "Object Circle\n  X=100\n  Y=50\n  Radius=30\n  GradientActive=1\n  GradientStartColor=Blue\n"
-    "  GradientEndColor=Lime\nEnd\n"
-    "Object Line\n  X1=0\n  Y1=95\n  X2=200\n  Y2=95\n  PenMode=14\n  PenColor=Yellow\nEnd\n";
+const char* const Page = "Scale 200,100\n"
+                         "Object Box\n  X1=10\n  Y1=10\n  X2=110\n  Y2=90\n  BrushStyle=0\n  BrushColor=Red\nEnd\n"
+                         "Object Circle\n  X=100\n  Y=50\n  Radius=30\n  GradientActive=1\n  GradientStartColor=Blue\n"
+                         "  GradientEndColor=Lime\nEnd\n"
+                         "Object Line\n  X1=0\n  Y1=95\n  X2=200\n  Y2=95\n  PenMode=14\n  PenColor=Yellow\nEnd\n";
 
 class PlanRender : public ::testing::Test {
 protected:
@@ -52,13 +51,13 @@ protected:
     QTemporaryDir FTemp;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(PlanRender, PngHoldsTheSamePixelsAsTheSavedBitmap)
 {
-    for (const QStringList& options : {QStringList{}, QStringList{"--size", "300x100", "--color", "Navy"}}) {
-        const RenderRun png = RunRender(options + QStringList{Path("page.seb"), Path("page.png")});
-        const RenderRun bmp = RunRender(options + QStringList{Path("page.seb"), Path("page.bmp")});
+    for (const QStringList& options : {QStringList {}, QStringList {"--size", "300x100", "--color", "Navy"}}) {
+        const RenderRun png = RunRender(options + QStringList {Path("page.seb"), Path("page.png")});
+        const RenderRun bmp = RunRender(options + QStringList {Path("page.seb"), Path("page.bmp")});
         ASSERT_EQ(png.ExitCode, 0) << png.Errors;
         ASSERT_EQ(bmp.ExitCode, 0) << bmp.Errors;
         const QImage fromPng = QImage(Path("page.png")).convertToFormat(QImage::Format_RGB32);
@@ -70,7 +69,8 @@ TEST_F(PlanRender, PngHoldsTheSamePixelsAsTheSavedBitmap)
         EXPECT_EQ(fromPng.size(), wide ? QSize(300, 100) : QSize(200, 100));
         EXPECT_EQ(fromPng.pixel(wide ? 30 : 20, 20), qRgb(255, 0, 0));
         EXPECT_EQ(fromPng.pixel(wide ? 250 : 180, 20), wide ? qRgb(0, 0, 128) : qRgb(0, 0, 0));
-        EXPECT_EQ(fromPng.pixel(wide ? 250 : 180, 95), wide ? qRgb(255, 255, 128) : qRgb(255, 255, 0)); // xor with the colour
+        EXPECT_EQ(fromPng.pixel(wide ? 250 : 180, 95),
+            wide ? qRgb(255, 255, 128) : qRgb(255, 255, 0));  // xor with the colour
     }
 }
 
@@ -102,15 +102,16 @@ TEST_F(PlanRender, ProblemsExitWithAMessageAndWriteNothing)
 // caption in its font's code page.
 TEST_F(PlanRender, AUtf8ScriptPaintsAsItsCodePageTextDoes)
 {
-    const QByteArray script = "Scale 200,100\nObject Text\n  X1=0\n  Y1=0\n  X2=200\n  Y2=50\n  FontSize=14\n  Caption=%1\nEnd\n"
-                              "Object Text\n  X1=0\n  Y1=50\n  X2=200\n  Y2=100\n  FontSize=14\n  FontCharset=204\n"
-                              "  Caption=%2\nEnd\n";
+    const QByteArray script
+        = "Scale 200,100\nObject Text\n  X1=0\n  Y1=0\n  X2=200\n  Y2=50\n  FontSize=14\n  Caption=%1\nEnd\n"
+          "Object Text\n  X1=0\n  Y1=50\n  X2=200\n  Y2=100\n  FontSize=14\n  FontCharset=204\n"
+          "  Caption=%2\nEnd\n";
     const struct {
         const char* Name;
-        QByteArray Cafe;    // Café – “ok”
+        QByteArray Cafe;  // Café – “ok”
         QByteArray Beetle;  // Жук
     } forms[] = {{"utf8", "Caf\xC3\xA9 \xE2\x80\x93 \xE2\x80\x9Cok\xE2\x80\x9D", "\xD0\x96\xD1\x83\xD0\xBA"},
-                 {"codepages", "Caf\xE9 \x96 \x93ok\x94", "\xC6\xF3\xEA"}};
+        {"codepages", "Caf\xE9 \x96 \x93ok\x94", "\xC6\xF3\xEA"}};
     QImage images[2];
     for (int i = 0; i < 2; ++i) {
         const QString seb = Path(forms[i].Name) + ".seb";
@@ -135,8 +136,8 @@ TEST_F(PlanRender, AnAnimatedGifShowsItsFirstFrame)
     ASSERT_TRUE(gif.open(QIODevice::ReadOnly));
     QFile page(Path("gif.seb"));
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write("Scale 100,100\nObject AniGif\n  X2=100\n  Y2=100\n  Graphic=" + gif.readAll().toHex().toUpper() +
-               "\nEnd\n");
+    page.write(
+        "Scale 100,100\nObject AniGif\n  X2=100\n  Y2=100\n  Graphic=" + gif.readAll().toHex().toUpper() + "\nEnd\n");
     page.close();
 
     const RenderRun run = RunRender({Path("gif.seb"), Path("gif.png")});
@@ -157,8 +158,9 @@ TEST_F(PlanRender, AValueItCannotUseIsAWarningAndThePageIsPainted)
 
     const RenderRun run = RunRender({Path("points.seb"), Path("points.png")});
     EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_EQ(run.Errors, "plan-render: " + Path("points.seb").toStdString() +
-                              ":3: warning: 20000 points are more than the 16384 an object may have; "
-                              "the points after point 16384 are not read\n");
+    EXPECT_EQ(run.Errors,
+        "plan-render: " + Path("points.seb").toStdString()
+            + ":3: warning: 20000 points are more than the 16384 an object may have; "
+              "the points after point 16384 are not read\n");
     EXPECT_FALSE(QImage(Path("points.png")).isNull());
 }

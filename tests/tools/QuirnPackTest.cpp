@@ -16,7 +16,9 @@ using namespace BookFixtures;
 
 namespace {
 
-const QByteArray ReaderBytes("\x7f" "ELF a stand-in reader program\n", 31);
+const QByteArray ReaderBytes("\x7f"
+                             "ELF a stand-in reader program\n",
+    31);
 
 struct PackRun {
     int ExitCode = -1;
@@ -30,7 +32,7 @@ PackRun RunPack(const QString& program, const QStringList& arguments)
     if (!process.waitForFinished(60000))
         return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardError())};
+        QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
 // A small book: three pages named by an index with mixed line ends, music,
@@ -77,18 +79,18 @@ TEST_F(QuirnPack, BookRoundTripsThroughTheReadersExtractionByteForByte)
     QStringList messages;
     ASSERT_EQ(ExtractPayloadFile(
                   Out, folder, [](const QString&) {}, [&](const QString& text) { messages << text; }),
-              TExtractResult::Extracted);
+        TExtractResult::Extracted);
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(Names(folder),
-              (QStringList {"back.ebp", "bkmp3.ebp", "chapter 1.ebp", "cover.ebp", "index.ebp", "notes.txt"}));
+    EXPECT_EQ(
+        Names(folder), (QStringList {"back.ebp", "bkmp3.ebp", "chapter 1.ebp", "cover.ebp", "index.ebp", "notes.txt"}));
     EXPECT_EQ(ReadFile(folder + "notes.txt"), QByteArray("stored as it is"));
 
     const QString gzip = QStandardPaths::findExecutable("gzip");
     const struct {
         const char* Entry;
         QString Source;
-    } members[] = {{"index", Book + "index.seb"}, {"cover", Book + "cover.seb"},
-                   {"chapter 1", Book + "chapter 1.seb"}, {"back", Book + "back.seb"}, {"bkmp3", Music}};
+    } members[] = {{"index", Book + "index.seb"}, {"cover", Book + "cover.seb"}, {"chapter 1", Book + "chapter 1.seb"},
+        {"back", Book + "back.seb"}, {"bkmp3", Music}};
     for (const auto& member : members) {
         const QString entry = QString::fromLatin1(member.Entry);
         EXPECT_EQ(ExpandEntry(folder, entry, [](const QString&) {}), 0) << member.Entry;
@@ -112,7 +114,7 @@ TEST_F(QuirnPack, NamesAreStoredInWindows1252AndComeBackAsTyped)
     const QString cafe = QString::fromUtf8("Caf\u00E9");
     WriteFile(Book + cafe + ".seb", "SetScale 800 600\r\n");
     const QByteArray indexes[] = {"cover.seb\nCaf\xC3\xA9.seb\nCOVER.seb\nTemplate=Plain,00000000FFFFFF\n",
-                                  "cover.seb\nCaf\xE9.seb\nCOVER.seb\nTemplate=Plain,00000000FFFFFF\n"};
+        "cover.seb\nCaf\xE9.seb\nCOVER.seb\nTemplate=Plain,00000000FFFFFF\n"};
     for (const QByteArray& index : indexes) {
         WriteFile(Book + "index.seb", index);
         QFile::remove(Out);
@@ -121,13 +123,17 @@ TEST_F(QuirnPack, NamesAreStoredInWindows1252AndComeBackAsTyped)
 
         QTemporaryDir folder;
         const QString at = folder.path() + "/";
-        ASSERT_EQ(ExtractPayloadFile(Out, at, [](const QString&) {}, [](const QString&) {}), TExtractResult::Extracted);
+        ASSERT_EQ(ExtractPayloadFile(
+                      Out, at, [](const QString&) {}, [](const QString&) {}),
+            TExtractResult::Extracted);
         EXPECT_EQ(Names(at), (QStringList {cafe + ".ebp", "cover.ebp", "index.ebp", "notes.txt"}));
         ASSERT_EQ(ExpandEntry(at, cafe, [](const QString&) {}), 0);
         EXPECT_EQ(ReadFile(at + cafe + ".seb"), QByteArray("SetScale 800 600\r\n"));
         ASSERT_EQ(ExpandEntry(at, "index", [](const QString&) {}), 0);
-        EXPECT_EQ(LoadIndexLines(at + "index.seb"), (QStringList {"cover.seb", cafe + ".seb", "COVER.seb", "Template=Plain,00000000FFFFFF"}));
-        EXPECT_EQ(ReadFile(at + "index.seb"), QByteArray("cover.seb\nCaf\xE9.seb\nCOVER.seb\nTemplate=Plain,00000000FFFFFF\n"));
+        EXPECT_EQ(LoadIndexLines(at + "index.seb"),
+            (QStringList {"cover.seb", cafe + ".seb", "COVER.seb", "Template=Plain,00000000FFFFFF"}));
+        EXPECT_EQ(ReadFile(at + "index.seb"),
+            QByteArray("cover.seb\nCaf\xE9.seb\nCOVER.seb\nTemplate=Plain,00000000FFFFFF\n"));
     }
 }
 
@@ -138,25 +144,28 @@ TEST_F(QuirnPack, AScriptTypedInUtf8IsStoredInTheCodePagesTheReaderReads)
 {
     WriteFile(Book + "index.seb", "cover.seb\n\xC3\xA9t\xC3\xA9.seb\nback.seb\nTemplate=Plain,00000000FFFFFF\n");
     WriteFile(Book + QString::fromUtf8("\u00E9t\u00E9.seb"), "Scale 400,300\n");
-    const QByteArray page = "Scale 400,300\r\n"
-                            "; \xC3\x96lfleck\r\n"
-                            "Object Text\r\n  X2=100\r\n  Y2=20\r\n  Name=Link,\xC3\xA9t\xC3\xA9.seb\r\n"
-                            "  Caption=Caf\xC3\xA9 \xE2\x80\x93 \xE2\x80\x9Cok\xE2\x80\x9D\r\nEnd\r\n"
-                            "Object Text\r\n  X2=100\r\n  Y2=20\r\n  FontCharset=204\r\n  Caption=\xD0\x96\xD1\x83\xD0\xBA\r\nEnd\r\n";
+    const QByteArray page
+        = "Scale 400,300\r\n"
+          "; \xC3\x96lfleck\r\n"
+          "Object Text\r\n  X2=100\r\n  Y2=20\r\n  Name=Link,\xC3\xA9t\xC3\xA9.seb\r\n"
+          "  Caption=Caf\xC3\xA9 \xE2\x80\x93 \xE2\x80\x9Cok\xE2\x80\x9D\r\nEnd\r\n"
+          "Object Text\r\n  X2=100\r\n  Y2=20\r\n  FontCharset=204\r\n  Caption=\xD0\x96\xD1\x83\xD0\xBA\r\nEnd\r\n";
     WriteFile(Book + "cover.seb", page);
     const PackRun run = RunPack(QUIRN_PACK, {"--reader", Reader, "-o", Out, Book});
     ASSERT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
 
     QTemporaryDir folder;
     const QString at = folder.path() + "/";
-    ASSERT_EQ(ExtractPayloadFile(Out, at, [](const QString&) {}, [](const QString&) {}), TExtractResult::Extracted);
+    ASSERT_EQ(ExtractPayloadFile(
+                  Out, at, [](const QString&) {}, [](const QString&) {}),
+        TExtractResult::Extracted);
     ASSERT_EQ(ExpandEntry(at, "cover", [](const QString&) {}), 0);
     EXPECT_EQ(ReadFile(at + "cover.seb"),
-              QByteArray("Scale 400,300\r\n"
-                         "; \xC3\x96lfleck\r\n"
-                         "Object Text\r\n  X2=100\r\n  Y2=20\r\n  Name=Link,\xE9t\xE9.seb\r\n"
-                         "  Caption=Caf\xE9 \x96 \x93ok\x94\r\nEnd\r\n"
-                         "Object Text\r\n  X2=100\r\n  Y2=20\r\n  FontCharset=204\r\n  Caption=\xC6\xF3\xEA\r\nEnd\r\n"));
+        QByteArray("Scale 400,300\r\n"
+                   "; \xC3\x96lfleck\r\n"
+                   "Object Text\r\n  X2=100\r\n  Y2=20\r\n  Name=Link,\xE9t\xE9.seb\r\n"
+                   "  Caption=Caf\xE9 \x96 \x93ok\x94\r\nEnd\r\n"
+                   "Object Text\r\n  X2=100\r\n  Y2=20\r\n  FontCharset=204\r\n  Caption=\xC6\xF3\xEA\r\nEnd\r\n"));
     EXPECT_EQ(ReadFile(Book + "cover.seb"), page) << "the author's file is left as it was";
 }
 
@@ -166,7 +175,7 @@ struct BadBookCase {
     const char* Says;  // part of the message
 };
 
-class BadBook : public QuirnPack, public ::testing::WithParamInterface<BadBookCase> {};
+class BadBook : public QuirnPack, public ::testing::WithParamInterface<BadBookCase> { };
 
 TEST_P(BadBook, GetsOneMessageExitTwoAndNoOutput)
 {
@@ -185,36 +194,44 @@ void SetIndex(QuirnPack& pack, const QByteArray& index)
     WriteFile(pack.Book + "index.seb", index);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, BadBook,
-    ::testing::Values(
-        BadBookCase {"NoIndex", [](QuirnPack& p) { QFile::remove(p.Book + "index.seb"); }, "index.seb"},
+INSTANTIATE_TEST_SUITE_P(Inputs, BadBook,
+    ::testing::Values(BadBookCase {"NoIndex", [](QuirnPack& p) { QFile::remove(p.Book + "index.seb"); }, "index.seb"},
         BadBookCase {"MissingScript", [](QuirnPack& p) { QFile::remove(p.Book + "back.seb"); }, "\"back\""},
-        BadBookCase {"NameOver29", [](QuirnPack& p) { SetIndex(p, "abcdefghijklmnopqrstuvwxyz.seb\nTemplate=Plain,00000000FFFFFF\n"); },
-                     "29 bytes"},
-        BadBookCase {"Slash", [](QuirnPack& p) { SetIndex(p, "../cover.seb\nTemplate=Plain,00000000FFFFFF\n"); }, "separator"},
-        BadBookCase {"Backslash", [](QuirnPack& p) { SetIndex(p, "a\\cover.seb\nTemplate=Plain,00000000FFFFFF\n"); }, "separator"},
-        BadBookCase {"EmptyName", [](QuirnPack& p) { SetIndex(p, "cover.seb\n.seb\nTemplate=Plain,00000000FFFFFF\n"); }, "line 2"},
-        BadBookCase {"EmptyLine", [](QuirnPack& p) { SetIndex(p, "cover.seb\n\nback.seb\nTemplate=Plain,00000000FFFFFF\n"); },
-                     "line 2 is empty"},
-        BadBookCase {"ReservedName", [](QuirnPack& p) { SetIndex(p, "index.seb\nTemplate=Plain,00000000FFFFFF\n"); }, "reserved"},
+        BadBookCase {"NameOver29",
+            [](QuirnPack& p) { SetIndex(p, "abcdefghijklmnopqrstuvwxyz.seb\nTemplate=Plain,00000000FFFFFF\n"); },
+            "29 bytes"},
+        BadBookCase {
+            "Slash", [](QuirnPack& p) { SetIndex(p, "../cover.seb\nTemplate=Plain,00000000FFFFFF\n"); }, "separator"},
+        BadBookCase {"Backslash", [](QuirnPack& p) { SetIndex(p, "a\\cover.seb\nTemplate=Plain,00000000FFFFFF\n"); },
+            "separator"},
+        BadBookCase {"EmptyName", [](QuirnPack& p) { SetIndex(p, "cover.seb\n.seb\nTemplate=Plain,00000000FFFFFF\n"); },
+            "line 2"},
+        BadBookCase {"EmptyLine",
+            [](QuirnPack& p) { SetIndex(p, "cover.seb\n\nback.seb\nTemplate=Plain,00000000FFFFFF\n"); },
+            "line 2 is empty"},
+        BadBookCase {"ReservedName", [](QuirnPack& p) { SetIndex(p, "index.seb\nTemplate=Plain,00000000FFFFFF\n"); },
+            "reserved"},
         BadBookCase {"NoTemplate", [](QuirnPack& p) { SetIndex(p, "cover.seb\n"); }, "Template="},
-        BadBookCase {"TemplateNotLast", [](QuirnPack& p) { SetIndex(p, "Template=Plain,00000000FFFFFF\ncover.seb\n"); }, "last line"},
+        BadBookCase {"TemplateNotLast", [](QuirnPack& p) { SetIndex(p, "Template=Plain,00000000FFFFFF\ncover.seb\n"); },
+            "last line"},
         BadBookCase {"NoPage", [](QuirnPack& p) { SetIndex(p, "Template=Plain,00000000FFFFFF\n"); }, "no page"},
         BadBookCase {"ExtraNameOver29",
-                     [](QuirnPack& p) { WriteFile(p.Book + "extra/a-very-long-name-for-one-file.txt", "x"); },
-                     "29 bytes"},
+            [](QuirnPack& p) { WriteFile(p.Book + "extra/a-very-long-name-for-one-file.txt", "x"); }, "29 bytes"},
         BadBookCase {"ExtraFolder", [](QuirnPack& p) { QDir(p.Book).mkpath("extra/sub"); }, "plain file"},
         BadBookCase {"ExtraTakesAnEntryName", [](QuirnPack& p) { WriteFile(p.Book + "extra/COVER.ebp", "x"); },
-                     "the name of the entry \"cover.ebp\""},
+            "the name of the entry \"cover.ebp\""},
         BadBookCase {"NameBeyondTheCodePage",
-                     [](QuirnPack& p) { SetIndex(p, "cover.seb\n\xE6\x97\xA5\xE6\x9C\xAC.seb\nTemplate=Plain,00000000FFFFFF\n"); },
-                     "line 2"},
+            [](QuirnPack& p) {
+                SetIndex(p, "cover.seb\n\xE6\x97\xA5\xE6\x9C\xAC.seb\nTemplate=Plain,00000000FFFFFF\n");
+            },
+            "line 2"},
         BadBookCase {"ExtraNameBeyondTheCodePage",
-                     [](QuirnPack& p) { WriteFile(p.Book + QString::fromUtf8("extra/\u65E5.txt"), "x"); }, "Windows-1252"},
+            [](QuirnPack& p) { WriteFile(p.Book + QString::fromUtf8("extra/\u65E5.txt"), "x"); }, "Windows-1252"},
         BadBookCase {"Utf8LetterTheCodePageLacks",
-                     [](QuirnPack& p) { WriteFile(p.Book + "cover.seb", "Scale 400,300\nObject Text\n  Caption=\xD0\x96\nEnd\n"); },
-                     "cover.seb:3: error: the caption holds"},
+            [](QuirnPack& p) {
+                WriteFile(p.Book + "cover.seb", "Scale 400,300\nObject Text\n  Caption=\xD0\x96\nEnd\n");
+            },
+            "cover.seb:3: error: the caption holds"},
         BadBookCase {"MissingMusic", [](QuirnPack& p) { QFile::remove(p.Music); }, "music"},
         BadBookCase {"MissingReader", [](QuirnPack& p) { QFile::remove(p.Reader); }, "reader"}),
     [](const auto& info) { return std::string(info.param.Label); });
@@ -231,7 +248,7 @@ struct ReaderLayout {
     bool Found;
 };
 
-class DefaultReader : public QuirnPack, public ::testing::WithParamInterface<ReaderLayout> {};
+class DefaultReader : public QuirnPack, public ::testing::WithParamInterface<ReaderLayout> { };
 
 TEST_P(DefaultReader, IsFoundBesideTheToolOrInTheShellFolder)
 {
@@ -244,7 +261,7 @@ TEST_P(DefaultReader, IsFoundBesideTheToolOrInTheShellFolder)
         ASSERT_TRUE(QDir().mkpath(QFileInfo(reader).path()));
         WriteFile(reader, "the default reader");
     }
-    QStringList arguments{"-o", Out, Book};
+    QStringList arguments {"-o", Out, Book};
     if (layout.Thin)
         arguments.prepend("--thin");
     const PackRun run = RunPack(pack, arguments);
@@ -258,21 +275,18 @@ TEST_P(DefaultReader, IsFoundBesideTheToolOrInTheShellFolder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, DefaultReader,
+INSTANTIATE_TEST_SUITE_P(Layouts, DefaultReader,
     ::testing::Values(ReaderLayout {"SameFolder", "bin/quirn-pack", "bin/quirn", true, true},
-                      ReaderLayout {"ShellFolder", "tree/tools/quirn-pack", "tree/shell/quirn", true, true},
-                      ReaderLayout {"None", "lonely/quirn-pack", nullptr, true, false},
-                      ReaderLayout {"PortableSameFolder", "bin/quirn-pack", "bin/quirn-portable", false, true},
-                      ReaderLayout {"PortableInstalled", "usr/bin/quirn-pack", "usr/lib/quirn/quirn-portable", false,
-                                    true},
-                      ReaderLayout {"PortableBuildTree", "tree/tools/quirn-pack", "tree/portable/quirn-portable",
-                                    false, true},
-                      ReaderLayout {"PortableNotTheReader", "bin/quirn-pack", "bin/quirn", false, false},
-                      ReaderLayout {"ThinNotThePortableFront", "bin/quirn-pack", "bin/quirn-portable", true, false}),
+        ReaderLayout {"ShellFolder", "tree/tools/quirn-pack", "tree/shell/quirn", true, true},
+        ReaderLayout {"None", "lonely/quirn-pack", nullptr, true, false},
+        ReaderLayout {"PortableSameFolder", "bin/quirn-pack", "bin/quirn-portable", false, true},
+        ReaderLayout {"PortableInstalled", "usr/bin/quirn-pack", "usr/lib/quirn/quirn-portable", false, true},
+        ReaderLayout {"PortableBuildTree", "tree/tools/quirn-pack", "tree/portable/quirn-portable", false, true},
+        ReaderLayout {"PortableNotTheReader", "bin/quirn-pack", "bin/quirn", false, false},
+        ReaderLayout {"ThinNotThePortableFront", "bin/quirn-pack", "bin/quirn-portable", true, false}),
     [](const auto& info) { return std::string(info.param.Label); });
 
-} // namespace
+}  // namespace
 
 // The checks run first: an error refuses the book, a warning is printed and
 // the book is packed.

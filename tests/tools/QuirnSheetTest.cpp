@@ -6,13 +6,12 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 const QString DemoBook = QStringLiteral(QUIRN_SOURCE_DIR "/examples/demo-book/");
 // The demo's spreads in index order, and its page colour (the template's).
-const QStringList DemoSpreads = {"cover", "spread1", "spread2", "spread3", "spread4",
-                                 "spread5", "spread6", "spread7", "back"};
+const QStringList DemoSpreads
+    = {"cover", "spread1", "spread2", "spread3", "spread4", "spread5", "spread6", "spread7", "back"};
 const QString DemoPageColour = QStringLiteral("15202559");
 // The sheet's layout: a gap around every cell, the name under it.
 constexpr int Gap = 16;
@@ -56,7 +55,8 @@ TEST(QuirnSheet, EveryCellIsTheSpreadAsPlanRenderPaintsIt)
         ASSERT_EQ(RunTool(PLAN_RENDER, {"--color", DemoPageColour, DemoBook + DemoSpreads[i] + ".seb", file}), 0);
         const QImage expected = QImage(file).convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(expected.size(), spread) << DemoSpreads[i].toStdString();
-        const QPoint cell(Gap + (i % 3) * (spread.width() + Gap), Gap + (i / 3) * (spread.height() + CaptionHeight + Gap));
+        const QPoint cell(
+            Gap + (i % 3) * (spread.width() + Gap), Gap + (i / 3) * (spread.height() + CaptionHeight + Gap));
         const QRect shown = ShownPart(i, spread);
         EXPECT_EQ(sheet.copy(shown.translated(cell)), expected.copy(shown)) << DemoSpreads[i].toStdString();
     }
@@ -90,4 +90,4 @@ TEST(QuirnSheet, ABookTheReaderDoesNotOpenMakesNoSheet)
     EXPECT_FALSE(QFile::exists(sheetFile));
 }
 
-} // namespace
+}  // namespace

@@ -97,4 +97,4 @@ TEST(SoundWithoutDevice, NoDeviceMeansNoSoundAndNoError)
     unsetenv("SDL_AUDIODRIVER");
 }
 
-} // namespace
+}  // namespace

@@ -29,7 +29,7 @@ struct MaskCase {
     int rects;  // rectangles after rows with equal runs are merged into bands
 };
 
-class OpaqueRegionTable : public ::testing::TestWithParam<MaskCase> {};
+class OpaqueRegionTable : public ::testing::TestWithParam<MaskCase> { };
 
 TEST_P(OpaqueRegionTable, CoversExactlyTheNonGreyPixels)
 {
@@ -42,17 +42,15 @@ TEST_P(OpaqueRegionTable, CoversExactlyTheNonGreyPixels)
     EXPECT_EQ(region.rectCount(), c.rects);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sketches, OpaqueRegionTable, ::testing::Values(
-    MaskCase{"AllGrey", {"......", "......"}, 0},
-    MaskCase{"AllOpaque", {"######", "######"}, 1},
-    // The book at rest: one rectangle however many rows it spans.
-    MaskCase{"BookRectangle", {"......", ".####.", ".####.", ".####.", "......"}, 1},
-    // The front cover: its left half is see-through.
-    MaskCase{"CoverRightHalf", {"......", "...##.", "...##.", "......"}, 1},
-    MaskCase{"TwoRunsOnARow", {"#..#.#", "#..#.#"}, 3},
-    // A grey one step from the key colour is opaque.
-    MaskCase{"NearGreyIsOpaque", {"..g..."}, 1},
-    MaskCase{"Staircase", {"#.....", "##....", "###..."}, 3}),
+INSTANTIATE_TEST_SUITE_P(Sketches, OpaqueRegionTable,
+    ::testing::Values(MaskCase {"AllGrey", {"......", "......"}, 0}, MaskCase {"AllOpaque", {"######", "######"}, 1},
+        // The book at rest: one rectangle however many rows it spans.
+        MaskCase {"BookRectangle", {"......", ".####.", ".####.", ".####.", "......"}, 1},
+        // The front cover: its left half is see-through.
+        MaskCase {"CoverRightHalf", {"......", "...##.", "...##.", "......"}, 1},
+        MaskCase {"TwoRunsOnARow", {"#..#.#", "#..#.#"}, 3},
+        // A grey one step from the key colour is opaque.
+        MaskCase {"NearGreyIsOpaque", {"..g..."}, 1}, MaskCase {"Staircase", {"#.....", "##....", "###..."}, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Within an area, the region holds the same pixels as the whole image's
@@ -82,7 +80,7 @@ TEST(SeeThroughWindow, MaskUpdatedWhereTheImageChangedMatchesTheWholeImage)
     const Frame frames[] = {
         {{"......", "......", "......", "......"}, QRect(0, 0, 6, 4)},  // all see-through: a stand-in pixel
         {{"......", ".###..", ".###..", "......"}, QRect(1, 1, 3, 2)},
-        {{"....#.", ".####.", ".##...", "......"}, QRect(2, 0, 3, 3)},   // a flap outside, a hole inside
+        {{"....#.", ".####.", ".##...", "......"}, QRect(2, 0, 3, 3)},  // a flap outside, a hole inside
         {{"......", ".###..", ".###..", "......"}, QRect(2, 0, 3, 3)},
     };
     for (const Frame& frame : frames) {
@@ -124,4 +122,4 @@ TEST(SeeThroughWindow, KeyedTransparentPaintingMatchesTheWholeImageConverted)
     }
 }
 
-} // namespace
+}  // namespace

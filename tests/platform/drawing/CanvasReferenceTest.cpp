@@ -16,8 +16,8 @@
 
 #include <cctype>
 #include <map>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,19 +73,18 @@ std::optional<T> Lookup(const std::map<QString, T>& names, const QString& name)
 
 std::optional<TPenStyle> PenStyleNamed(const QString& name)
 {
-    static const std::map<QString, TPenStyle> names = {
-        {"solid", TPenStyle::Solid}, {"dash", TPenStyle::Dash}, {"dot", TPenStyle::Dot},
-        {"dashdot", TPenStyle::DashDot}, {"dashdotdot", TPenStyle::DashDotDot}, {"clear", TPenStyle::Clear},
-        {"insideframe", TPenStyle::InsideFrame}};
+    static const std::map<QString, TPenStyle> names = {{"solid", TPenStyle::Solid}, {"dash", TPenStyle::Dash},
+        {"dot", TPenStyle::Dot}, {"dashdot", TPenStyle::DashDot}, {"dashdotdot", TPenStyle::DashDotDot},
+        {"clear", TPenStyle::Clear}, {"insideframe", TPenStyle::InsideFrame}};
     return Lookup(names, name);
 }
 
 std::optional<TBrushStyle> BrushStyleNamed(const QString& name)
 {
-    static const std::map<QString, TBrushStyle> names = {
-        {"solid", TBrushStyle::Solid}, {"clear", TBrushStyle::Clear}, {"horizontal", TBrushStyle::Horizontal},
-        {"vertical", TBrushStyle::Vertical}, {"fdiagonal", TBrushStyle::FDiagonal},
-        {"bdiagonal", TBrushStyle::BDiagonal}, {"cross", TBrushStyle::Cross}, {"diagcross", TBrushStyle::DiagCross}};
+    static const std::map<QString, TBrushStyle> names = {{"solid", TBrushStyle::Solid}, {"clear", TBrushStyle::Clear},
+        {"horizontal", TBrushStyle::Horizontal}, {"vertical", TBrushStyle::Vertical},
+        {"fdiagonal", TBrushStyle::FDiagonal}, {"bdiagonal", TBrushStyle::BDiagonal}, {"cross", TBrushStyle::Cross},
+        {"diagcross", TBrushStyle::DiagCross}};
     return Lookup(names, name);
 }
 
@@ -136,7 +135,7 @@ bool Perform(TCanvas& canvas, const QString& call)
     return true;
 }
 
-class CanvasReference : public ::testing::TestWithParam<ReferenceCase> {};
+class CanvasReference : public ::testing::TestWithParam<ReferenceCase> { };
 
 TEST_P(CanvasReference, MatchesTheWin32PicturePixelForPixel)
 {
@@ -167,17 +166,17 @@ TEST_P(CanvasReference, MatchesTheWin32PicturePixelForPixel)
                                       << (actual.pixel(first) & 0xFFFFFF);
     // For a look at a failing case: QUIRN_REFERENCE_ACTUAL=folder keeps what was drawn.
     if (differing > c.Tolerance && qEnvironmentVariableIsSet("QUIRN_REFERENCE_ACTUAL"))
-        actual.save(qEnvironmentVariable("QUIRN_REFERENCE_ACTUAL") + QLatin1Char('/') + QString::fromStdString(c.Name) +
-                    QStringLiteral(".png"));
+        actual.save(qEnvironmentVariable("QUIRN_REFERENCE_ACTUAL") + QLatin1Char('/') + QString::fromStdString(c.Name)
+            + QStringLiteral(".png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32Pictures, CanvasReference, ::testing::ValuesIn(ReadCases()),
-                         [](const ::testing::TestParamInfo<ReferenceCase>& info) {
-                             std::string name = info.param.Name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+    [](const ::testing::TestParamInfo<ReferenceCase>& info) {
+        std::string name = info.param.Name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Pixel conventions of TCanvas on small bitmaps.
 
-#include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
+#include "platform/drawing/Bitmap.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -51,10 +51,11 @@ protected:
         for (int y = 0; y < Size; ++y)
             for (int x = 0; x < Size; ++x)
                 if (At(x, y) != background)
-                    r = TRect(std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1));
+                    r = TRect(
+                        std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1));
         return r;
     }
-    TBitmap bitmap{Size, Size};
+    TBitmap bitmap {Size, Size};
 };
 
 TEST_F(CanvasPixels, RectangleExcludesRightAndBottomEdge)
@@ -84,9 +85,9 @@ TEST_F(CanvasPixels, EllipseStaysInsideItsExclusiveBounds)
     canvas().Brush().SetColor(clRed);
     canvas().Ellipse(1, 2, 11, 10);
     EXPECT_EQ(InkBounds(clWhite), TRect(1, 2, 11, 10)) << Dump();
-    EXPECT_EQ(At(6, 2), clBlack);   // top of the outline
-    EXPECT_EQ(At(6, 6), clRed);     // centre
-    EXPECT_EQ(At(1, 2), clWhite);   // corners stay out
+    EXPECT_EQ(At(6, 2), clBlack);  // top of the outline
+    EXPECT_EQ(At(6, 6), clRed);  // centre
+    EXPECT_EQ(At(1, 2), clWhite);  // corners stay out
 }
 
 TEST_F(CanvasPixels, LinesLeaveOutTheirEndPixel)
@@ -94,7 +95,8 @@ TEST_F(CanvasPixels, LinesLeaveOutTheirEndPixel)
     struct Segment {
         QPoint from, to;
     };
-    for (const Segment s : {Segment{{1, 1}, {8, 1}}, Segment{{1, 1}, {1, 8}}, Segment{{8, 8}, {1, 1}}, Segment{{2, 9}, {9, 5}}}) {
+    for (const Segment s :
+        {Segment {{1, 1}, {8, 1}}, Segment {{1, 1}, {1, 8}}, Segment {{8, 8}, {1, 1}}, Segment {{2, 9}, {9, 5}}}) {
         Clear(clWhite);
         canvas().MoveTo(s.from.x(), s.from.y());
         canvas().LineTo(s.to.x(), s.to.y());
@@ -153,7 +155,7 @@ struct HatchCase {
 
 // On a bitmap, and on a paint device that is not an image (as a widget is
 // during its paint event): both show the same pattern.
-class Hatches : public ::testing::TestWithParam<std::tuple<HatchCase, bool>> {};
+class Hatches : public ::testing::TestWithParam<std::tuple<HatchCase, bool>> { };
 
 TEST_P(Hatches, PaintPatternAndLeaveBackgroundUntouched)
 {
@@ -190,13 +192,12 @@ const auto Col4 = [](int x, int) { return (x & 7) == 4; };
 const auto Down = [](int x, int y) { return ((x - y) & 7) == 0; };
 const auto Up = [](int x, int y) { return ((x + y) & 7) == 7; };
 
-INSTANTIATE_TEST_SUITE_P(
-    AllHatches, Hatches,
+INSTANTIATE_TEST_SUITE_P(AllHatches, Hatches,
     ::testing::Combine(
-        ::testing::Values(HatchCase{TBrushStyle::Horizontal, Row3}, HatchCase{TBrushStyle::Vertical, Col4},
-                          HatchCase{TBrushStyle::FDiagonal, Down}, HatchCase{TBrushStyle::BDiagonal, Up},
-                          HatchCase{TBrushStyle::Cross, [](int x, int y) { return Row3(x, y) || Col4(x, y); }},
-                          HatchCase{TBrushStyle::DiagCross, [](int x, int y) { return Down(x, y) || Up(x, y); }}),
+        ::testing::Values(HatchCase {TBrushStyle::Horizontal, Row3}, HatchCase {TBrushStyle::Vertical, Col4},
+            HatchCase {TBrushStyle::FDiagonal, Down}, HatchCase {TBrushStyle::BDiagonal, Up},
+            HatchCase {TBrushStyle::Cross, [](int x, int y) { return Row3(x, y) || Col4(x, y); }},
+            HatchCase {TBrushStyle::DiagCross, [](int x, int y) { return Down(x, y) || Up(x, y); }}),
         ::testing::Bool()));
 
 TEST_F(CanvasPixels, HatchedInteriorUsesThePenModeOnlyOnPatternPixels)
@@ -232,7 +233,7 @@ struct TextCellCase {
     bool cellsFilled;
 };
 
-class TextCells : public CanvasPixels, public ::testing::WithParamInterface<TextCellCase> {};
+class TextCells : public CanvasPixels, public ::testing::WithParamInterface<TextCellCase> { };
 
 TEST_P(TextCells, FilledWithBrushColourOnlyForSolidBrush)
 {
@@ -254,8 +255,8 @@ TEST_P(TextCells, FilledWithBrushColourOnlyForSolidBrush)
 }
 
 INSTANTIATE_TEST_SUITE_P(BrushStyles, TextCells,
-                         ::testing::Values(TextCellCase{TBrushStyle::Solid, true}, TextCellCase{TBrushStyle::Clear, false},
-                                           TextCellCase{TBrushStyle::Cross, false}));
+    ::testing::Values(TextCellCase {TBrushStyle::Solid, true}, TextCellCase {TBrushStyle::Clear, false},
+        TextCellCase {TBrushStyle::Cross, false}));
 
 TEST_F(CanvasPixels, ClipRegionLimitsDrawingUntilRemoved)
 {
@@ -393,11 +394,13 @@ TEST(CanvasText, FormattedTextWrapsAlignsAndShowsAmpersands)
     canvas.Font().SetName("Arial");
     canvas.Font().SetSize(10);
     const int lineHeight = canvas.TextHeight("Ag");
-    EXPECT_EQ(lineHeight, QFontMetrics([] {
-                              QFont f("Arial");
-                              f.setPixelSize(13);  // 10 points at 96 dots per inch
-                              return f;
-                          }()).height());
+    EXPECT_EQ(lineHeight,
+        QFontMetrics([] {
+            QFont f("Arial");
+            f.setPixelSize(13);  // 10 points at 96 dots per inch
+            return f;
+        }())
+            .height());
 
     TRect narrow(0, 0, canvas.TextWidth("word") + 2, 100);
     EXPECT_EQ(canvas.DrawText(narrow, "word word word", TTextFlag::WordBreak | TTextFlag::CalcRect), 3 * lineHeight);
@@ -422,8 +425,7 @@ TEST(CanvasText, FormattedTextWrapsAlignsAndShowsAmpersands)
 // A white bitmap whose canvas writes black Arial with no cell background.
 class TextBitmap {
 public:
-    TextBitmap(int width, int height, int points)
-        : FBitmap(width, height)
+    TextBitmap(int width, int height, int points) : FBitmap(width, height)
     {
         TCanvas& canvas = Canvas();
         canvas.Font().SetName("Arial");

@@ -25,10 +25,14 @@ TEST(Fonts, FacesOfTheAuthorsPlatformFindTheirLookAlikes)
         const char* named;
         const char* installed;
     } cases[] = {
-        {"MS Sans Serif", "Liberation Sans"},     {"Microsoft Sans Serif", "Liberation Sans"},
-        {"Helvetica", "Liberation Sans"},         {"Times New Roman", "Liberation Serif"},
-        {"Courier New", "Liberation Mono"},       {"Tahoma", "DejaVu Sans"},
-        {"Verdana", "DejaVu Sans"},               {"MS Gothic", "WenQuanYi Micro Hei"},
+        {"MS Sans Serif", "Liberation Sans"},
+        {"Microsoft Sans Serif", "Liberation Sans"},
+        {"Helvetica", "Liberation Sans"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},
+        {"Tahoma", "DejaVu Sans"},
+        {"Verdana", "DejaVu Sans"},
+        {"MS Gothic", "WenQuanYi Micro Hei"},
         {"SimSun", "WenQuanYi Micro Hei"},
     };
     for (const auto& c : cases)

@@ -53,8 +53,8 @@ bool CentreOnEdge(const std::vector<QPoint>& points, int x, int y)
         const QPoint a = points[i] * 2;
         const QPoint b = points[(i + 1) % points.size()] * 2;
         const qint64 cross = qint64(b.x() - a.x()) * (cy - a.y()) - qint64(b.y() - a.y()) * (cx - a.x());
-        if (cross == 0 && cx >= std::min(a.x(), b.x()) && cx <= std::max(a.x(), b.x()) &&
-            cy >= std::min(a.y(), b.y()) && cy <= std::max(a.y(), b.y()))
+        if (cross == 0 && cx >= std::min(a.x(), b.x()) && cx <= std::max(a.x(), b.x()) && cy >= std::min(a.y(), b.y())
+            && cy <= std::max(a.y(), b.y()))
             return true;
     }
     return false;
@@ -65,8 +65,8 @@ int DifferingPixels(const QImage& a, const QImage& b, const QRect& bounds, const
     int count = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
-            if ((a.constScanLine(y)[x] != 0) != (b.constScanLine(y)[x] != 0) &&
-                !CentreOnEdge(points, x + bounds.left(), y + bounds.top()))
+            if ((a.constScanLine(y)[x] != 0) != (b.constScanLine(y)[x] != 0)
+                && !CentreOnEdge(points, x + bounds.left(), y + bounds.top()))
                 ++count;
     return count;
 }

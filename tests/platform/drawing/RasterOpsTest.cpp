@@ -1,9 +1,9 @@
 // Every pen mode on one background, for a pen line and for a filled interior;
 // coverage masks painted by Qt; the direct paths against the masks they save.
 
+#include "platform/drawing/RasterOps.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
-#include "platform/drawing/RasterOps.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -32,17 +32,17 @@ const ModeCase ModeCases[] = {
     {TPenMode::Black, 0},
     {TPenMode::White, Mask24},
     {TPenMode::Nop, Background},
-    {TPenMode::Not, ~Background & Mask24},
+    {TPenMode::Not, ~Background& Mask24},
     {TPenMode::Copy, PenColour},
-    {TPenMode::NotCopy, ~PenColour & Mask24},
+    {TPenMode::NotCopy, ~PenColour& Mask24},
     {TPenMode::MergePenNot, (PenColour | ~Background) & Mask24},
-    {TPenMode::MaskPenNot, PenColour & ~Background & Mask24},
+    {TPenMode::MaskPenNot, PenColour & ~Background& Mask24},
     {TPenMode::MergeNotPen, (~PenColour | Background) & Mask24},
-    {TPenMode::MaskNotPen, ~PenColour & Background & Mask24},
+    {TPenMode::MaskNotPen, ~PenColour& Background& Mask24},
     {TPenMode::Merge, PenColour | Background},
     {TPenMode::NotMerge, ~(PenColour | Background) & Mask24},
-    {TPenMode::Mask, PenColour & Background},
-    {TPenMode::NotMask, ~(PenColour & Background) & Mask24},
+    {TPenMode::Mask, PenColour& Background},
+    {TPenMode::NotMask, ~(PenColour& Background) & Mask24},
     {TPenMode::Xor, PenColour ^ Background},
     {TPenMode::NotXor, ~(PenColour ^ Background) & Mask24},
 };
@@ -56,9 +56,15 @@ protected:
     void SetUp() override
     {
         switch (std::get<1>(GetParam())) {
-        case Target::Bitmap32: bitmap = TBitmap(8, 8, TPixelFormat::Bit32); break;
-        case Target::Bitmap24: bitmap = TBitmap(8, 8, TPixelFormat::Bit24); break;
-        case Target::Pixmap: pixmap = QPixmap(8, 8); break;
+        case Target::Bitmap32:
+            bitmap = TBitmap(8, 8, TPixelFormat::Bit32);
+            break;
+        case Target::Bitmap24:
+            bitmap = TBitmap(8, 8, TPixelFormat::Bit24);
+            break;
+        case Target::Pixmap:
+            pixmap = QPixmap(8, 8);
+            break;
         }
         if (!pixmap.isNull())
             pixmapCanvas.SetDevice(&pixmap);
@@ -105,8 +111,8 @@ TEST_P(PenModes, FilledInteriorUsesThePenModeToo)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModes, PenModes,
-                         ::testing::Combine(::testing::ValuesIn(ModeCases),
-                                            ::testing::Values(Target::Bitmap32, Target::Bitmap24, Target::Pixmap)));
+    ::testing::Combine(
+        ::testing::ValuesIn(ModeCases), ::testing::Values(Target::Bitmap32, Target::Bitmap24, Target::Pixmap)));
 
 TEST(PenModesOverlap, XorOutlineAndInteriorNeverCombineTwice)
 {
@@ -164,14 +170,13 @@ TEST(RenderMask, CoversWhatPaintingIntoTheMaskItselfCovers)
         {"large circle, pen 7", QRect(-5, -5, 420, 420), ellipse(QRectF(3.5, 3.5, 400, 400), 7)},
         {"ellipse cut by its bounds", QRect(0, 0, 60, 40), ellipse(QRectF(-20.5, 10.5, 100, 70), 4)},
         {"ellipse cut right and below", QRect(300, 200, 256, 256), ellipse(QRectF(400.5, 320.5, 300, 200), 4)},
-        {"zigzag band, pen 5", QRect(0, 0, 200, 120),
-         band(QPolygonF({{5, 5}, {60, 110}, {100, 8.5}, {190, 100}}), 5)},
+        {"zigzag band, pen 5", QRect(0, 0, 200, 120), band(QPolygonF({{5, 5}, {60, 110}, {100, 8.5}, {190, 100}}), 5)},
         {"filled ellipse", QRect(3, 3, 700, 500),
-         [](QPainter& p) {
-             QPainterPath path;
-             path.addEllipse(QRectF(3, 3, 700, 500));
-             p.fillPath(path, Qt::black);
-         }},
+            [](QPainter& p) {
+                QPainterPath path;
+                path.addEllipse(QRectF(3, 3, 700, 500));
+                p.fillPath(path, Qt::black);
+            }},
     };
     // Outlines and bands running out of their masks on the right and below,
     // as shapes do at the edges of a canvas: Qt's rasteriser settles the
@@ -180,8 +185,8 @@ TEST(RenderMask, CoversWhatPaintingIntoTheMaskItselfCovers)
     const auto between = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     for (int i = 0; i < 40; ++i) {
         const QRect bounds(between(0, 50), between(0, 50), between(20, 160), between(20, 160));
-        const QPointF from(bounds.left() + between(0, bounds.width() / 2) + 0.5,
-                           bounds.top() + between(0, bounds.height() / 2) + 0.5);
+        const QPointF from(
+            bounds.left() + between(0, bounds.width() / 2) + 0.5, bounds.top() + between(0, bounds.height() / 2) + 0.5);
         const QPointF to(bounds.right() + between(1, 60), bounds.bottom() + between(1, 60));
         const int width = between(2, 7);
         if (i % 2 == 0)
@@ -231,9 +236,9 @@ QImage Noise(QSize size, QImage::Format format, std::mt19937& random)
 
 std::string Describe(const QRect& box, int clip, int source, QImage::Format format)
 {
-    return "box " + std::to_string(box.x()) + "," + std::to_string(box.y()) + " " + std::to_string(box.width()) +
-           "x" + std::to_string(box.height()) + ", clip " + std::to_string(clip) + ", source " +
-           std::to_string(source) + ", format " + std::to_string(format);
+    return "box " + std::to_string(box.x()) + "," + std::to_string(box.y()) + " " + std::to_string(box.width()) + "x"
+        + std::to_string(box.height()) + ", clip " + std::to_string(clip) + ", source " + std::to_string(source)
+        + ", format " + std::to_string(format);
 }
 
 // An interior painted straight from the ellipse's rows is exactly the
@@ -245,8 +250,14 @@ TEST(PaintEllipse, PaintsWhatItsFillMaskPaints)
     std::mt19937 random(20261214);
     const QSize device(80, 60);
     const QRect boxes[] = {
-        {10, 10, 1, 1}, {5, 7, 2, 9},     {20, 12, 3, 3},      {30, 20, 17, 11},
-        {4, 40, 33, 4}, {-15, -9, 60, 40}, {50, 35, 45, 31},   {-100, -100, 300, 260},
+        {10, 10, 1, 1},
+        {5, 7, 2, 9},
+        {20, 12, 3, 3},
+        {30, 20, 17, 11},
+        {4, 40, 33, 4},
+        {-15, -9, 60, 40},
+        {50, 35, 45, 31},
+        {-100, -100, 300, 260},
     };
     const QRegion clips[] = {
         QRegion(0, 0, device.width(), device.height()),
@@ -300,7 +311,7 @@ TEST(PaintMask, SolidCopyPaintsExactlyTheCoveredPixels)
     constexpr QRgb Colour = 0xFFE0C0A0;
     QImage image(80, 50, QImage::Format_RGB32);
     image.fill(Background);
-    PaintMask(image, RectsOf(clip), mask, PaintSource{TPenMode::Copy, Colour});
+    PaintMask(image, RectsOf(clip), mask, PaintSource {TPenMode::Copy, Colour});
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const bool painted = mask.Covers(x, y) && clip.contains(QPoint(x, y));

@@ -1,6 +1,6 @@
+#include "platform/drawing/Region.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
-#include "platform/drawing/Region.h"
 
 #include <gtest/gtest.h>
 
@@ -47,12 +47,13 @@ TEST(Region, DrawnShapesCoverExactlyTheirRegions)
         {"alternate star", TRegion::Polygon(Star, TFillMode::Alternate), [&] { canvas.Polygon(Star); }},
         {"winding star", TRegion::Polygon(Star, TFillMode::Winding), [&] { canvas.Polygon(Star, TFillMode::Winding); }},
         // With a pen the ellipse covers its full bounds; use the brush colour for the pen.
-        {"ellipse", TRegion::Ellipse(3, 5, 90, 61), [&] {
-             canvas.Pen().SetStyle(TPenStyle::Solid);
-             canvas.Pen().SetColor(clBlack);
-             canvas.Ellipse(3, 5, 90, 61);
-             canvas.Pen().SetStyle(TPenStyle::Clear);
-         }},
+        {"ellipse", TRegion::Ellipse(3, 5, 90, 61),
+            [&] {
+                canvas.Pen().SetStyle(TPenStyle::Solid);
+                canvas.Pen().SetColor(clBlack);
+                canvas.Ellipse(3, 5, 90, 61);
+                canvas.Pen().SetStyle(TPenStyle::Clear);
+            }},
     };
     for (const Shape& shape : shapes) {
         canvas.Brush().SetColor(clWhite);
@@ -77,8 +78,8 @@ TEST(Region, UnionIntersectionAndClipRoundTrip)
         int x, y;
         bool inBoth, inEither;
     };
-    for (const Probe p : {Probe{2, 2, false, true}, Probe{9, 9, true, true}, Probe{15, 15, false, true},
-                          Probe{30, 30, false, false}, Probe{5, 5, false, true}}) {
+    for (const Probe p : {Probe {2, 2, false, true}, Probe {9, 9, true, true}, Probe {15, 15, false, true},
+             Probe {30, 30, false, false}, Probe {5, 5, false, true}}) {
         EXPECT_EQ(both.Contains(p.x, p.y), p.inBoth) << p.x << "," << p.y;
         EXPECT_EQ(either.Contains(p.x, p.y), p.inEither) << p.x << "," << p.y;
     }

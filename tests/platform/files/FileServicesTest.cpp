@@ -36,7 +36,7 @@ TEST(FileServices, TempFolderFollowsTmpdirAndEndsWithASeparator)
 TEST(FileServices, OwnProgramPathIsTheRunningProgram)
 {
     EXPECT_EQ(QFileInfo(OwnProgramPath()).canonicalFilePath(),
-              QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+        QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
 }
 
 struct LookupCase {
@@ -44,7 +44,7 @@ struct LookupCase {
     const char* Found;  // "" when nothing matches
 };
 
-class CaseInsensitiveLookup : public ::testing::TestWithParam<LookupCase> {};
+class CaseInsensitiveLookup : public ::testing::TestWithParam<LookupCase> { };
 
 TEST_P(CaseInsensitiveLookup, FindsTheFileWhateverTheCaseAndPrefersAnExactMatch)
 {
@@ -60,10 +60,8 @@ TEST_P(CaseInsensitiveLookup, FindsTheFileWhateverTheCaseAndPrefersAnExactMatch)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, CaseInsensitiveLookup,
-                         ::testing::Values(LookupCase {"bookturn.wav", "BookTurn.wav"},
-                                           LookupCase {"CLICK.WAV", "click.wav"},
-                                           LookupCase {"page.seb", "page.seb"}, LookupCase {"Page.seb", "Page.seb"},
-                                           LookupCase {"missing.wav", ""}));
+    ::testing::Values(LookupCase {"bookturn.wav", "BookTurn.wav"}, LookupCase {"CLICK.WAV", "click.wav"},
+        LookupCase {"page.seb", "page.seb"}, LookupCase {"Page.seb", "Page.seb"}, LookupCase {"missing.wav", ""}));
 
 TEST(FileServices, ReadOnlyIsTheOwnerWriteBit)
 {
@@ -95,4 +93,4 @@ TEST(FileServices, WriteTimeKeepsNanosecondsAndIsZeroForFoldersAndMissingPaths)
     EXPECT_EQ(SetFileWriteTimeNs(dir.filePath("none"), 1), ENOENT);
 }
 
-} // namespace
+}  // namespace

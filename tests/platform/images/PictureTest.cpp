@@ -1,8 +1,8 @@
 // Graphic classes loading the decoder test files through their stream loading.
 
+#include "platform/images/Picture.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
-#include "platform/images/Picture.h"
 #include "platform/drawing/PlainBmp.h"
 
 #include <QDir>
@@ -58,7 +58,8 @@ TEST(PlainBmp, ReadsWhatTheBitmapWritesAsQtDoes)
             QByteArray bytes;
             bitmap.SaveToStream(bytes);
             const QImage direct = DecodePlainBmp(bytes);
-            const std::string what = std::to_string(width) + (format == TPixelFormat::Bit24 ? " px, 24 bits" : " px, 32 bits");
+            const std::string what
+                = std::to_string(width) + (format == TPixelFormat::Bit24 ? " px, 24 bits" : " px, 32 bits");
             ASSERT_FALSE(direct.isNull()) << what;
             EXPECT_EQ(direct.format(), format == TPixelFormat::Bit24 ? QImage::Format_RGB888 : QImage::Format_RGB32);
             ExpectSamePixelsAsQt(bytes, direct, what);
@@ -181,7 +182,8 @@ TEST(IconGraphic, LoadsIconsKeepsTheirBytesAndRejectsOtherData)
     icon.SaveToStream(written);
     EXPECT_EQ(written, bytes);
 
-    for (const char* name : {"ico/image-rs-bmp-32bpp-alpha.ico", "ico/image-rs-smile.ico", "ico/wuffs-hippopotamus.regular.ico"}) {
+    for (const char* name :
+        {"ico/image-rs-bmp-32bpp-alpha.ico", "ico/image-rs-smile.ico", "ico/wuffs-hippopotamus.regular.ico"}) {
         TIconGraphic other;
         EXPECT_TRUE(other.LoadFromStream(ReadTestFile(name))) << name;
     }
@@ -244,8 +246,8 @@ TEST(OriginalBytesGraphic, DamagedDataAfterALoadKeepsThePictureAndItsBytes)
         const char* file;
         int cut;
     };
-    for (const Case& c : {Case{TGraphicType::Icon, "ico/pillow-hopper.ico", 22},
-                          Case{TGraphicType::Jpeg, "jpeg/ljt-testorig.jpg", 3}}) {
+    for (const Case& c : {Case {TGraphicType::Icon, "ico/pillow-hopper.ico", 22},
+             Case {TGraphicType::Jpeg, "jpeg/ljt-testorig.jpg", 3}}) {
         const QByteArray bytes = ReadTestFile(c.file);
         std::unique_ptr<TGraphic> graphic = CreateGraphic(c.type);
         ASSERT_TRUE(graphic->LoadFromStream(bytes)) << c.file;

@@ -198,4 +198,4 @@ TEST(PngFile, FailuresAreReportedAndLeaveNoFile)
     EXPECT_EQ(reread.readAll(), QByteArray("old"));
 }
 
-} // namespace
+}  // namespace

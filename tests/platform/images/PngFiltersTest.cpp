@@ -61,4 +61,4 @@ TEST(PngFilters, ChoosesTheFilterThatLeavesTheSmallestBytes)
     }
 }
 
-} // namespace
+}  // namespace

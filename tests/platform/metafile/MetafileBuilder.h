@@ -17,12 +17,20 @@
 // Little-endian bytes.
 class ByteWriter {
 public:
-    ByteWriter& U8(std::uint8_t v) { FBytes.append(static_cast<char>(v)); return *this; }
+    ByteWriter& U8(std::uint8_t v)
+    {
+        FBytes.append(static_cast<char>(v));
+        return *this;
+    }
     ByteWriter& U16(std::uint16_t v) { return U8(v & 0xFF).U8(v >> 8); }
     ByteWriter& U32(std::uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
     ByteWriter& I16(int v) { return U16(static_cast<std::uint16_t>(v)); }
     ByteWriter& I32(int v) { return U32(static_cast<std::uint32_t>(v)); }
-    ByteWriter& Raw(const QByteArray& bytes) { FBytes.append(bytes); return *this; }
+    ByteWriter& Raw(const QByteArray& bytes)
+    {
+        FBytes.append(bytes);
+        return *this;
+    }
     ByteWriter& PadTo(qsizetype multiple)
     {
         while (FBytes.size() % multiple != 0)
@@ -78,8 +86,14 @@ public:
     WmfBuilder& SetBkColor(TColor c) { return Words(0x0201, {c & 0xFFFF, (c >> 16) & 0xFFFF}); }
     WmfBuilder& SetBkMode(int mode) { return Words(0x0102, {mode}); }
     WmfBuilder& SetTextAlign(int align) { return Words(0x012E, {align}); }
-    WmfBuilder& CreatePen(int style, int width, TColor c) { return Words(0x02FA, {style, width, 0, c & 0xFFFF, (c >> 16) & 0xFFFF}); }
-    WmfBuilder& CreateBrush(int style, TColor c, int hatch = 0) { return Words(0x02FC, {style, c & 0xFFFF, (c >> 16) & 0xFFFF, hatch}); }
+    WmfBuilder& CreatePen(int style, int width, TColor c)
+    {
+        return Words(0x02FA, {style, width, 0, c & 0xFFFF, (c >> 16) & 0xFFFF});
+    }
+    WmfBuilder& CreateBrush(int style, TColor c, int hatch = 0)
+    {
+        return Words(0x02FC, {style, c & 0xFFFF, (c >> 16) & 0xFFFF, hatch});
+    }
     WmfBuilder& CreateFont(int height, const char* face)
     {
         ByteWriter p;
@@ -136,7 +150,13 @@ public:
     {
         ByteWriter w;
         const QByteArray body = BodyWithEof();
-        w.U16(1).U16(9).U16(0x0300).U32(static_cast<std::uint32_t>((18 + body.size()) / 2)).U16(objectSlots).U32(16).U16(0);
+        w.U16(1)
+            .U16(9)
+            .U16(0x0300)
+            .U32(static_cast<std::uint32_t>((18 + body.size()) / 2))
+            .U16(objectSlots)
+            .U32(16)
+            .U16(0);
         return w.Raw(body).Bytes();
     }
     // A placeable file with bounds left, top, right, bottom in 1/inch units.
@@ -186,7 +206,10 @@ public:
     EmfBuilder& SetTextColor(TColor c) { return Ints(24, {c}); }
     EmfBuilder& SetBkMode(int mode) { return Ints(18, {mode}); }
     EmfBuilder& CreatePen(int index, int style, int width, TColor c) { return Ints(38, {index, style, width, 0, c}); }
-    EmfBuilder& CreateBrush(int index, int style, TColor c, int hatch = 0) { return Ints(39, {index, style, c, hatch}); }
+    EmfBuilder& CreateBrush(int index, int style, TColor c, int hatch = 0)
+    {
+        return Ints(39, {index, style, c, hatch});
+    }
     EmfBuilder& CreateFont(int index, int height, const QString& face)
     {
         ByteWriter p;
@@ -213,23 +236,26 @@ public:
     {
         constexpr int StringOffset = 76;
         ByteWriter p;
-        p.I32(0).I32(0).I32(0).I32(0).U32(1).U32(0).U32(0);                   // bounds, GM_COMPATIBLE, scales
+        p.I32(0).I32(0).I32(0).I32(0).U32(1).U32(0).U32(0);  // bounds, GM_COMPATIBLE, scales
         p.I32(x).I32(y).U32(static_cast<std::uint32_t>(text.size())).U32(StringOffset).U32(0);
-        p.I32(0).I32(0).I32(0).I32(0).U32(0);                                  // rectangle, no spacing array
+        p.I32(0).I32(0).I32(0).I32(0).U32(0);  // rectangle, no spacing array
         for (const QChar c : text)
             p.U16(c.unicode());
         p.PadTo(4);
         return Record(84, p.Bytes());
     }
     // STRETCHDIBITS with SRCCOPY of the whole bitmap.
-    EmfBuilder& StretchDiBits(int x, int y, int w, int h, int srcW, int srcH, const QByteArray& dib, int srcX = 0,
-                              int srcY = 0)
+    EmfBuilder& StretchDiBits(
+        int x, int y, int w, int h, int srcW, int srcH, const QByteArray& dib, int srcX = 0, int srcY = 0)
     {
         constexpr int InfoSize = 40;
         constexpr int InfoOffset = 80;
         ByteWriter p;
         p.I32(0).I32(0).I32(0).I32(0).I32(x).I32(y).I32(srcX).I32(srcY).I32(srcW).I32(srcH);
-        p.U32(InfoOffset).U32(InfoSize).U32(InfoOffset + InfoSize).U32(static_cast<std::uint32_t>(dib.size() - InfoSize));
+        p.U32(InfoOffset)
+            .U32(InfoSize)
+            .U32(InfoOffset + InfoSize)
+            .U32(static_cast<std::uint32_t>(dib.size() - InfoSize));
         p.U32(0).U32(0x00CC0020).I32(w).I32(h).Raw(dib).PadTo(4);
         return Record(81, p.Bytes());
     }

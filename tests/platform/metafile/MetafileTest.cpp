@@ -1,9 +1,9 @@
 // The metafile graphic: WMF and EMF files built record by record, played onto
 // bitmaps and checked where the drawing lands.
 
+#include "platform/metafile/Metafile.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
-#include "platform/metafile/Metafile.h"
 #include "platform/images/Picture.h"
 #include "tests/platform/metafile/MetafileBuilder.h"
 
@@ -79,34 +79,36 @@ QByteArray EmfScene()
     return emf.File(0, 0, 2540, 2540);  // 96 x 96 pixels
 }
 
-class SceneInBothFormats : public ::testing::TestWithParam<std::function<QByteArray()>> {};
+class SceneInBothFormats : public ::testing::TestWithParam<std::function<QByteArray()>> { };
 
 TEST_P(SceneInBothFormats, DrawsRectangleLineAndText)
 {
     TBitmap b = Play(GetParam()(), 96, 96);
     TCanvas& c = b.Canvas();
-    EXPECT_EQ(c.Pixel(10, 10), Blue);     // outline, top-left
-    EXPECT_EQ(c.Pixel(49, 39), Blue);     // outline, bottom-right (right and bottom edges excluded)
+    EXPECT_EQ(c.Pixel(10, 10), Blue);  // outline, top-left
+    EXPECT_EQ(c.Pixel(49, 39), Blue);  // outline, bottom-right (right and bottom edges excluded)
     EXPECT_EQ(c.Pixel(50, 40), clWhite);
-    EXPECT_EQ(c.Pixel(30, 25), clRed);    // fill
+    EXPECT_EQ(c.Pixel(30, 25), clRed);  // fill
     EXPECT_EQ(c.Pixel(9, 9), clWhite);
     EXPECT_EQ(c.Pixel(10, 60), clLime);
     EXPECT_EQ(c.Pixel(89, 60), clLime);
     EXPECT_EQ(c.Pixel(90, 60), clWhite);  // the last pixel of a line is left out
     EXPECT_EQ(c.Pixel(50, 61), clWhite);
     EXPECT_GT(CountPixels(b, TRect(10, 70, 50, 96), Blue), 10);  // the text
-    EXPECT_EQ(CountPixels(b, TRect(0, 62, 96, 70), Blue), 0);    // nothing above its cell
+    EXPECT_EQ(CountPixels(b, TRect(0, 62, 96, 70), Blue), 0);  // nothing above its cell
     EXPECT_EQ(CountPixels(b, TRect(10, 70, 50, 96), clRed), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SceneInBothFormats, ::testing::Values(WmfScene, EmfScene),
-                         [](const auto& info) { return info.index == 0 ? "Wmf" : "Emf"; });
+    [](const auto& info) { return info.index == 0 ? "Wmf" : "Emf"; });
 
 TEST(MetafileSize, PlaceableBoundsAtTheirUnitsPerInch)
 {
-    struct Case { int l, t, r, b, inch, width, height; };
-    for (const Case c : {Case{0, 0, 200, 200, 1440, 13, 13}, Case{0, 0, 96, 48, 96, 96, 48},
-                         Case{-100, -50, 100, 50, 2540, 8, 4}, Case{200, 200, 0, 0, 1440, 13, 13}}) {
+    struct Case {
+        int l, t, r, b, inch, width, height;
+    };
+    for (const Case c : {Case {0, 0, 200, 200, 1440, 13, 13}, Case {0, 0, 96, 48, 96, 96, 48},
+             Case {-100, -50, 100, 50, 2540, 8, 4}, Case {200, 200, 0, 0, 1440, 13, 13}}) {
         TMetafileGraphic graphic;
         ASSERT_TRUE(graphic.LoadFromStream(WmfBuilder().Placeable(c.l, c.t, c.r, c.b, c.inch)));
         EXPECT_EQ(graphic.Width(), c.width) << c.r << " at " << c.inch;
@@ -117,8 +119,10 @@ TEST(MetafileSize, PlaceableBoundsAtTheirUnitsPerInch)
 
 TEST(MetafileSize, EnhancedFrameInHundredthsOfMillimetres)
 {
-    struct Case { int r, b, width, height; };
-    for (const Case c : {Case{2540, 1270, 96, 48}, Case{2646, 2646, 100, 100}, Case{100, 100, 4, 4}}) {
+    struct Case {
+        int r, b, width, height;
+    };
+    for (const Case c : {Case {2540, 1270, 96, 48}, Case {2646, 2646, 100, 100}, Case {100, 100, 4, 4}}) {
         TMetafileGraphic graphic;
         ASSERT_TRUE(graphic.LoadFromStream(EmfBuilder().File(0, 0, c.r, c.b)));
         EXPECT_EQ(graphic.Width(), c.width) << c.r;
@@ -177,9 +181,12 @@ TEST(MetafileMapping, EnhancedAnisotropicWindowOntoViewport)
 TEST(MetafileState, RestoreDcGoesBackToTheSavedPen)
 {
     // Level 1 saved with the black pen, level 2 with red; green is selected last.
-    struct Case { int level; TColor outline; };
-    for (const Case c : {Case{-1, clRed}, Case{-2, clBlack}, Case{1, clBlack}, Case{2, clRed}, Case{3, clLime},
-                         Case{0, clLime}, Case{-3, clLime}}) {
+    struct Case {
+        int level;
+        TColor outline;
+    };
+    for (const Case c : {Case {-1, clRed}, Case {-2, clBlack}, Case {1, clBlack}, Case {2, clRed}, Case {3, clLime},
+             Case {0, clLime}, Case {-3, clLime}}) {
         WmfBuilder wmf;
         wmf.CreatePen(PsSolid, 1, clRed).CreatePen(PsSolid, 1, clLime);
         wmf.SaveDC().SelectObject(0).SaveDC().SelectObject(1).RestoreDC(c.level).Rectangle(2, 2, 10, 10);
@@ -238,7 +245,7 @@ TEST(MetafileShapes, PolyPolygonFillsRingsAsOneShape)
     //  | +----+ |
     //  +--------+
     constexpr int Alternate = 1, Winding = 2;
-    for (const auto& [mode, inside] : {std::pair{Alternate, clWhite}, std::pair{Winding, clRed}}) {
+    for (const auto& [mode, inside] : {std::pair {Alternate, clWhite}, std::pair {Winding, clRed}}) {
         WmfBuilder wmf;
         wmf.CreateBrush(BsSolid, clRed).SelectObject(0).Words(0x0106, {mode});  // SetPolyFillMode
         wmf.PolyPolygon({{{0, 0}, {39, 0}, {39, 39}, {0, 39}}, {{10, 10}, {30, 10}, {30, 30}, {10, 30}}});
@@ -255,9 +262,13 @@ TEST(MetafileShapes, PathIsDrawnOnlyByItsFillOrStrokeRecord)
 {
     constexpr std::uint32_t BeginPath = 59, EndPath = 60, CloseFigure = 61;
     constexpr std::uint32_t FillPath = 62, StrokeAndFillPath = 63, StrokePath = 64, NoRecord = 0;
-    struct Case { std::uint32_t record; TColor edge; TColor centre; };
-    for (const Case c : {Case{FillPath, clRed, clRed}, Case{StrokePath, clBlack, clWhite},
-                         Case{StrokeAndFillPath, clBlack, clRed}, Case{NoRecord, clWhite, clWhite}}) {
+    struct Case {
+        std::uint32_t record;
+        TColor edge;
+        TColor centre;
+    };
+    for (const Case c : {Case {FillPath, clRed, clRed}, Case {StrokePath, clBlack, clWhite},
+             Case {StrokeAndFillPath, clBlack, clRed}, Case {NoRecord, clWhite, clWhite}}) {
         EmfBuilder emf;
         emf.CreateBrush(1, BsSolid, clRed).SelectObject(1).Ints(BeginPath, {});
         emf.MoveTo(5, 5).LineTo(35, 5).LineTo(35, 35).LineTo(5, 35).Ints(CloseFigure, {}).Ints(EndPath, {});
@@ -271,10 +282,14 @@ TEST(MetafileShapes, PathIsDrawnOnlyByItsFillOrStrokeRecord)
 
 TEST(MetafileText, AlignmentPlacesTheTextAroundTheReferencePoint)
 {
-    struct Case { int align; TRect inside; TRect outside; };
+    struct Case {
+        int align;
+        TRect inside;
+        TRect outside;
+    };
     // TA_LEFT | TA_TOP: right of and below (40,40); TA_RIGHT | TA_BOTTOM: left of and above it.
-    for (const Case c : {Case{0, TRect(40, 40, 80, 80), TRect(0, 0, 80, 40)},
-                         Case{2 | 8, TRect(0, 0, 40, 40), TRect(0, 40, 80, 80)}}) {
+    for (const Case c : {Case {0, TRect(40, 40, 80, 80), TRect(0, 0, 80, 40)},
+             Case {2 | 8, TRect(0, 0, 40, 40), TRect(0, 40, 80, 80)}}) {
         WmfBuilder wmf;
         wmf.CreateFont(-16, "Arial").SelectObject(0).SetBkMode(Transparent).SetTextColor(Blue).SetTextAlign(c.align);
         wmf.TextOut(40, 40, "Ab");
@@ -309,7 +324,7 @@ TEST(MetafileText, FontHeightScalesWithTheMappingAndCountsTheCellWhenPositive)
 TEST(MetafileText, OpaqueBackgroundFillsTheTextCellInTheBackgroundColour)
 {
     constexpr int Opaque = 2;  // also the mode a file starts in
-    for (const auto& [mode, cell] : {std::pair{Opaque, clLime}, std::pair{Transparent, clWhite}}) {
+    for (const auto& [mode, cell] : {std::pair {Opaque, clLime}, std::pair {Transparent, clWhite}}) {
         WmfBuilder wmf;
         wmf.CreateFont(-16, "Arial").SelectObject(0).SetBkMode(mode).SetBkColor(clLime).TextOut(10, 10, "_");
         TBitmap b = Play(wmf.Placeable(0, 0, 40, 40, 96), 40, 40);
@@ -324,7 +339,7 @@ QByteArray TestDib()
     return Dib24(2, {{clRed, clWhite}, {clBlue, clLime}});
 }
 
-class DibInBothFormats : public ::testing::TestWithParam<std::function<QByteArray()>> {};
+class DibInBothFormats : public ::testing::TestWithParam<std::function<QByteArray()>> { };
 
 TEST_P(DibInBothFormats, StretchesTheBitmapOntoItsRectangle)
 {
@@ -337,10 +352,9 @@ TEST_P(DibInBothFormats, StretchesTheBitmapOntoItsRectangle)
     EXPECT_EQ(CountPixels(b, TRect(0, 0, 20, 20), clRed), 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, DibInBothFormats,
+INSTANTIATE_TEST_SUITE_P(Formats, DibInBothFormats,
     ::testing::Values([] { return WmfBuilder().StretchDib(0, 0, 20, 20, 2, 2, TestDib()).Placeable(0, 0, 30, 30, 96); },
-                      [] { return EmfBuilder().StretchDiBits(0, 0, 20, 20, 2, 2, TestDib()).File(0, 0, 794, 794); }),
+        [] { return EmfBuilder().StretchDiBits(0, 0, 20, 20, 2, 2, TestDib()).File(0, 0, 794, 794); }),
     [](const auto& info) { return info.index == 0 ? "Wmf" : "Emf"; });
 
 TEST(MetafileDib, PatternBrushTilesTheBitmapFromTheDeviceOrigin)
@@ -398,27 +412,53 @@ std::vector<DamageCase> DamageCases()
     ByteWriter emfPastEnd;
     emfPastEnd.U32(43).U32(0x7FFFFFF0).I32(0).I32(0).I32(1).I32(1);
     return {
-        {"wmf unknown record", WmfAround([](WmfBuilder& w) { w.Words(0x0999, {1, 2, 3}); }), true},
-        {"wmf object index beyond the table", WmfAround([](WmfBuilder& w) { w.SelectObject(500).Words(0x01F0, {900}); }), true},
-        {"wmf more objects than slots", WmfAround([](WmfBuilder& w) { w.CreatePen(PsSolid, 1, clLime).SelectObject(1); }, 0, 1), true},
-        {"wmf huge point count", WmfAround([](WmfBuilder& w) { w.Words(0x0324, {30000, 1, 1, 5, 5}); }), true},
-        {"wmf polygon counts beyond the points",
-         WmfAround([](WmfBuilder& w) { w.Words(0x0538, {2, 3, 30000, 0, 0, 5, 0, 5, 5}); }), true},
-        {"wmf text longer than its record", WmfAround([](WmfBuilder& w) { w.Words(0x0521, {-1, 0x4141, 0, 0}); }), true},
+        {"wmf unknown record", WmfAround([](WmfBuilder& w) {
+             w.Words(0x0999, {1, 2, 3});
+         }),
+            true},
+        {"wmf object index beyond the table",
+            WmfAround([](WmfBuilder& w) { w.SelectObject(500).Words(0x01F0, {900}); }), true},
+        {"wmf more objects than slots",
+            WmfAround([](WmfBuilder& w) { w.CreatePen(PsSolid, 1, clLime).SelectObject(1); }, 0, 1), true},
+        {"wmf huge point count", WmfAround([](WmfBuilder& w) {
+             w.Words(0x0324, {30000, 1, 1, 5, 5});
+         }),
+            true},
+        {"wmf polygon counts beyond the points", WmfAround([](WmfBuilder& w) {
+             w.Words(0x0538, {2, 3, 30000, 0, 0, 5, 0, 5, 5});
+         }),
+            true},
+        {"wmf text longer than its record", WmfAround([](WmfBuilder& w) {
+             w.Words(0x0521, {-1, 0x4141, 0, 0});
+         }),
+            true},
         {"wmf record size past the end", WmfAround([&](WmfBuilder& w) { w.Raw(pastEnd.Bytes()); }), false},
         {"wmf record size zero", WmfAround([&](WmfBuilder& w) { w.Raw(zeroSize.Bytes()); }), false},
         {"wmf cut in the middle of a record", WmfAround([](WmfBuilder&) {}, 6 + 7), false},
-        {"emf unknown record", EmfAround([](EmfBuilder& e) { e.Ints(500, {1, 2}); }), true},
-        {"emf object index beyond the table",
-         EmfAround([](EmfBuilder& e) { e.CreatePen(70000, PsSolid, 1, clLime).SelectObject(70000).SelectObject(0x80000063); }), true},
-        {"emf huge point count", EmfAround([](EmfBuilder& e) { e.Polygon16({{0, 0}, {5, 5}}, 0x40000000); }), true},
-        {"emf polygon counts beyond the points",
-         EmfAround([](EmfBuilder& e) { e.Ints(91, {0, 0, 0, 0, 2, 3, 1, 0x7FFFFFFF, 0, 0, 0}); }), true},
-        {"emf text offset outside its record",
-         EmfAround([](EmfBuilder& e) { e.Ints(84, {0, 0, 0, 0, 1, 0, 0, 5, 5, 1000, 0x7FFFFFF0, 0, 0, 0, 0, 0, 0, 0}); }), true},
-        {"emf dib offsets outside its record",
-         EmfAround([](EmfBuilder& e) { e.Ints(81, {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, -8, 40, 80, 1000, 0, 0x00CC0020, 5, 5}); }),
-         true},
+        {"emf unknown record", EmfAround([](EmfBuilder& e) {
+             e.Ints(500, {1, 2});
+         }),
+            true},
+        {"emf object index beyond the table", EmfAround([](EmfBuilder& e) {
+             e.CreatePen(70000, PsSolid, 1, clLime).SelectObject(70000).SelectObject(0x80000063);
+         }),
+            true},
+        {"emf huge point count", EmfAround([](EmfBuilder& e) {
+             e.Polygon16({{0, 0}, {5, 5}}, 0x40000000);
+         }),
+            true},
+        {"emf polygon counts beyond the points", EmfAround([](EmfBuilder& e) {
+             e.Ints(91, {0, 0, 0, 0, 2, 3, 1, 0x7FFFFFFF, 0, 0, 0});
+         }),
+            true},
+        {"emf text offset outside its record", EmfAround([](EmfBuilder& e) {
+             e.Ints(84, {0, 0, 0, 0, 1, 0, 0, 5, 5, 1000, 0x7FFFFFF0, 0, 0, 0, 0, 0, 0, 0});
+         }),
+            true},
+        {"emf dib offsets outside its record", EmfAround([](EmfBuilder& e) {
+             e.Ints(81, {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, -8, 40, 80, 1000, 0, 0x00CC0020, 5, 5});
+         }),
+            true},
         {"emf record size past the end", EmfAround([&](EmfBuilder& e) { e.Raw(emfPastEnd.Bytes()); }), false},
         {"emf record size zero", EmfAround([&](EmfBuilder& e) { e.Raw(emfZeroSize.Bytes()); }), false},
         {"emf cut in the middle of a record", EmfAround([](EmfBuilder&) {}, 20 + 10), false},
@@ -438,8 +478,11 @@ TEST(MetafileDamage, DrawsWhatComesBeforeTheDamage)
 TEST(MetafileDamage, EveryCutAndEveryCorruptedByteDrawsWithoutFault)
 {
     // A file cut anywhere after its headers and first record still decodes.
-    struct Scene { QByteArray File; qsizetype Decodable; };
-    for (const Scene& scene : {Scene{WmfScene(), 22 + 18 + 10}, Scene{EmfScene(), 88}}) {
+    struct Scene {
+        QByteArray File;
+        qsizetype Decodable;
+    };
+    for (const Scene& scene : {Scene {WmfScene(), 22 + 18 + 10}, Scene {EmfScene(), 88}}) {
         for (qsizetype length = 0; length <= scene.File.size(); ++length) {
             TMetafileGraphic graphic;
             EXPECT_EQ(graphic.LoadFromStream(scene.File.left(length)), length >= scene.Decodable) << length;
@@ -466,11 +509,15 @@ TEST(MetafileDamage, EveryCutAndEveryCorruptedByteDrawsWithoutFault)
 TEST(MetafileDamage, BitmapSourceFarOutsideTheBitmapDrawsNothing)
 {
     constexpr int Far = 2'000'000'000;
-    struct Source { int X, Y, Width, Height; };
-    for (const Source s : {Source{-Far, Far, Far, -Far}, Source{Far, -Far, Far, Far}, Source{-Far, -Far, -Far, -Far}}) {
+    struct Source {
+        int X, Y, Width, Height;
+    };
+    for (const Source s :
+        {Source {-Far, Far, Far, -Far}, Source {Far, -Far, Far, Far}, Source {-Far, -Far, -Far, -Far}}) {
         SCOPED_TRACE(testing::Message() << s.X << ", " << s.Y << ", " << s.Width << ", " << s.Height);
-        TBitmap b = Play(EmfBuilder().StretchDiBits(0, 0, 20, 20, s.Width, s.Height, TestDib(), s.X, s.Y).File(0, 0, 794, 794),
-                         30, 30);
+        TBitmap b = Play(
+            EmfBuilder().StretchDiBits(0, 0, 20, 20, s.Width, s.Height, TestDib(), s.X, s.Y).File(0, 0, 794, 794), 30,
+            30);
         EXPECT_EQ(CountPixels(b, TRect(0, 0, 30, 30), clWhite), 900);
     }
 }
