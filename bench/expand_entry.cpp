@@ -90,7 +90,7 @@ void BareInflateLoop(benchmark::State& state, bool gzipWrapper)
     for (auto _ : state) {
         const int in = ::open(member.Path.c_str(), O_RDONLY);
         const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        z_stream stream {};
+        z_stream stream{};
         if (gzipWrapper) {
             inflateInit2(&stream, 15 + 16);  // zlib reads the header and checks CRC-32 and size itself
         } else {

@@ -90,7 +90,7 @@ void Check(bool ok, const char* what)
 void PutFrame(GifFileType* gif, int left, int top, int width, int height, int disposal, int transparentIndex,
     std::vector<GifByteType>& pixels)
 {
-    GraphicsControlBlock control {};
+    GraphicsControlBlock control{};
     control.DisposalMode = disposal;
     control.DelayTime = 10;
     control.TransparentColor = transparentIndex;
@@ -116,7 +116,7 @@ QByteArray MakeAnimatedGif()
 
     GifColorType colours[256];
     for (int i = 0; i < 256; ++i)
-        colours[i] = GifColorType {
+        colours[i] = GifColorType{
             static_cast<GifByteType>(i), static_cast<GifByteType>(i * 7), static_cast<GifByteType>(255 - i)};
     const std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> table(
         GifMakeMapObject(256, colours), GifFreeMapObject);
@@ -212,7 +212,7 @@ void GetFrameBitmapOfLastFrame(benchmark::State& state, GifSource source)
     // The frames are chosen here, not by the animation timer.
     plan.SetOptions(TPlanOptions());
     plan.resize(GifWidth, GifHeight);
-    plan.SetPlanStrings(QStringList {QStringLiteral("Scale %1,%2").arg(GifWidth).arg(GifHeight)}
+    plan.SetPlanStrings(QStringList{QStringLiteral("Scale %1,%2").arg(GifWidth).arg(GifHeight)}
         + AniGifBlock(gif, QRect(0, 0, GifWidth, GifHeight)));
     const TPlanAniGif& object = OnlyAniGif(plan);
     const int last = object.Image().FrameCount() - 1;
@@ -262,7 +262,7 @@ void GiflibSlurp(benchmark::State& state, GifSource source)
 {
     const QByteArray& gif = GifBytes(source);
     for (auto _ : state) {
-        SlurpSource input {gif};
+        SlurpSource input{gif};
         int error = 0;
         const std::unique_ptr<GifFileType, GifReaderCloser> file(DGifOpen(&input, ReadSlurpSource, &error));
         if (!file || DGifSlurp(file.get()) != GIF_OK) {

@@ -66,7 +66,7 @@ QByteArray DemoScript()
 struct Book {
     QTemporaryDir Folder;
     QString Working;
-    QStringList Pages {QStringLiteral("cover"), Spread, QStringLiteral("back")};
+    QStringList Pages{QStringLiteral("cover"), Spread, QStringLiteral("back")};
 
     explicit Book(const QByteArray& script = DemoScript())
     {
@@ -127,7 +127,7 @@ void RenderRepeatedly(benchmark::State& state, const Book& book, QSize windowSiz
     TCorvanPlan plan(&window);
     plan.setGeometry(planRect);
     plan.SetTransparent(true);
-    const SpreadSource source {
+    const SpreadSource source{
         [&](const QString& name) { ExpandEntry(book.Working, name); }, plan, book.Working, book.Pages};
     TBitmap scratch;
     TBitmap left(planRect.width() / 2, planRect.height());

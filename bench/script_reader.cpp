@@ -15,7 +15,7 @@ constexpr int PropertyLinesPerBlock = 9;
 
 QStringList MakeScript(int blocks)
 {
-    QStringList lines {QStringLiteral("Scale 1200,800"), QStringLiteral("SetPenColor White"),
+    QStringList lines{QStringLiteral("Scale 1200,800"), QStringLiteral("SetPenColor White"),
         QStringLiteral("SetBrushColor Black"), QStringLiteral("SetLineWidth 1"), QStringLiteral("NewLayer Default,1,0"),
         QStringLiteral("NewLayer Top,1,0")};
     lines.reserve(lines.size() + blocks * (PropertyLinesPerBlock + 2));

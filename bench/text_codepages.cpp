@@ -29,8 +29,8 @@ struct PageText {
 };
 
 // Both captions take 34 bytes in their code page.
-const PageText Western {"Arial", 0, "windows-1252", "\u201CQuirn\u201D pages cost \u20AC5 each\u2026 ok now"};
-const PageText Japanese {"MS Gothic", 128, "Shift_JIS",
+const PageText Western{"Arial", 0, "windows-1252", "\u201CQuirn\u201D pages cost \u20AC5 each\u2026 ok now"};
+const PageText Japanese{"MS Gothic", 128, "Shift_JIS",
     "\u543E\u8F29\u306F\u732B\u3067\u3042\u308B\u3002"
     "\u540D\u524D\u306F\u307E\u3060\u7121\u3044\u3002 A"};
 

@@ -38,8 +38,8 @@ void Paint(TBitmap& page, int seed)
 
 struct Scene {
     TBitmap PrevLeft, PrevRight, CurLeft, CurRight, NextLeft, NextRight;
-    TBitmap BookBuffer {WindowW, WindowH}, SheetBack, Window {WindowW, WindowH};
-    TStretchBitmap Stretcher {[](const QString&) {}};
+    TBitmap BookBuffer{WindowW, WindowH}, SheetBack, Window{WindowW, WindowH};
+    TStretchBitmap Stretcher{[](const QString&) {}};
     Bitmap32 RotSrc32;
     TurnImages Images;
     BookGeometry Book;

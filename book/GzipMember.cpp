@@ -26,7 +26,7 @@ public:
     z_stream& Stream() { return FStream; }
 
 private:
-    z_stream FStream {};
+    z_stream FStream{};
 };
 
 // XFL: 2 marks the slowest, best compression, 4 the fastest; 0 for the rest.
@@ -76,7 +76,7 @@ std::uint32_t GzipCrc32(std::string_view data)
 
 std::string GzipMember(std::string_view data, std::string_view storedName, int level)
 {
-    std::string member {static_cast<char>(GzipId1), static_cast<char>(GzipId2), static_cast<char>(GzipMethodDeflate),
+    std::string member{static_cast<char>(GzipId1), static_cast<char>(GzipId2), static_cast<char>(GzipMethodDeflate),
         static_cast<char>(GzipFlagName)};
     member.append(4, '\0');
     member += static_cast<char>(ExtraFlags(level));

@@ -56,7 +56,7 @@ private:
 
     QString FFileName;
     ScriptForm FForm;
-    EditHistory FHistory {QStringList()};  // replaced by Load
+    EditHistory FHistory{QStringList()};  // replaced by Load
     std::optional<QPoint> FPressedAt;  // the plan point of the last press
     TCorvanPlan* FPlan;  // owned by the plan view, as Qt parent
     LayerPanel* FLayers;  // owned by the side panel

@@ -18,7 +18,7 @@ std::variant<ScriptFile, QString> ReadScriptFile(const QString& fileName)
     }
     const QByteArray& bytes = authored.Script.Bytes;
     const qsizetype firstLineFeed = bytes.indexOf('\n');
-    return ScriptFile {TCorvanPlan::SplitScriptText(bytes),
+    return ScriptFile{TCorvanPlan::SplitScriptText(bytes),
         {firstLineFeed > 0 && bytes[firstLineFeed - 1] == '\r', authored.FromUtf8}};
 }
 
@@ -48,7 +48,7 @@ namespace {
 // the script reader assigns them.
 QStringList AsBlock(const QString& typeName, const QStringList& lines)
 {
-    return QStringList {QStringLiteral("Object ") + typeName} + lines;
+    return QStringList{QStringLiteral("Object ") + typeName} + lines;
 }
 
 }  // namespace

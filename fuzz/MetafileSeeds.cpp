@@ -70,7 +70,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    const std::vector<std::pair<const char*, QByteArray>> seeds {
+    const std::vector<std::pair<const char*, QByteArray>> seeds{
         {"shapes.wmf", WmfShapes()}, {"text-bitmaps.wmf", WmfTextAndBitmaps()}, {"scene.emf", EmfScene()}};
     for (const auto& [name, bytes] : seeds) {
         QFile file(folder + QLatin1Char('/') + QLatin1String(name));

@@ -35,7 +35,7 @@ void ReadTemplate(const std::vector<std::string>& lines, CheckedIndex& index)
 // probably meant to add them to the index.
 void CheckUnnamedScripts(const fs::path& bookDir, const std::vector<std::string>& pageNames, Findings& findings)
 {
-    std::set<std::string> named {"index.seb"};
+    std::set<std::string> named{"index.seb"};
     for (const std::string& name : pageNames)
         named.insert(Cp1252Lower(name + ".seb"));
     std::set<fs::path> scripts;  // sorted: the same findings in the same order every time
@@ -61,7 +61,7 @@ std::optional<CheckedIndex> CheckIndex(const fs::path& bookDir, Findings& findin
         // The packer's own collection: every rule it holds a book to.
         CollectBook(bookDir, {});
         const std::string text = IndexInCodePage(ReadWholeFile(index));
-        CheckedIndex checked {PageNamesOfIndex(text), {}, 0};
+        CheckedIndex checked{PageNamesOfIndex(text), {}, 0};
         ReadTemplate(SplitIndexLines(text), checked);
         CheckUnnamedScripts(bookDir, checked.PageNames, findings);
         return checked;

@@ -81,7 +81,7 @@ private:
     // Receives the end of play and the progress ticks on the user-interface
     // thread; calls still queued for it are dropped when the player goes.
     std::unique_ptr<QObject> FNotifyWindow;
-    TTag FTag {};
+    TTag FTag{};
     int FLengthSeconds = 0;
     std::shared_ptr<TPlayProgressThread> FProgressThread;
     TMusicDevice FDevice;

@@ -30,5 +30,5 @@ private:
     std::mutex FLock;  // guards FContext against Terminate
     QObject* FContext;
     std::function<void()> FHandler;
-    std::atomic<bool> FFinished {false};
+    std::atomic<bool> FFinished{false};
 };

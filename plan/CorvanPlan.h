@@ -223,7 +223,7 @@ public:
     // the plan empty and throws too.
     void LoadFromFile(const QString& fileName);
     // Far above any page: a page's pictures are held in it as hex text.
-    static constexpr qint64 MaxScriptFileSize = qint64 {64} << 20;
+    static constexpr qint64 MaxScriptFileSize = qint64{64} << 20;
     // A script file's bytes, or why they cannot be read (missing, unreadable,
     // larger than MaxScriptFileSize), in the words LoadFromFile throws.
     struct ScriptBytes {

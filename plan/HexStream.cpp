@@ -21,9 +21,9 @@ struct HexPair {
 constexpr std::array<HexPair, 256> MakeHexPairs()
 {
     constexpr char16_t Digits[] = u"0123456789ABCDEF";
-    std::array<HexPair, 256> table {};
+    std::array<HexPair, 256> table{};
     for (int b = 0; b < 256; ++b)
-        table[static_cast<std::size_t>(b)] = HexPair {{Digits[b >> 4], Digits[b & 15]}};
+        table[static_cast<std::size_t>(b)] = HexPair{{Digits[b >> 4], Digits[b & 15]}};
     return table;
 }
 
@@ -42,7 +42,7 @@ constexpr std::uint8_t CharValue(std::uint16_t code)
 
 constexpr std::array<std::uint8_t, 256> MakeLowValues()
 {
-    std::array<std::uint8_t, 256> table {};
+    std::array<std::uint8_t, 256> table{};
     for (int c = 0; c < 256; ++c)
         table[static_cast<std::size_t>(c)] = CharValue(static_cast<std::uint16_t>(c));
     return table;

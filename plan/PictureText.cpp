@@ -15,7 +15,7 @@ struct NamedType {
     TGraphicType Type;
 };
 
-constexpr std::array<NamedType, 5> TypeNames {{
+constexpr std::array<NamedType, 5> TypeNames{{
     {u"BITMAP", TGraphicType::Bitmap},
     {u"METAFILE", TGraphicType::Metafile},
     {u"ICON", TGraphicType::Icon},
@@ -24,7 +24,7 @@ constexpr std::array<NamedType, 5> TypeNames {{
 }};
 
 // The order in which data of unknown type is tried.
-constexpr std::array<TGraphicType, 5> GuessOrder {
+constexpr std::array<TGraphicType, 5> GuessOrder{
     TGraphicType::Bitmap, TGraphicType::Metafile, TGraphicType::Icon, TGraphicType::Jpeg, TGraphicType::Gif};
 
 // Only a to z are upper-cased, so no other letter can turn into a type name.

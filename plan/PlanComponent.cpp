@@ -17,7 +17,7 @@ ECorvanPlanException::ECorvanPlanException(const QString& message) : std::runtim
 TCorvanPlan::TCorvanPlan(QWidget* parent) : QWidget(parent)
 {
     FLayers = std::make_unique<TPlanLayers>(*this);
-    FPrintMargins = TPrintMargins {};
+    FPrintMargins = TPrintMargins{};
     FCurrentLayer = &FLayers->Layers(FLayers->Add(QStringLiteral("Default")));
 
     FPen = std::make_unique<TPen>();

@@ -48,7 +48,7 @@ std::optional<SplitText> SplitAtComma(QStringView text)
     const qsizetype comma = text.indexOf(QLatin1Char(','));
     if (comma < 0)
         return std::nullopt;
-    return SplitText {text.left(comma), text.mid(comma + 1)};
+    return SplitText{text.left(comma), text.mid(comma + 1)};
 }
 
 // Type name (already split off), then an optional flag and the hex data:
@@ -295,7 +295,7 @@ void TCorvanPlan::ApplyLastObject(ReaderState& state)
     struct Reset {
         bool& Flag;
         ~Reset() { Flag = false; }
-    } reset {state.Applying};
+    } reset{state.Applying};
     state.LastObject->ApplyProperties();
 }
 
@@ -405,7 +405,7 @@ void TCorvanPlan::ParseScript(const QStringList& lines)
     struct ReaderReset {
         ReaderState*& Reader;
         ~ReaderReset() { Reader = nullptr; }
-    } reset {FReader};
+    } reset{FReader};
 
     // An error ends the loop, but the end-of-reading steps still run before
     // it goes on to the caller, so the plan keeps what was built.
@@ -515,7 +515,7 @@ void TCorvanPlan::SetPlanStrings(const QStringList& lines)
     struct RepaintGuard {
         TCorvanPlan& Plan;
         ~RepaintGuard() { Plan.Repaint(); }
-    } guard {*this};
+    } guard{*this};
     ParseScript(lines);
 }
 

@@ -131,7 +131,7 @@ void TCorvanPlan::Assign(QObject* source)
                 TPlanOptions& Options;
                 TPlanOptions Saved;
                 ~OptionsGuard() { Options = Saved; }
-            } restore {plan->FOptions, plan->FOptions};
+            } restore{plan->FOptions, plan->FOptions};
             plan->FOptions = TPlanOption::poSavePictures;
             plan->WriteScript(scratch);
         }

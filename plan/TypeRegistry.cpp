@@ -16,7 +16,7 @@ TPlanObjectInfoList& TPlanObjectInfoList::Instance()
 
 void TPlanObjectInfoList::Register(const QString& typeName, TPlanObjectFactory factory)
 {
-    FItems.push_back(TPlanObjectInfo {factory, typeName.toUpper()});
+    FItems.push_back(TPlanObjectInfo{factory, typeName.toUpper()});
 }
 
 TPlanObjectFactory TPlanObjectInfoList::FindClass(QStringView typeName) const

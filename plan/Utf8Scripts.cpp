@@ -89,7 +89,7 @@ struct LineParts {
 LineParts SplitComment(const QString& line)
 {
     const qsizetype comment = line.indexOf(u';');
-    return comment < 0 ? LineParts {line, {}} : LineParts {line.left(comment), line.mid(comment)};
+    return comment < 0 ? LineParts{line, {}} : LineParts{line.left(comment), line.mid(comment)};
 }
 
 // A line's text in a code page: every letter the code page cannot store
@@ -152,7 +152,7 @@ ConvertedScript ScriptFromUtf8(const QByteArray& bytes)
     const QByteArray text = bytes.startsWith(Utf8Bom) ? bytes.mid(Utf8Bom.size()) : bytes;
     const QStringList read = TCorvanPlan::SplitScriptText(text);
     QStringList lines = read;
-    ConvertedScript converted {{}, true, {}};
+    ConvertedScript converted{{}, true, {}};
     for (const TextLine& line : TextLinesOf(lines)) {
         QString& stored = lines[line.Index];
         const LineParts parts = SplitComment(stored);
@@ -180,7 +180,7 @@ ConvertedScript ScriptFromUtf8(const QByteArray& bytes)
 
 AuthoredScript ReadAuthoredScript(const QString& fileName)
 {
-    AuthoredScript authored {TCorvanPlan::ReadScriptBytes(fileName), false, {}};
+    AuthoredScript authored{TCorvanPlan::ReadScriptBytes(fileName), false, {}};
     if (!authored.Script.Failure.isEmpty())
         return authored;
     ConvertedScript converted = ScriptFromUtf8(authored.Script.Bytes);

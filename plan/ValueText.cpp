@@ -33,7 +33,7 @@ struct NamedColor {
 };
 
 // In this order: reading takes the first equal name, writing the first equal value.
-constexpr std::array<NamedColor, 16> ColorNames {{
+constexpr std::array<NamedColor, 16> ColorNames{{
     {u"Black", u"BLACK", 0x000000},
     {u"Maroon", u"MAROON", 0x000080},
     {u"Green", u"GREEN", 0x008000},

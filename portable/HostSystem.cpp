@@ -58,7 +58,7 @@ std::string FindInFolders(const std::vector<std::string>& folders, const std::st
 
 const std::vector<std::string>& HostLibraryFolders()
 {
-    static const std::vector<std::string> folders {
+    static const std::vector<std::string> folders{
         "/lib/x86_64-linux-gnu", "/usr/lib/x86_64-linux-gnu", "/lib64", "/usr/lib64", "/lib", "/usr/lib"};
     return folders;
 }

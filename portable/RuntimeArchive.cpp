@@ -236,9 +236,9 @@ void UnpackRuntime(int bookFd, const RuntimeLocation& location, int dirFd)
         if (!ReadAt(bookFd, in.data(), chunk, location.DataOffset + offset))
             throw Damaged("its contents cannot be read");
         offset += chunk;
-        ZSTD_inBuffer input {in.data(), chunk, 0};
+        ZSTD_inBuffer input{in.data(), chunk, 0};
         while (input.pos < input.size) {
-            ZSTD_outBuffer output {out.data(), out.size(), 0};
+            ZSTD_outBuffer output{out.data(), out.size(), 0};
             lastResult = ZSTD_decompressStream(stream.get(), &output, &input);
             if (ZSTD_isError(lastResult))
                 throw Damaged(ZSTD_getErrorName(lastResult));
@@ -247,8 +247,8 @@ void UnpackRuntime(int bookFd, const RuntimeLocation& location, int dirFd)
     }
     // Flush what the decoder still holds.
     while (lastResult != 0) {
-        ZSTD_inBuffer input {nullptr, 0, 0};
-        ZSTD_outBuffer output {out.data(), out.size(), 0};
+        ZSTD_inBuffer input{nullptr, 0, 0};
+        ZSTD_outBuffer output{out.data(), out.size(), 0};
         lastResult = ZSTD_decompressStream(stream.get(), &output, &input);
         if (ZSTD_isError(lastResult))
             throw Damaged(ZSTD_getErrorName(lastResult));

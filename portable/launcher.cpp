@@ -44,7 +44,7 @@ void ShowMessage(const std::string& text)
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         return;
     const std::string title = "The book cannot open";
-    const std::vector<std::vector<std::string>> programs {
+    const std::vector<std::vector<std::string>> programs{
         {"zenity", "--error", "--title", title, "--text", text},
         {"kdialog", "--title", title, "--error", text},
         {"xmessage", "-center", title + ": " + text},
@@ -114,7 +114,7 @@ int RunAndRemove(const LaunchCommand& command, const std::vector<char*>& argv, c
 
 int main(int argc, char** argv)
 {
-    utsname system {};
+    utsname system{};
     if (::uname(&system) == 0 && std::strcmp(system.machine, "x86_64") != 0)
         return Fail(std::string("this book is made for x86-64 Linux; this computer is ") + system.machine);
     if (!HasDisplay())

@@ -99,7 +99,7 @@ struct Channels {
         return static_cast<std::int32_t>(
             static_cast<std::uint32_t>(start) + static_cast<std::uint32_t>(step) * static_cast<std::uint32_t>(i));
     };
-    const BilinearWalk rest {
+    const BilinearWalk rest{
         walk.Source, stride, advanced(walk.U, walk.StepU), advanced(walk.V, walk.StepV), walk.StepU, walk.StepV};
     BilinearRowPlain(rest, out + i, count - i);
 }

@@ -23,7 +23,7 @@ struct FoldPoint {
 //   6 fold meets the near edge                7 fold meets the far edge, or a side
 //   8 turned far corner (equal to 7 when 7 lies on a side; otherwise the turn step sets it)
 struct FoldPointTable {
-    std::array<FoldPoint, 9> Pt {};
+    std::array<FoldPoint, 9> Pt{};
 };
 
 // Paper rectangle L, T, W, H; pointer X, Y; the grabbed corner. The table

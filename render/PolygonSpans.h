@@ -53,7 +53,7 @@ inline int RowCrossings(std::span<const QPoint> points, int y, std::span<Crossin
         const QPoint& q = points[(i + 1) % n];
         if ((p.y() < yc) == (q.y() < yc))
             continue;
-        const Crossing crossing {p.x() + (yc - p.y()) * (q.x() - p.x()) / (q.y() - p.y()), q.y() > p.y() ? 1 : -1};
+        const Crossing crossing{p.x() + (yc - p.y()) * (q.x() - p.x()) / (q.y() - p.y()), q.y() > p.y() ? 1 : -1};
         // Insertion in place: a row has a handful of crossings, and a general
         // sort costs more than the whole row's arithmetic.
         int at = count++;

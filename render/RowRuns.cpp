@@ -8,7 +8,7 @@
 
 void RowRuns::Reset(int rows)
 {
-    FRuns.assign(static_cast<size_t>(std::max(rows, 0)), Run {});
+    FRuns.assign(static_cast<size_t>(std::max(rows, 0)), Run{});
 }
 
 void RowRuns::WidenToBox(const PixelBox& box)
@@ -96,8 +96,8 @@ void RowRuns::Remove(const RowRuns& other)
         const Run cut = other.FRuns[static_cast<size_t>(y)];
         if (run.Empty() || cut.Empty() || cut.End <= run.Begin || run.End <= cut.Begin)
             continue;
-        const Run before {run.Begin, std::max(run.Begin, cut.Begin)};
-        const Run after {std::min(run.End, cut.End), run.End};
+        const Run before{run.Begin, std::max(run.Begin, cut.Begin)};
+        const Run after{std::min(run.End, cut.End), run.End};
         run = before.End - before.Begin >= after.End - after.Begin ? before : after;
     }
 }

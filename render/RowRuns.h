@@ -44,7 +44,7 @@ public:
     // The smallest rectangle holding every run; empty when all are.
     [[nodiscard]] QRect Bounds() const;
     // An empty run outside the rows.
-    [[nodiscard]] Run At(int y) const { return y >= 0 && y < Rows() ? FRuns[static_cast<size_t>(y)] : Run {}; }
+    [[nodiscard]] Run At(int y) const { return y >= 0 && y < Rows() ? FRuns[static_cast<size_t>(y)] : Run{}; }
 
 private:
     std::vector<Run> FRuns;

@@ -15,7 +15,7 @@ namespace {
 constexpr int FracBits = 16;
 constexpr int TileWidth = 32;
 
-constexpr std::int64_t One = std::int64_t {1} << FracBits;
+constexpr std::int64_t One = std::int64_t{1} << FracBits;
 
 // Narrows [lo, hi] to the x for which 0 <= start + x * step < limit.
 void ClipAxis(std::int64_t start, std::int64_t step, std::int64_t limit, std::int64_t& lo, std::int64_t& hi)
@@ -78,7 +78,7 @@ void ScaleRotSampler::Prepare(Bitmap32& Src, float Alpha)
     FHeight = std::max(0, RoundHalfEven(sy));
     if (FWidth == 0 || FHeight == 0)
         FWidth = FHeight = 0;
-    FSpans.assign(static_cast<size_t>(FHeight), Span {});
+    FSpans.assign(static_cast<size_t>(FHeight), Span{});
     FSource = Src.Empty() ? nullptr : Src.ScanLine(0);
     FStride = w;
     if (w < 2 || h < 2)  // all border: nothing but the fill shows
@@ -129,7 +129,7 @@ void ScaleRotSampler::SampleRow(int Y, int X0, int X1, QRgb* Out) const
     std::fill(Out + (hi + 1 - X0), Out + (X1 - X0), ScaleRotFill);
 
     // Within the span u and v stay inside [0, limit): 32 bits suffice.
-    const BilinearWalk walk {FSource, FStride,
+    const BilinearWalk walk{FSource, FStride,
         static_cast<std::int32_t>(span.U0 + lo * static_cast<std::int64_t>(FStepU)),
         static_cast<std::int32_t>(span.V0 + lo * static_cast<std::int64_t>(FStepV)), FStepU, FStepV};
     FKernel(walk, Out + (lo - X0), hi - lo + 1);

@@ -254,7 +254,7 @@ QRect TStretchBitmap::FillPolygonRuns(
 {
     const bool packed = Dest.PixelFormat() == TPixelFormat::Bit24;
     const QRgb fill = qRgb(GetRValue(FillColor), GetGValue(FillColor), GetBValue(FillColor));
-    FRowHulls.assign(static_cast<size_t>(Rows), RowHull {});
+    FRowHulls.assign(static_cast<size_t>(Rows), RowHull{});
     FPolygonRuns.clear();
     OneRunPerRow = true;
     QRect hull;

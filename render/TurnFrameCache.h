@@ -50,7 +50,7 @@ public:
 
 private:
     qint64 FFace = 0, FSheet = 0;  // 0: nothing kept
-    QPoint FInset {-1, -1};
+    QPoint FInset{-1, -1};
     bool FForward = false;
     qint64 FRotationSource = 0;
     qint64 FCurLeft = 0, FCurRight = 0, FBuffer = 0;

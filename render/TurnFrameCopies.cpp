@@ -47,8 +47,8 @@ void FillPixels(TBitmap& bitmap, int x1, int y1, int x2, int y2, TColor color)
 // and bottom one.
 std::array<PixelBox, 4> SurroundStrips(int w, int h, int left, int top)
 {
-    return {PixelBox {0, 0, w - 1, top}, PixelBox {0, h - top - 1, w - 1, h - 1}, PixelBox {0, 0, left, h - 1},
-        PixelBox {w - left - 1, 0, w - 1, h - 1}};
+    return {PixelBox{0, 0, w - 1, top}, PixelBox{0, h - top - 1, w - 1, h - 1}, PixelBox{0, 0, left, h - 1},
+        PixelBox{w - left - 1, 0, w - 1, h - 1}};
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ void RestoreBookAtRest(TBitmap& buffer, const TBitmap& curLeft, const TBitmap& c
         PixelBox Box;
     };
     const auto clip = [](PixelBox a, const PixelBox& b) {
-        return PixelBox {
+        return PixelBox{
             std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
     };
     const int rightX = left + curLeft.Width();
@@ -127,7 +127,7 @@ void PresentRuns(TBitmap& window, const TBitmap& buffer, const RowRuns& area, co
             const int b = std::min(x1, book.Right);
             // The surround strips reach into the book's last column and row,
             // so what they wipe is copied again.
-            const RowRuns::Run skip = y < wh - top - 1 ? unchanged.At(y) : RowRuns::Run {};
+            const RowRuns::Run skip = y < wh - top - 1 ? unchanged.At(y) : RowRuns::Run{};
             const int skipFrom = std::max(skip.Begin, a);
             const int skipTo = std::min({skip.End, b, ww - left - 1});
             if (skipFrom >= skipTo) {

@@ -94,7 +94,7 @@ FoldPoint CornerOffset(PageCorner corner, const FoldPoint& pt4, const FoldPoint&
 // Where the rotated back face goes: the flap polygon in window points and
 // the blit's placement, by corner and by the turned corner's side of Pt6.
 struct FlapBlit {
-    std::array<QPoint, 4> Polygon {};
+    std::array<QPoint, 4> Polygon{};
     int DX = 0, DY = 0, SX = 0, SY = 0;
 };
 
@@ -149,7 +149,7 @@ void AddBlitCover(
 
 // The page the flap lifted off, shown through the fold's far side.
 struct TTurnStep::Revealed {
-    std::array<QPoint, 4> Polygon {};  // Pt2, Pt3, Pt7, Pt6 in window pixels
+    std::array<QPoint, 4> Polygon{};  // Pt2, Pt3, Pt7, Pt6 in window pixels
     const TBitmap* Page = nullptr;
     int DX = 0;
 };
@@ -203,7 +203,7 @@ TurnStepResult TTurnStep::MoveOneStep(const TurnImages& Images, const BookGeomet
     ComposeFlap(Images, Book, flap, UseSmoothRotation);
 
     // The flap outline Pt4, Pt6, Pt7, Pt8: presented from the buffer with the book.
-    const std::array<QPoint, 4> outline {
+    const std::array<QPoint, 4> outline{
         WindowPoint(pt[4], Book), WindowPoint(pt[6], Book), WindowPoint(pt[7], Book), WindowPoint(pt[8], Book)};
     KeepDrawn(Images, Book, page, flap, outline, Window);
     return {TurnFrame::Presented, Present(*Images.BookBuffer, Book, Window, outline)};
@@ -290,7 +290,7 @@ void TTurnStep::Report(QPoint Inset, const Flap* Flap) const
     if (!FObserver)
         return;
     TurnStepTrace& trace = *FObserver;
-    trace = TurnStepTrace {};
+    trace = TurnStepTrace{};
     trace.Points = FPoints;
     trace.InsetX = Inset.x();
     trace.InsetY = Inset.y();
@@ -341,7 +341,7 @@ void TTurnStep::ComposeBase(const TurnImages& Images, const BookGeometry& Book, 
         BlitBox({buffer.Width(), buffer.Height()}, {page.Width(), page.Height()}, Page.DX, Book.BookTop, 0, 0),
         [&](int y, int x0, int x1) {
             FRevealed.Cover(y, x0, x1);
-            const RowRuns::Run kept = held ? held->At(y) : RowRuns::Run {};
+            const RowRuns::Run kept = held ? held->At(y) : RowRuns::Run{};
             const RowRuns::Run unrestored = FCovered.At(y);
             const int from = std::max({x0, kept.Begin, unrestored.Begin});
             const int to = std::min({x1, kept.End, unrestored.End});
@@ -376,7 +376,7 @@ void TTurnStep::ComposeFlap(
         return QPointF(RoundHalfEven(Book.BookLeft + p.X), RoundHalfEven(Book.BookTop + p.Y));
     };
     TCanvas& canvas = buffer.Canvas();
-    const std::array<std::pair<int, int>, 3> edges {{{4, 6}, {8, 4}, {7, 8}}};
+    const std::array<std::pair<int, int>, 3> edges{{{4, 6}, {8, 4}, {7, 8}}};
     for (const auto& [from, to] : edges) {
         const QPointF p = smoothPoint(pt[from]);
         const QPointF q = smoothPoint(pt[to]);
@@ -419,7 +419,7 @@ QRect TTurnStep::Present(
     const RowRuns& area = FCache.WindowToPresent(Window, Book.BookRect(), FDirty);
     const int left = Book.BookLeft;
     const int top = Book.BookTop;
-    const PixelBox book {std::max(left, 0), std::max(top, 0),
+    const PixelBox book{std::max(left, 0), std::max(top, 0),
         std::min({left + Book.SpreadWidth, Window.Width(), Buffer.Width()}),
         std::min({top + Book.SpreadHeight, Window.Height(), Buffer.Height()})};
     // What the buffer already held, the window already shows.

@@ -14,7 +14,7 @@ TCopyThread::TCopyThread(TSuspendedTag, const QString& source, const QString& de
 
 TCopyThread::TCopyThread(const QString& source, const QString& dest, bool createSuspended, std::int32_t bufferSize,
     TThreadPriority /*priority*/)
-    : TCopyThread(TSuspendedTag {}, source, dest, bufferSize)
+    : TCopyThread(TSuspendedTag{}, source, dest, bufferSize)
 {
     if (!createSuspended)
         Start();

@@ -29,7 +29,7 @@ public:
     z_stream& Stream() { return FStream; }
 
 private:
-    z_stream FStream {};
+    z_stream FStream{};
 };
 
 }  // namespace
@@ -131,7 +131,7 @@ private:
 
 TGUnZipThread::TGUnZipThread(const QString& source, const QString& destFolder, bool createSuspended,
     std::int32_t bufferSize, TThreadPriority /*priority*/)
-    : TCopyThread(TSuspendedTag {}, source, destFolder, bufferSize),
+    : TCopyThread(TSuspendedTag{}, source, destFolder, bufferSize),
       FInput(std::make_unique_for_overwrite<unsigned char[]>(InputChunkSize))
 {
     if (!FDest.isEmpty() && !FDest.endsWith(QLatin1Char('/')))

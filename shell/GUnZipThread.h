@@ -7,7 +7,7 @@
 
 // A damaged or hostile entry must not fill the disk: no page, picture or
 // track of a book comes near this.
-inline constexpr qint64 MaxExpandedEntrySize = qint64 {256} << 20;
+inline constexpr qint64 MaxExpandedEntrySize = qint64{256} << 20;
 
 class TGUnZipThread : public TCopyThread {
 public:

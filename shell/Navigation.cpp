@@ -407,7 +407,7 @@ void TFrm_Main::MoveOneStep(PageCorner Corner, int X, int Y, bool UseSmoothRotat
     FRestTimer.stop();
     RenderNeighboursIfDue();
     const TurnImages images = FPages.TurnBuffers(size());
-    const TurnSheet sheet {Corner, CurrentPage, PageCount, !TransparentColor()};
+    const TurnSheet sheet{Corner, CurrentPage, PageCount, !TransparentColor()};
     const TurnStepResult shown = FTurnStep.MoveOneStep(images, Geometry, sheet, WindowImage(), X, Y, UseSmoothRotation);
     if (shown.Frame == TurnFrame::Presented && !shown.Presented.isEmpty())
         ShowDrawnImage(shown.Presented);

@@ -25,7 +25,7 @@ TurnGestureAction TTurnGesture::Press(bool leftButton, QPoint at, const BookPlac
     FCorner = CornerOf(zone);
     if (IsQuarter(zone))
         return ReleaseCorner(FCorner, GrabPoint(book.Geometry, FCorner), book);
-    return IsTurnCorner(FCorner) ? Act(TurnGestureAction::StartTurn, FCorner, at) : TurnGestureAction {};
+    return IsTurnCorner(FCorner) ? Act(TurnGestureAction::StartTurn, FCorner, at) : TurnGestureAction{};
 }
 
 TurnGestureAction TTurnGesture::Move(QPoint at, const BookPlace& book)

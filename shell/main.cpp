@@ -13,7 +13,7 @@
 
 namespace {
 
-const ProgramHelp Help {"quirn", "[Qt options] [BOOK]",
+const ProgramHelp Help{"quirn", "[Qt options] [BOOK]",
     "The book reader. A book is a copy of this program with the book's files\n"
     "appended (quirn-pack makes one): starting the book opens it floating on\n"
     "the desktop. Given BOOK, the reader opens the book appended to that file\n"

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int ExitCannotOpen = 1;
 
-const ProgramHelp Help {"plan-edit", "SCRIPT",
+const ProgramHelp Help{"plan-edit", "SCRIPT",
     "Opens the plan script SCRIPT in a window for editing by pointing:\n"
     "  click            select an object (Ctrl+click adds to the selection)\n"
     "  drag             move the selection; drag a handle to resize\n"

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int ExitReadError = 1;
 
-const ProgramHelp Help {"plan-fmt", "SCRIPT",
+const ProgramHelp Help{"plan-fmt", "SCRIPT",
     "Reads the plan script SCRIPT and prints the plan's canonical script on stdout:\n"
     "no comments, fixed spacing, every object block complete. A value that\n"
     "cannot be used is told on stderr as FILE:LINE: warning: MESSAGE.\n"

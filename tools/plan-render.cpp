@@ -44,7 +44,7 @@ constexpr int MaxSide = 16384;
 // More bands let the compression start sooner, but each walks every object again.
 constexpr int RenderBands = 4;
 
-const ProgramHelp Help {"plan-render", "[--size WxH] [--color COLOR] SCRIPT OUT.png|OUT.bmp",
+const ProgramHelp Help{"plan-render", "[--size WxH] [--color COLOR] SCRIPT OUT.png|OUT.bmp",
     "Paints the plan script SCRIPT into a PNG or BMP file, as a book's page\n"
     "component paints it: read-only, on black unless --color.\n"
     "\n"

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int ExitFoundError = 1;
 
-const ProgramHelp Help {"quirn-lint", "BOOKDIR",
+const ProgramHelp Help{"quirn-lint", "BOOKDIR",
     "Checks the book folder BOOKDIR (index.seb and the page scripts it names) as\n"
     "the reader would open it, and prints one line per finding:\n"
     "\n"

@@ -29,7 +29,7 @@ namespace {
 
 constexpr int ExitBadInput = 2;
 
-const ProgramHelp Help {"quirn-pack", "[--thin] [--reader PATH] [--music FILE.mp3] -o OUT BOOKDIR",
+const ProgramHelp Help{"quirn-pack", "[--thin] [--reader PATH] [--music FILE.mp3] -o OUT BOOKDIR",
     "Builds the book program OUT: the reader with the book appended. By default\n"
     "the book is portable: it carries the reader's runtime and opens on any\n"
     "x86-64 Linux desktop without Quirn installed (about 25 MB more).\n"
@@ -127,8 +127,8 @@ fs::path FindReader(const Options& options)
     const fs::path folder = self.parent_path();
     // Installed, the portable front sits in lib/quirn/; in the build tree, in portable/.
     const std::vector<fs::path> candidates = options.Thin
-        ? std::vector<fs::path> {folder / "quirn", folder / ".." / "shell" / "quirn"}
-        : std::vector<fs::path> {folder / "quirn-portable", folder / ".." / "lib" / "quirn" / "quirn-portable",
+        ? std::vector<fs::path>{folder / "quirn", folder / ".." / "shell" / "quirn"}
+        : std::vector<fs::path>{folder / "quirn-portable", folder / ".." / "lib" / "quirn" / "quirn-portable",
             folder / ".." / "portable" / "quirn-portable"};
     for (const fs::path& candidate : candidates) {
         if (IsRegularFile(candidate))

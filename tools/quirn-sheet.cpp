@@ -54,7 +54,7 @@ constexpr int CaptionHeight = 24;  // the spread's name under its cell
 // spread is this colour, and so is the sheet around the cells.
 constexpr TColor SheetGrey = clGray;
 
-const ProgramHelp Help {"quirn-sheet", "[--columns N] [--no-labels] BOOKDIR OUT.png",
+const ProgramHelp Help{"quirn-sheet", "[--columns N] [--no-labels] BOOKDIR OUT.png",
     "Renders every spread of the book folder BOOKDIR as the reader renders it\n"
     "and lays them out on one contact sheet, OUT.png: N spreads to a row\n"
     "(default 4), each at the book's size with its name under it. The cover\n"
@@ -143,7 +143,7 @@ std::vector<Spread> RenderBook(const fs::path& bookDir, const CheckedIndex& inde
 
     TCorvanPlan plan;
     SetUpPageComponent(plan);
-    const SpreadSource source {expand, plan, folder, pageList};
+    const SpreadSource source{expand, plan, folder, pageList};
     const QSize book = OpenBookInPlan(
         plan, [&] { LoadSpread(source, 0); }, QString::fromStdString(Cp1252ToUtf8(index.TemplateText)));
 
@@ -158,7 +158,7 @@ std::vector<Spread> RenderBook(const fs::path& bookDir, const CheckedIndex& inde
     for (int i = 0; i < pageList.size(); ++i) {
         objects.clear();
         RenderSpread(source, scratch, i, SheetGrey, left, right);
-        Spread spread {pageList[i], JoinHalves(left, right), {}};
+        Spread spread{pageList[i], JoinHalves(left, right), {}};
         for (const ReadObject& read : objects) {
             if (const auto* text = dynamic_cast<const TPlanText*>(read.Object)) {
                 const QString label = LabelOf(*text, pageList);

@@ -21,7 +21,7 @@ std::int64_t Distance(QPoint a, QPoint b)
 
 }  // namespace
 
-const CoordinateKeys<TPlanCircle, 3> TPlanCircle::Keys {{
+const CoordinateKeys<TPlanCircle, 3> TPlanCircle::Keys{{
     {QStringLiteral("X"), &TPlanCircle::FX},
     {QStringLiteral("Y"), &TPlanCircle::FY},
     {QStringLiteral("Radius"), &TPlanCircle::FRadius},
@@ -107,7 +107,7 @@ bool TPlanCircle::HandleAt(int x, int y, SizingHandle& handle) const
     const int r = GetPixelRadius();
     const std::int64_t d = Distance(c, QPoint(x, y));
     // The rim ring, strictly between its two edges.
-    if (d <= std::int64_t {r} - HandleSize || d >= std::int64_t {r} + HandleSize)
+    if (d <= std::int64_t{r} - HandleSize || d >= std::int64_t{r} + HandleSize)
         return false;
     handle = HandleSquareAt(x, y, EdgeSquares(RimPoints(c, r)));
     if (handle != SizingHandle::None)

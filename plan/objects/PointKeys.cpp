@@ -36,7 +36,7 @@ std::optional<PointKey> LinePointKey(const QString& line)
             return std::nullopt;
     if (!ok)
         return std::nullopt;
-    return PointKey {first == QLatin1Char('X') ? Axis::X : Axis::Y, number};
+    return PointKey{first == QLatin1Char('X') ? Axis::X : Axis::Y, number};
 }
 
 // For every point n from 1 to `count`, the index of the first "Xn" and "Yn"
@@ -48,7 +48,7 @@ struct PointKeyLines {
 
 PointKeyLines FindPointKeyLines(const QStringList& lines, int count)
 {
-    PointKeyLines found {std::vector<int>(count, -1), std::vector<int>(count, -1)};
+    PointKeyLines found{std::vector<int>(count, -1), std::vector<int>(count, -1)};
     for (int i = 0; i < lines.size(); ++i) {
         const auto key = LinePointKey(lines[i]);
         if (!key || key->Number > count)

@@ -5,7 +5,7 @@
 
 // --- TwoPointObject --------------------------------------------------------------
 
-const CoordinateKeys<TwoPointObject, 4> TwoPointObject::Keys {{
+const CoordinateKeys<TwoPointObject, 4> TwoPointObject::Keys{{
     {QStringLiteral("X1"), &TwoPointObject::FX1},
     {QStringLiteral("Y1"), &TwoPointObject::FY1},
     {QStringLiteral("X2"), &TwoPointObject::FX2},
@@ -182,7 +182,7 @@ void TPlanLine::Draw(TCanvas& canvas, int width, int height)
     if (!CanDraw())
         return;
     PrepareCanvas(canvas);
-    const std::array<QPoint, 2> points {ToPixels(FX1, FY1, width, height), ToPixels(FX2, FY2, width, height)};
+    const std::array<QPoint, 2> points{ToPixels(FX1, FY1, width, height), ToPixels(FX2, FY2, width, height)};
     canvas.Polyline(points);
     if (ShowsSelectionMarks()) {
         PrepareMarks(canvas, false);
@@ -210,7 +210,7 @@ bool TPlanLine::HandleAt(int x, int y, SizingHandle& handle) const
     // The ends are the left and right edges, or the top and bottom ones for a
     // line written right to left.
     const bool leftToRight = p1.x() < p2.x();
-    const std::array<HandleSquare, 2> ends {{
+    const std::array<HandleSquare, 2> ends{{
         {p1, leftToRight ? SizingHandle::LeftEdge : SizingHandle::TopEdge},
         {p2, leftToRight ? SizingHandle::RightEdge : SizingHandle::BottomEdge},
     }};
@@ -238,7 +238,7 @@ void TPlanBox::Draw(TCanvas& canvas, int width, int height)
     canvas.Rectangle(p1.x(), p1.y(), p2.x(), p2.y());
     if (ShowsSelectionMarks()) {
         PrepareMarks(canvas, true);
-        const std::array<QPoint, 4> marks {p1, QPoint(p2.x(), p1.y()), p2, QPoint(p1.x(), p2.y())};
+        const std::array<QPoint, 4> marks{p1, QPoint(p2.x(), p1.y()), p2, QPoint(p1.x(), p2.y())};
         DrawMarks(canvas, marks);
     }
     DrawChildren(canvas, width, height);
@@ -290,7 +290,7 @@ bool TPlanBox::HandleAt(int x, int y, SizingHandle& handle) const
 {
     const QPoint p1 = GetPoint1();
     const QPoint p2 = GetPoint2();
-    const std::array<HandleSquare, 4> corners {{
+    const std::array<HandleSquare, 4> corners{{
         {p1, SizingHandle::TopLeft},
         {QPoint(p2.x(), p1.y()), SizingHandle::TopRight},
         {p2, SizingHandle::BottomRight},

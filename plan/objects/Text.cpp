@@ -163,7 +163,7 @@ void TPlanText::Draw(TCanvas& canvas, int width, int height)
 
     if (ShowsSelectionMarks()) {
         PrepareMarks(canvas, true);
-        const std::array<QPoint, 4> marks {p1, QPoint(p2.x(), p1.y()), p2, QPoint(p1.x(), p2.y())};
+        const std::array<QPoint, 4> marks{p1, QPoint(p2.x(), p1.y()), p2, QPoint(p1.x(), p2.y())};
         DrawMarks(canvas, marks);
     }
 }

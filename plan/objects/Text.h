@@ -12,7 +12,7 @@
 class TPlanText : public TPlanBox {
 public:
     // Two bytes of value 1 in a caption stand for a line break.
-    static constexpr QChar LineBreakChar {u'\x01'};
+    static constexpr QChar LineBreakChar{u'\x01'};
     // Longest font name a script may set; longer names are cut.
     static constexpr int MaxFontNameLength = 31;
 

@@ -48,7 +48,7 @@ std::optional<ArrowHeadCorners> ArrowHead(QPoint a, QPoint b, int length, int ha
     const int ox = TruncToInt(dx * halfWidth / len);
     const int oy = TruncToInt(dy * halfWidth / len);
     const int baseY = TruncToInt(static_cast<double>(frameHeight) - baseUp);
-    return ArrowHeadCorners {b, QPoint(baseX + oy, baseY + ox), QPoint(baseX - oy, baseY - ox)};
+    return ArrowHeadCorners{b, QPoint(baseX + oy, baseY + ox), QPoint(baseX - oy, baseY - ox)};
 }
 
 TRect TPlanTraceLine::GetBounds() const

@@ -10,7 +10,7 @@ namespace {
 // Plain data without destructors: services release their claims from their
 // own static destructors at exit, in any order.
 constinit int Claims = 0;
-constinit std::array<char, 512> LastError {};
+constinit std::array<char, 512> LastError{};
 
 void KeepError(const char* text)
 {

@@ -10,9 +10,9 @@ namespace {
 
 // Trivially destructible: it stays usable while static destructors run.
 struct LoadedMixer {
-    MixerFunctions Functions {};
+    MixerFunctions Functions{};
     bool Loaded = false;
-    std::array<char, 512> Error {};
+    std::array<char, 512> Error{};
 };
 
 LoadedMixer Load()

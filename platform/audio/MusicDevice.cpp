@@ -16,14 +16,14 @@ namespace {
 // audio thread (or inside a halt): it takes the number and hands it to the
 // user-interface thread. Halting clears the number first, so a stop or close
 // reports nothing.
-std::atomic<std::uint64_t> AwaitedPlay {0};
+std::atomic<std::uint64_t> AwaitedPlay{0};
 std::uint64_t LastPlayNumber = 0;
 
 // The device whose file holds the mixer's one music stream (user-interface
 // thread only).
 TMusicDevice* StreamOwner = nullptr;
 
-constinit std::array<std::array<char, 512>, 5> Details {};
+constinit std::array<std::array<char, 512>, 5> Details{};
 
 int Fail(int code, const QString& detail)
 {

@@ -256,7 +256,7 @@ Outline TraceOutline(const TCanvas& canvas, const TPen& pen, std::span<const QPo
         const bool styled = IsStyled(pen);
         if (styled)
             outline.Gaps = MakeMask(bounds);
-        DashWalker dashes(styled ? DashPattern(pen.Style()) : std::vector<int> {});
+        DashWalker dashes(styled ? DashPattern(pen.Style()) : std::vector<int>{});
         for (std::size_t i = 1; i < points.size(); ++i)
             PlotSegment(outline.Pen, styled ? &outline.Gaps : nullptr, points[i - 1], points[i], dashes);
         if (closed && points.size() > 1)
@@ -399,7 +399,7 @@ Outline TraceEllipseRim(const QRect& bounds, const QRect& box, const TPen& pen)
     outline.Pen = MakeMask(bounds);
     if (styled)
         outline.Gaps = MakeMask(bounds);
-    DashWalker dashes(styled ? DashPattern(pen.Style()) : std::vector<int> {});
+    DashWalker dashes(styled ? DashPattern(pen.Style()) : std::vector<int>{});
     const MaskWriter on(&outline.Pen);
     const MaskWriter gaps(styled ? &outline.Gaps : nullptr);
     for (const QPoint& p : rim)

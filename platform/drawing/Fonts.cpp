@@ -77,8 +77,8 @@ QFont ToQFont(const TFont& font)
     // Qt consults the substitutes of a family list only when no family of the
     // list is installed, so the named face's substitutes come before the CJK face.
     if (IsCjkCharset(font.Charset())) {
-        const QStringList named = QStringList {font.Name()} + QFont::substitutes(font.Name());
-        qfont.setFamilies(named + QStringList {QString::fromLatin1(CjkFace)});
+        const QStringList named = QStringList{font.Name()} + QFont::substitutes(font.Name());
+        qfont.setFamilies(named + QStringList{QString::fromLatin1(CjkFace)});
     }
     // 64-bit: the size comes from a script and may be near the int limits.
     const long long points = font.Size() == 0 ? 8 : std::llabs(static_cast<long long>(font.Size()));

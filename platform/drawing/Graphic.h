@@ -23,7 +23,7 @@ enum class TGraphicType { Bitmap = 0, Metafile = 1, Icon = 2, Gif = 3, Jpeg = 4 
 // size and every picture is decoded whole, in time that grows with its pixels
 // (a progressive JPEG of 4096 x 4096 took 1.5 s under the sanitizers); so a
 // larger one is refused before it is decoded.
-inline constexpr qint64 MaxPicturePixels = qint64 {1} << 22;
+inline constexpr qint64 MaxPicturePixels = qint64{1} << 22;
 // The size a raster picture's header claims, when the header can be read.
 [[nodiscard]] std::optional<QSize> ClaimedPictureSize(const QByteArray& stream);
 [[nodiscard]] inline bool TooManyPixels(qint64 width, qint64 height)

@@ -111,7 +111,7 @@ bool ReadExtension(GifFileType* gif, std::optional<GraphicControl>& control)
     if (code == GRAPHICS_EXT_FUNC_CODE && block && DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK) {
         // Disposal values 4 to 7 are undefined: treated as unspecified.
         const int disposal = gcb.DisposalMode <= DISPOSE_PREVIOUS ? gcb.DisposalMode : DISPOSAL_UNSPECIFIED;
-        control = GraphicControl {disposal, gcb.DelayTime, gcb.TransparentColor};
+        control = GraphicControl{disposal, gcb.DelayTime, gcb.TransparentColor};
     }
     while (block)
         if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
@@ -175,7 +175,7 @@ std::optional<TGifFrame> ReadFrame(GifFileType* gif, const std::optional<Graphic
         frame.TransparentColor = table ? TableColor(table, transparentIndex) : clBlack;
 
     if (!frame.Bounds.IsEmpty()) {
-        const qint64 area = qint64 {frame.Bounds.Width()} * frame.Bounds.Height();
+        const qint64 area = qint64{frame.Bounds.Width()} * frame.Bounds.Height();
         if (area > pixelBudget)
             return std::nullopt;
         pixelBudget -= area;
@@ -193,7 +193,7 @@ std::optional<TGifFrame> ReadFrame(GifFileType* gif, const std::optional<Graphic
 
 std::optional<DecodedGif> DecodeGif(const QByteArray& bytes)
 {
-    MemoryReader reader {bytes};
+    MemoryReader reader{bytes};
     int error = 0;
     const GifHandle gif(DGifOpen(&reader, ReadFromMemory, &error));
     if (!gif)

@@ -17,7 +17,7 @@ inline constexpr int MaxGifScreenSide = 16384;
 // The pixels of all frames together (1 GiB of ARGB): a small file of highly
 // compressed frames must not claim memory without bound. Frames past it are
 // dropped as if the file ended there.
-inline constexpr qint64 MaxGifDecodedPixels = qint64 {256} << 20;
+inline constexpr qint64 MaxGifDecodedPixels = qint64{256} << 20;
 
 struct DecodedGif {
     int ScreenWidth = 0;

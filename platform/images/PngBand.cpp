@@ -21,7 +21,7 @@ constexpr int Window = 32 << 10;  // deflate's reach back, the priming of a band
 // stream), so that the pieces of all bands join into one stream.
 bool Deflate(const uchar* data, size_t length, size_t primed, bool last, PngBand& band)
 {
-    z_stream stream {};
+    z_stream stream{};
     if (deflateInit2(&stream, PngDeflateLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
     bool ok = true;

@@ -17,7 +17,7 @@
 // tenth more bytes.
 constexpr int PngDeflateLevel = 6;
 // What the zlib stream of the bands starts with: a 32 KB window, the default level.
-constexpr std::array<uchar, 2> PngZlibHeader {0x78, 0x9C};
+constexpr std::array<uchar, 2> PngZlibHeader{0x78, 0x9C};
 
 struct PngBand {
     int FirstRow = 0;

@@ -45,7 +45,7 @@ public:
         size_t length = 0;
         for (const auto& part : parts)
             length += part.second;
-        std::array<uchar, 8> header {};
+        std::array<uchar, 8> header{};
         PutBigEndian(header.data(), static_cast<quint32>(length));
         std::memcpy(header.data() + 4, type, 4);
         uLong crc = crc32_z(0, header.data() + 4, 4);
@@ -54,7 +54,7 @@ public:
             crc = crc32_z(crc, data, size);
             Raw(data, static_cast<qint64>(size));
         }
-        std::array<uchar, 4> check {};
+        std::array<uchar, 4> check{};
         PutBigEndian(check.data(), static_cast<quint32>(crc));
         Raw(check.data(), 4);
     }
@@ -216,20 +216,20 @@ bool PngWriter::Finish(QIODevice& device)
     ChunkWriter out(device);
     static constexpr uchar Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     out.Raw(Signature, sizeof Signature);
-    std::array<uchar, 13> header {};
+    std::array<uchar, 13> header{};
     PutBigEndian(header.data(), static_cast<quint32>(s.Size.width()));
     PutBigEndian(header.data() + 4, static_cast<quint32>(s.Size.height()));
     header[8] = 8;  // bits per channel
     header[9] = s.Alpha ? 6 : 2;  // RGBA or RGB; compression, filtering, interlace 0
     out.Chunk("IHDR", {{header.data(), header.size()}});
     if (s.DotsPerMeterX > 0 && s.DotsPerMeterY > 0) {
-        std::array<uchar, 9> resolution {};
+        std::array<uchar, 9> resolution{};
         PutBigEndian(resolution.data(), static_cast<quint32>(s.DotsPerMeterX));
         PutBigEndian(resolution.data() + 4, static_cast<quint32>(s.DotsPerMeterY));
         resolution[8] = 1;  // per metre
         out.Chunk("pHYs", {{resolution.data(), resolution.size()}});
     }
-    std::array<uchar, 4> trailer {};
+    std::array<uchar, 4> trailer{};
     PutBigEndian(trailer.data(), static_cast<quint32>(adler));
     const size_t count = s.Bands.size();
     for (size_t i = 0; i < count; ++i) {

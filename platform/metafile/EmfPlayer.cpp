@@ -136,7 +136,7 @@ void PlayExtCreatePen(DC& dc, const R& r)
     constexpr std::uint32_t BrushNull = 1;
     constexpr std::uint32_t PenNull = 5;
     const std::uint32_t style = r.U32(36) == BrushNull ? PenNull : r.U32(28);
-    dc.PutObject(r.U32(8), MetafilePen {style, double(r.U32(32)), ColorFromColorRef(r.U32(40))});
+    dc.PutObject(r.U32(8), MetafilePen{style, double(r.U32(32)), ColorFromColorRef(r.U32(40))});
 }
 
 // EXTTEXTOUTA and EXTTEXTOUTW: bounds, graphics mode, scales, then the text
@@ -183,7 +183,7 @@ void PlayBitBlt(DC& dc, const R& r)
     if (rop != RopSrcCopy)  // FIXME: masking operations (SRCAND, SRCPAINT...) are skipped
         return;
     const std::size_t extent = Stretch ? 100 : 32;
-    const DibSource source {r.I32(44), r.I32(48), r.I32(extent), r.I32(extent + 4)};
+    const DibSource source{r.I32(44), r.I32(48), r.I32(extent), r.I32(extent + 4)};
     DrawDib(dc, dest, RecordDib(r, 84), source, DibOrigin::TopLeft);
 }
 
@@ -192,7 +192,7 @@ void PlayStretchDiBits(DC& dc, const R& r)
     if (r.U32(68) != RopSrcCopy || r.U32(64) != 0)  // SRCCOPY with DIB_RGB_COLORS
         return;
     const QRectF dest(Point(r, 24), Extent(r, 72));
-    const DibSource source {r.I32(32), r.I32(36), r.I32(40), r.I32(44)};
+    const DibSource source{r.I32(32), r.I32(36), r.I32(40), r.I32(44)};
     DrawDib(dc, dest, RecordDib(r, 48), source, DibOrigin::BottomLeft);
 }
 
@@ -212,7 +212,7 @@ QTransform ReadXForm(const R& r, std::size_t at)
 
 void AddOther(DC& dc, const R& r)
 {
-    dc.PutObject(r.U32(8), MetafileOtherObject {});
+    dc.PutObject(r.U32(8), MetafileOtherObject{});
 }
 
 // Brush index, colour usage, then the bitmap fields.
@@ -232,76 +232,76 @@ struct EmfHandler {
 };
 
 constexpr std::array Handlers = {
-    EmfHandler {2, 28, [](DC& dc, const R& r) { dc.PolyBezier(PolyPoints<4>(r)); }},
-    EmfHandler {3, 28, [](DC& dc, const R& r) { dc.Polygon(PolyPoints<4>(r)); }},
-    EmfHandler {4, 28, [](DC& dc, const R& r) { dc.Polyline(PolyPoints<4>(r)); }},
-    EmfHandler {5, 28, [](DC& dc, const R& r) { dc.PolyBezierTo(PolyPoints<4>(r)); }},
-    EmfHandler {6, 28, [](DC& dc, const R& r) { dc.PolylineTo(PolyPoints<4>(r)); }},
-    EmfHandler {7, 32, PlayPolyPolyline<4>},
-    EmfHandler {8, 32, PlayPolyPolygon<4>},
-    EmfHandler {9, 16, [](DC& dc, const R& r) { dc.SetWindowExt(Extent(r, 8)); }},
-    EmfHandler {10, 16, [](DC& dc, const R& r) { dc.SetWindowOrg(Point(r, 8)); }},
-    EmfHandler {11, 16, [](DC& dc, const R& r) { dc.SetViewportExt(Extent(r, 8)); }},
-    EmfHandler {12, 16, [](DC& dc, const R& r) { dc.SetViewportOrg(Point(r, 8)); }},
-    EmfHandler {17, 12, [](DC& dc, const R& r) { dc.SetMapMode(r.I32(8)); }},
-    EmfHandler {18, 12, [](DC& dc, const R& r) { dc.SetBkMode(r.U32(8)); }},
-    EmfHandler {19, 12, [](DC& dc, const R& r) { dc.SetPolyFillMode(r.U32(8)); }},
-    EmfHandler {20, 12, [](DC& dc, const R& r) { dc.SetRop2(r.U32(8)); }},
-    EmfHandler {22, 12, [](DC& dc, const R& r) { dc.State().TextAlign = r.U32(8); }},
-    EmfHandler {24, 12, [](DC& dc, const R& r) { dc.State().TextColor = ColorFromColorRef(r.U32(8)); }},
-    EmfHandler {25, 12, [](DC& dc, const R& r) { dc.State().BkColor = ColorFromColorRef(r.U32(8)); }},
-    EmfHandler {27, 16, [](DC& dc, const R& r) { dc.MoveTo(Point(r, 8)); }},
-    EmfHandler {29, 24, [](DC& dc, const R& r) { dc.ExcludeClipRect(Box(r, 8)); }},
-    EmfHandler {30, 24, [](DC& dc, const R& r) { dc.IntersectClipRect(Box(r, 8)); }},
-    EmfHandler {33, 8, [](DC& dc, const R&) { dc.SaveDC(); }},
-    EmfHandler {34, 12, [](DC& dc, const R& r) { dc.RestoreDC(r.I32(8)); }},
-    EmfHandler {35, 32, [](DC& dc, const R& r) { dc.ModifyWorldTransform(ReadXForm(r, 8), 4); }},
-    EmfHandler {36, 36, [](DC& dc, const R& r) { dc.ModifyWorldTransform(ReadXForm(r, 8), r.U32(32)); }},
-    EmfHandler {37, 12, [](DC& dc, const R& r) { dc.SelectObject(r.U32(8)); }},
-    EmfHandler {38, 28,
+    EmfHandler{2, 28, [](DC& dc, const R& r) { dc.PolyBezier(PolyPoints<4>(r)); }},
+    EmfHandler{3, 28, [](DC& dc, const R& r) { dc.Polygon(PolyPoints<4>(r)); }},
+    EmfHandler{4, 28, [](DC& dc, const R& r) { dc.Polyline(PolyPoints<4>(r)); }},
+    EmfHandler{5, 28, [](DC& dc, const R& r) { dc.PolyBezierTo(PolyPoints<4>(r)); }},
+    EmfHandler{6, 28, [](DC& dc, const R& r) { dc.PolylineTo(PolyPoints<4>(r)); }},
+    EmfHandler{7, 32, PlayPolyPolyline<4>},
+    EmfHandler{8, 32, PlayPolyPolygon<4>},
+    EmfHandler{9, 16, [](DC& dc, const R& r) { dc.SetWindowExt(Extent(r, 8)); }},
+    EmfHandler{10, 16, [](DC& dc, const R& r) { dc.SetWindowOrg(Point(r, 8)); }},
+    EmfHandler{11, 16, [](DC& dc, const R& r) { dc.SetViewportExt(Extent(r, 8)); }},
+    EmfHandler{12, 16, [](DC& dc, const R& r) { dc.SetViewportOrg(Point(r, 8)); }},
+    EmfHandler{17, 12, [](DC& dc, const R& r) { dc.SetMapMode(r.I32(8)); }},
+    EmfHandler{18, 12, [](DC& dc, const R& r) { dc.SetBkMode(r.U32(8)); }},
+    EmfHandler{19, 12, [](DC& dc, const R& r) { dc.SetPolyFillMode(r.U32(8)); }},
+    EmfHandler{20, 12, [](DC& dc, const R& r) { dc.SetRop2(r.U32(8)); }},
+    EmfHandler{22, 12, [](DC& dc, const R& r) { dc.State().TextAlign = r.U32(8); }},
+    EmfHandler{24, 12, [](DC& dc, const R& r) { dc.State().TextColor = ColorFromColorRef(r.U32(8)); }},
+    EmfHandler{25, 12, [](DC& dc, const R& r) { dc.State().BkColor = ColorFromColorRef(r.U32(8)); }},
+    EmfHandler{27, 16, [](DC& dc, const R& r) { dc.MoveTo(Point(r, 8)); }},
+    EmfHandler{29, 24, [](DC& dc, const R& r) { dc.ExcludeClipRect(Box(r, 8)); }},
+    EmfHandler{30, 24, [](DC& dc, const R& r) { dc.IntersectClipRect(Box(r, 8)); }},
+    EmfHandler{33, 8, [](DC& dc, const R&) { dc.SaveDC(); }},
+    EmfHandler{34, 12, [](DC& dc, const R& r) { dc.RestoreDC(r.I32(8)); }},
+    EmfHandler{35, 32, [](DC& dc, const R& r) { dc.ModifyWorldTransform(ReadXForm(r, 8), 4); }},
+    EmfHandler{36, 36, [](DC& dc, const R& r) { dc.ModifyWorldTransform(ReadXForm(r, 8), r.U32(32)); }},
+    EmfHandler{37, 12, [](DC& dc, const R& r) { dc.SelectObject(r.U32(8)); }},
+    EmfHandler{38, 28,
         [](DC& dc, const R& r) {
-            dc.PutObject(r.U32(8), MetafilePen {r.U32(12), double(r.I32(16)), ColorFromColorRef(r.U32(24))});
+            dc.PutObject(r.U32(8), MetafilePen{r.U32(12), double(r.I32(16)), ColorFromColorRef(r.U32(24))});
         }},
-    EmfHandler {39, 24,
+    EmfHandler{39, 24,
         [](DC& dc, const R& r) {
-            dc.PutObject(r.U32(8), MetafileBrush {r.U32(12), ColorFromColorRef(r.U32(16)), r.U32(20), nullptr});
+            dc.PutObject(r.U32(8), MetafileBrush{r.U32(12), ColorFromColorRef(r.U32(16)), r.U32(20), nullptr});
         }},
-    EmfHandler {40, 12, [](DC& dc, const R& r) { dc.DeleteObject(r.U32(8)); }},
-    EmfHandler {42, 24, [](DC& dc, const R& r) { dc.Ellipse(Box(r, 8)); }},
-    EmfHandler {43, 24, [](DC& dc, const R& r) { dc.Rectangle(Box(r, 8)); }},
-    EmfHandler {44, 32, [](DC& dc, const R& r) { dc.RoundRect(Box(r, 8), Extent(r, 24)); }},
-    EmfHandler {
+    EmfHandler{40, 12, [](DC& dc, const R& r) { dc.DeleteObject(r.U32(8)); }},
+    EmfHandler{42, 24, [](DC& dc, const R& r) { dc.Ellipse(Box(r, 8)); }},
+    EmfHandler{43, 24, [](DC& dc, const R& r) { dc.Rectangle(Box(r, 8)); }},
+    EmfHandler{44, 32, [](DC& dc, const R& r) { dc.RoundRect(Box(r, 8), Extent(r, 24)); }},
+    EmfHandler{
         45, 40, [](DC& dc, const R& r) { dc.ArcShape(DC::ArcKind::Arc, Box(r, 8), Point(r, 24), Point(r, 32)); }},
-    EmfHandler {
+    EmfHandler{
         46, 40, [](DC& dc, const R& r) { dc.ArcShape(DC::ArcKind::Chord, Box(r, 8), Point(r, 24), Point(r, 32)); }},
-    EmfHandler {
+    EmfHandler{
         47, 40, [](DC& dc, const R& r) { dc.ArcShape(DC::ArcKind::Pie, Box(r, 8), Point(r, 24), Point(r, 32)); }},
-    EmfHandler {49, 12, AddOther},
-    EmfHandler {54, 16, [](DC& dc, const R& r) { dc.LineTo(Point(r, 8)); }},
-    EmfHandler {59, 8, [](DC& dc, const R&) { dc.BeginPath(); }},
-    EmfHandler {60, 8, [](DC& dc, const R&) { dc.EndPath(); }},
-    EmfHandler {61, 8, [](DC& dc, const R&) { dc.CloseFigure(); }},
-    EmfHandler {62, 8, [](DC& dc, const R&) { dc.FillPath(false); }},
-    EmfHandler {63, 8, [](DC& dc, const R&) { dc.FillPath(true); }},
-    EmfHandler {64, 8, [](DC& dc, const R&) { dc.StrokePath(); }},
-    EmfHandler {68, 8, [](DC& dc, const R&) { dc.AbortPath(); }},
-    EmfHandler {75, 16, PlayExtSelectClipRgn},
-    EmfHandler {76, 100, PlayBitBlt<false>},
-    EmfHandler {77, 108, PlayBitBlt<true>},
-    EmfHandler {81, 80, PlayStretchDiBits},
-    EmfHandler {82, 104, PlayCreateFont},
-    EmfHandler {83, 76, PlayExtTextOut<false>},
-    EmfHandler {84, 76, PlayExtTextOut<true>},
-    EmfHandler {85, 28, [](DC& dc, const R& r) { dc.PolyBezier(PolyPoints<2>(r)); }},
-    EmfHandler {86, 28, [](DC& dc, const R& r) { dc.Polygon(PolyPoints<2>(r)); }},
-    EmfHandler {87, 28, [](DC& dc, const R& r) { dc.Polyline(PolyPoints<2>(r)); }},
-    EmfHandler {88, 28, [](DC& dc, const R& r) { dc.PolyBezierTo(PolyPoints<2>(r)); }},
-    EmfHandler {89, 28, [](DC& dc, const R& r) { dc.PolylineTo(PolyPoints<2>(r)); }},
-    EmfHandler {90, 32, PlayPolyPolyline<2>},
-    EmfHandler {91, 32, PlayPolyPolygon<2>},
-    EmfHandler {93, 12, AddOther},
-    EmfHandler {94, 32, PlayCreateDibPatternBrush},
-    EmfHandler {95, 48, PlayExtCreatePen},
+    EmfHandler{49, 12, AddOther},
+    EmfHandler{54, 16, [](DC& dc, const R& r) { dc.LineTo(Point(r, 8)); }},
+    EmfHandler{59, 8, [](DC& dc, const R&) { dc.BeginPath(); }},
+    EmfHandler{60, 8, [](DC& dc, const R&) { dc.EndPath(); }},
+    EmfHandler{61, 8, [](DC& dc, const R&) { dc.CloseFigure(); }},
+    EmfHandler{62, 8, [](DC& dc, const R&) { dc.FillPath(false); }},
+    EmfHandler{63, 8, [](DC& dc, const R&) { dc.FillPath(true); }},
+    EmfHandler{64, 8, [](DC& dc, const R&) { dc.StrokePath(); }},
+    EmfHandler{68, 8, [](DC& dc, const R&) { dc.AbortPath(); }},
+    EmfHandler{75, 16, PlayExtSelectClipRgn},
+    EmfHandler{76, 100, PlayBitBlt<false>},
+    EmfHandler{77, 108, PlayBitBlt<true>},
+    EmfHandler{81, 80, PlayStretchDiBits},
+    EmfHandler{82, 104, PlayCreateFont},
+    EmfHandler{83, 76, PlayExtTextOut<false>},
+    EmfHandler{84, 76, PlayExtTextOut<true>},
+    EmfHandler{85, 28, [](DC& dc, const R& r) { dc.PolyBezier(PolyPoints<2>(r)); }},
+    EmfHandler{86, 28, [](DC& dc, const R& r) { dc.Polygon(PolyPoints<2>(r)); }},
+    EmfHandler{87, 28, [](DC& dc, const R& r) { dc.Polyline(PolyPoints<2>(r)); }},
+    EmfHandler{88, 28, [](DC& dc, const R& r) { dc.PolyBezierTo(PolyPoints<2>(r)); }},
+    EmfHandler{89, 28, [](DC& dc, const R& r) { dc.PolylineTo(PolyPoints<2>(r)); }},
+    EmfHandler{90, 32, PlayPolyPolyline<2>},
+    EmfHandler{91, 32, PlayPolyPolygon<2>},
+    EmfHandler{93, 12, AddOther},
+    EmfHandler{94, 32, PlayCreateDibPatternBrush},
+    EmfHandler{95, 48, PlayExtCreatePen},
 };
 
 static_assert(SortedById(Handlers));
@@ -341,7 +341,7 @@ void PlayEmf(const MetafileReader& file, const MetafileLayout& layout, TCanvas& 
     placement.Target = target;
     placement.DevicePixelsPerMm = layout.DevicePixelsPerMm;
     placement.ObjectSlots = layout.ObjectSlots;
-    MetafileDeviceContext dc(canvas, placement, MetafileDcState {});
+    MetafileDeviceContext dc(canvas, placement, MetafileDcState{});
     for (std::size_t offset = layout.FirstRecord; file.Has(offset, RecordHeaderSize);) {
         const std::uint32_t type = file.U32(offset);
         const std::size_t size = file.U32(offset + 4);

@@ -52,7 +52,7 @@ int ToPixel(double v)
 
 MetafileObject StockObject(std::uint32_t stock)
 {
-    const auto brush = [](TColor color) { return MetafileBrush {BrushSolid, color, 0, nullptr}; };
+    const auto brush = [](TColor color) { return MetafileBrush{BrushSolid, color, 0, nullptr}; };
     switch (stock) {
     case 0:
     case 18:
@@ -66,14 +66,14 @@ MetafileObject StockObject(std::uint32_t stock)
     case 4:
         return brush(clBlack);
     case 5:
-        return MetafileBrush {BrushNull, clWhite, 0, nullptr};
+        return MetafileBrush{BrushNull, clWhite, 0, nullptr};
     case 6:
-        return MetafilePen {0, 0, clWhite};
+        return MetafilePen{0, 0, clWhite};
     case 7:
     case 19:
-        return MetafilePen {0, 0, clBlack};  // BLACK_PEN, DC_PEN
+        return MetafilePen{0, 0, clBlack};  // BLACK_PEN, DC_PEN
     case 8:
-        return MetafilePen {5, 0, clBlack};  // NULL_PEN
+        return MetafilePen{5, 0, clBlack};  // NULL_PEN
     case 10:
     case 11:
     case 12:
@@ -81,9 +81,9 @@ MetafileObject StockObject(std::uint32_t stock)
     case 14:
     case 16:
     case 17:
-        return MetafileFont {};
+        return MetafileFont{};
     default:
-        return MetafileOtherObject {};
+        return MetafileOtherObject{};
     }
 }
 

@@ -67,9 +67,9 @@ using MetafileObject = std::variant<MetafileOtherObject, MetafilePen, MetafileBr
 struct MetafileDcState {
     int MapMode = 1;  // MM_TEXT
     QPointF WindowOrg;
-    QSizeF WindowExt {1, 1};
+    QSizeF WindowExt{1, 1};
     QPointF ViewportOrg;
-    QSizeF ViewportExt {1, 1};
+    QSizeF ViewportExt{1, 1};
     QTransform World;
     MetafilePen Pen;
     MetafileBrush Brush;
@@ -92,7 +92,7 @@ struct MetafileDcState {
 struct MetafilePlacement {
     QRectF Frame;
     TRect Target;
-    QSizeF DevicePixelsPerMm {96 / 25.4, 96 / 25.4};
+    QSizeF DevicePixelsPerMm{96 / 25.4, 96 / 25.4};
     std::size_t ObjectSlots = 0;
 };
 

@@ -34,7 +34,7 @@ struct MetafileLayout {
     // the rectangle the picture is drawn into.
     QRectF Frame;
     QSize Size;  // pixels at 96 dots per inch; empty when the file gives none
-    QSizeF DevicePixelsPerMm {96 / 25.4, 96 / 25.4};
+    QSizeF DevicePixelsPerMm{96 / 25.4, 96 / 25.4};
     std::size_t ObjectSlots = 0;
 };
 

@@ -125,7 +125,7 @@ void MetafileDeviceContext::PolyBezier(std::span<const QPointF> points)
         return;
     const QPointF start = points.front();
     FState.CurrentPosition = start;
-    std::vector<QPointF> curve {start};
+    std::vector<QPointF> curve{start};
     for (std::size_t i = 1; i + 2 < points.size(); i += 3)
         FlattenBezier(curve.back(), points[i], points[i + 1], points[i + 2], curve);
     DrawRun(ToOutput(curve));

@@ -147,7 +147,7 @@ void PlayDibBitBlt(MetafileDeviceContext& dc, const WmfParams& p)
     if (p.U32(0) != RopSrcCopy)
         return;
     const QRectF dest(p[7], p[6], p[5], p[4]);
-    DrawDib(dc, dest, DecodePackedDib(p.From(8)), DibSource {p[3], p[2], p[5], p[4]}, DibOrigin::TopLeft);
+    DrawDib(dc, dest, DecodePackedDib(p.From(8)), DibSource{p[3], p[2], p[5], p[4]}, DibOrigin::TopLeft);
 }
 
 void PlayDibStretchBlt(MetafileDeviceContext& dc, const WmfParams& p)
@@ -156,7 +156,7 @@ void PlayDibStretchBlt(MetafileDeviceContext& dc, const WmfParams& p)
     if (WithoutBitmap(p, Function) || p.U32(0) != RopSrcCopy)
         return;
     const QRectF dest(p[9], p[8], p[7], p[6]);
-    DrawDib(dc, dest, DecodePackedDib(p.From(10)), DibSource {p[5], p[4], p[3], p[2]}, DibOrigin::TopLeft);
+    DrawDib(dc, dest, DecodePackedDib(p.From(10)), DibSource{p[5], p[4], p[3], p[2]}, DibOrigin::TopLeft);
 }
 
 void PlayStretchDib(MetafileDeviceContext& dc, const WmfParams& p)
@@ -164,7 +164,7 @@ void PlayStretchDib(MetafileDeviceContext& dc, const WmfParams& p)
     if (p.U32(0) != RopSrcCopy || p.U16(2) != DibRgbColors)
         return;
     const QRectF dest(p[10], p[9], p[8], p[7]);
-    DrawDib(dc, dest, DecodePackedDib(p.From(11)), DibSource {p[6], p[5], p[4], p[3]}, DibOrigin::BottomLeft);
+    DrawDib(dc, dest, DecodePackedDib(p.From(11)), DibSource{p[6], p[5], p[4], p[3]}, DibOrigin::BottomLeft);
 }
 
 // Style and colour usage, then a packed DIB. Only DIBs with their own colours
@@ -172,7 +172,7 @@ void PlayStretchDib(MetafileDeviceContext& dc, const WmfParams& p)
 void PlayDibCreatePatternBrush(MetafileDeviceContext& dc, const WmfParams& p)
 {
     if (p.U16(1) != DibRgbColors) {
-        dc.AddObject(MetafileOtherObject {});
+        dc.AddObject(MetafileOtherObject{});
         return;
     }
     dc.AddObject(DibPatternBrush(DecodePackedDib(p.From(2))));
@@ -190,59 +190,59 @@ using P = WmfParams;
 // Objects that take a slot but are not drawn with: palette, pattern brushes, region.
 void AddOther(DC& dc, const P&)
 {
-    dc.AddObject(MetafileOtherObject {});
+    dc.AddObject(MetafileOtherObject{});
 }
 
 constexpr std::array Handlers = {
-    WmfHandler {0x001E, 0, [](DC& dc, const P&) { dc.SaveDC(); }},
-    WmfHandler {0x00F7, 0, AddOther},
-    WmfHandler {0x0102, 1, [](DC& dc, const P& p) { dc.SetBkMode(p.U16(0)); }},
-    WmfHandler {0x0103, 1, [](DC& dc, const P& p) { dc.SetMapMode(p[0]); }},
-    WmfHandler {0x0104, 1, [](DC& dc, const P& p) { dc.SetRop2(p.U16(0)); }},
-    WmfHandler {0x0106, 1, [](DC& dc, const P& p) { dc.SetPolyFillMode(p.U16(0)); }},
-    WmfHandler {0x0127, 1, [](DC& dc, const P& p) { dc.RestoreDC(p[0]); }},
-    WmfHandler {0x012D, 1, [](DC& dc, const P& p) { dc.SelectObject(p.U16(0)); }},
-    WmfHandler {0x012E, 1, [](DC& dc, const P& p) { dc.State().TextAlign = p.U16(0); }},
-    WmfHandler {0x0142, 2, PlayDibCreatePatternBrush},
-    WmfHandler {0x01F0, 1, [](DC& dc, const P& p) { dc.DeleteObject(p.U16(0)); }},
-    WmfHandler {0x01F9, 0, AddOther},
-    WmfHandler {0x0201, 2, [](DC& dc, const P& p) { dc.State().BkColor = ColorFromColorRef(p.U32(0)); }},
-    WmfHandler {0x0209, 2, [](DC& dc, const P& p) { dc.State().TextColor = ColorFromColorRef(p.U32(0)); }},
-    WmfHandler {FunctionSetWindowOrg, 2, [](DC& dc, const P& p) { dc.SetWindowOrg(p.Point(0)); }},
-    WmfHandler {FunctionSetWindowExt, 2, [](DC& dc, const P& p) { dc.SetWindowExt(QSizeF(p[1], p[0])); }},
-    WmfHandler {0x020D, 2, [](DC& dc, const P& p) { dc.SetViewportOrg(p.Point(0)); }},
-    WmfHandler {0x020E, 2, [](DC& dc, const P& p) { dc.SetViewportExt(QSizeF(p[1], p[0])); }},
-    WmfHandler {0x020F, 2, [](DC& dc, const P& p) { dc.SetWindowOrg(dc.State().WindowOrg + p.Point(0)); }},
-    WmfHandler {0x0213, 2, [](DC& dc, const P& p) { dc.LineTo(p.Point(0)); }},
-    WmfHandler {0x0214, 2, [](DC& dc, const P& p) { dc.MoveTo(p.Point(0)); }},
-    WmfHandler {0x02FA, 5,
+    WmfHandler{0x001E, 0, [](DC& dc, const P&) { dc.SaveDC(); }},
+    WmfHandler{0x00F7, 0, AddOther},
+    WmfHandler{0x0102, 1, [](DC& dc, const P& p) { dc.SetBkMode(p.U16(0)); }},
+    WmfHandler{0x0103, 1, [](DC& dc, const P& p) { dc.SetMapMode(p[0]); }},
+    WmfHandler{0x0104, 1, [](DC& dc, const P& p) { dc.SetRop2(p.U16(0)); }},
+    WmfHandler{0x0106, 1, [](DC& dc, const P& p) { dc.SetPolyFillMode(p.U16(0)); }},
+    WmfHandler{0x0127, 1, [](DC& dc, const P& p) { dc.RestoreDC(p[0]); }},
+    WmfHandler{0x012D, 1, [](DC& dc, const P& p) { dc.SelectObject(p.U16(0)); }},
+    WmfHandler{0x012E, 1, [](DC& dc, const P& p) { dc.State().TextAlign = p.U16(0); }},
+    WmfHandler{0x0142, 2, PlayDibCreatePatternBrush},
+    WmfHandler{0x01F0, 1, [](DC& dc, const P& p) { dc.DeleteObject(p.U16(0)); }},
+    WmfHandler{0x01F9, 0, AddOther},
+    WmfHandler{0x0201, 2, [](DC& dc, const P& p) { dc.State().BkColor = ColorFromColorRef(p.U32(0)); }},
+    WmfHandler{0x0209, 2, [](DC& dc, const P& p) { dc.State().TextColor = ColorFromColorRef(p.U32(0)); }},
+    WmfHandler{FunctionSetWindowOrg, 2, [](DC& dc, const P& p) { dc.SetWindowOrg(p.Point(0)); }},
+    WmfHandler{FunctionSetWindowExt, 2, [](DC& dc, const P& p) { dc.SetWindowExt(QSizeF(p[1], p[0])); }},
+    WmfHandler{0x020D, 2, [](DC& dc, const P& p) { dc.SetViewportOrg(p.Point(0)); }},
+    WmfHandler{0x020E, 2, [](DC& dc, const P& p) { dc.SetViewportExt(QSizeF(p[1], p[0])); }},
+    WmfHandler{0x020F, 2, [](DC& dc, const P& p) { dc.SetWindowOrg(dc.State().WindowOrg + p.Point(0)); }},
+    WmfHandler{0x0213, 2, [](DC& dc, const P& p) { dc.LineTo(p.Point(0)); }},
+    WmfHandler{0x0214, 2, [](DC& dc, const P& p) { dc.MoveTo(p.Point(0)); }},
+    WmfHandler{0x02FA, 5,
         [](DC& dc, const P& p) {
-            dc.AddObject(MetafilePen {p.U16(0), double(p[1]), ColorFromColorRef(p.U32(3))});
+            dc.AddObject(MetafilePen{p.U16(0), double(p[1]), ColorFromColorRef(p.U32(3))});
         }},
-    WmfHandler {0x02FB, 9, [](DC& dc, const P& p) { dc.AddObject(ReadFont(p)); }},
-    WmfHandler {0x02FC, 4,
+    WmfHandler{0x02FB, 9, [](DC& dc, const P& p) { dc.AddObject(ReadFont(p)); }},
+    WmfHandler{0x02FC, 4,
         [](DC& dc, const P& p) {
-            dc.AddObject(MetafileBrush {p.U16(0), ColorFromColorRef(p.U32(1)), p.U16(3), nullptr});
+            dc.AddObject(MetafileBrush{p.U16(0), ColorFromColorRef(p.U32(1)), p.U16(3), nullptr});
         }},
-    WmfHandler {0x0324, 1, [](DC& dc, const P& p) { dc.Polygon(ReadPoints(p, 1, p.U16(0))); }},
-    WmfHandler {0x0325, 1, [](DC& dc, const P& p) { dc.Polyline(ReadPoints(p, 1, p.U16(0))); }},
-    WmfHandler {0x0415, 4, [](DC& dc, const P& p) { dc.ExcludeClipRect(p.Box(0)); }},
-    WmfHandler {0x0416, 4, [](DC& dc, const P& p) { dc.IntersectClipRect(p.Box(0)); }},
-    WmfHandler {0x0418, 4, [](DC& dc, const P& p) { dc.Ellipse(p.Box(0)); }},
-    WmfHandler {0x041B, 4, [](DC& dc, const P& p) { dc.Rectangle(p.Box(0)); }},
-    WmfHandler {0x0521, 3, PlayTextOut},
-    WmfHandler {0x0538, 1, PlayPolyPolygon},
-    WmfHandler {0x061C, 6, [](DC& dc, const P& p) { dc.RoundRect(p.Box(2), QSizeF(p[1], p[0])); }},
-    WmfHandler {0x061D, 6, [](DC& dc, const P& p) { dc.PatBlt(QRectF(p[5], p[4], p[3], p[2]), p.U32(0)); }},
-    WmfHandler {0x06FF, 0, AddOther},
-    WmfHandler {0x0817, 8, [](DC& dc, const P& p) { dc.ArcShape(DC::ArcKind::Arc, p.Box(4), p.Point(2), p.Point(0)); }},
-    WmfHandler {0x081A, 8, [](DC& dc, const P& p) { dc.ArcShape(DC::ArcKind::Pie, p.Box(4), p.Point(2), p.Point(0)); }},
-    WmfHandler {
+    WmfHandler{0x0324, 1, [](DC& dc, const P& p) { dc.Polygon(ReadPoints(p, 1, p.U16(0))); }},
+    WmfHandler{0x0325, 1, [](DC& dc, const P& p) { dc.Polyline(ReadPoints(p, 1, p.U16(0))); }},
+    WmfHandler{0x0415, 4, [](DC& dc, const P& p) { dc.ExcludeClipRect(p.Box(0)); }},
+    WmfHandler{0x0416, 4, [](DC& dc, const P& p) { dc.IntersectClipRect(p.Box(0)); }},
+    WmfHandler{0x0418, 4, [](DC& dc, const P& p) { dc.Ellipse(p.Box(0)); }},
+    WmfHandler{0x041B, 4, [](DC& dc, const P& p) { dc.Rectangle(p.Box(0)); }},
+    WmfHandler{0x0521, 3, PlayTextOut},
+    WmfHandler{0x0538, 1, PlayPolyPolygon},
+    WmfHandler{0x061C, 6, [](DC& dc, const P& p) { dc.RoundRect(p.Box(2), QSizeF(p[1], p[0])); }},
+    WmfHandler{0x061D, 6, [](DC& dc, const P& p) { dc.PatBlt(QRectF(p[5], p[4], p[3], p[2]), p.U32(0)); }},
+    WmfHandler{0x06FF, 0, AddOther},
+    WmfHandler{0x0817, 8, [](DC& dc, const P& p) { dc.ArcShape(DC::ArcKind::Arc, p.Box(4), p.Point(2), p.Point(0)); }},
+    WmfHandler{0x081A, 8, [](DC& dc, const P& p) { dc.ArcShape(DC::ArcKind::Pie, p.Box(4), p.Point(2), p.Point(0)); }},
+    WmfHandler{
         0x0830, 8, [](DC& dc, const P& p) { dc.ArcShape(DC::ArcKind::Chord, p.Box(4), p.Point(2), p.Point(0)); }},
-    WmfHandler {0x0940, 8, PlayDibBitBlt},
-    WmfHandler {0x0A32, 4, PlayExtTextOut},
-    WmfHandler {0x0B41, 10, PlayDibStretchBlt},
-    WmfHandler {0x0F43, 11, PlayStretchDib},
+    WmfHandler{0x0940, 8, PlayDibBitBlt},
+    WmfHandler{0x0A32, 4, PlayExtTextOut},
+    WmfHandler{0x0B41, 10, PlayDibStretchBlt},
+    WmfHandler{0x0F43, 11, PlayStretchDib},
 };
 
 static_assert(SortedById(Handlers));

@@ -18,11 +18,11 @@ struct Inflated {
 Inflated InflateWithZlib(const std::string& member)
 {
     Inflated result;
-    z_stream stream {};
+    z_stream stream{};
     if (inflateInit2(&stream, 15 + 16) != Z_OK)
         return result;
     char name[64] = {};
-    gz_header header {};
+    gz_header header{};
     header.name = reinterpret_cast<Bytef*>(name);
     header.name_max = sizeof name - 1;
     inflateGetHeader(&stream, &header);
@@ -72,11 +72,11 @@ TEST_P(GzipMemberRoundTrip, ZlibExpandsItToTheDataAndTheStoredName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, GzipMemberRoundTrip,
-    ::testing::Values(MemberCase {"Empty", "", "back.seb", BookCompressionLevel},
-        MemberCase {"Script", "SetScale 800 600\r\n", "cover.seb", BookCompressionLevel},
+    ::testing::Values(MemberCase{"Empty", "", "back.seb", BookCompressionLevel},
+        MemberCase{"Script", "SetScale 800 600\r\n", "cover.seb", BookCompressionLevel},
         // Larger than the compressor's 256 KiB output chunk.
-        MemberCase {"SeveralChunks", Sample(1'500'000), "chapter 1.seb", BookCompressionLevel},
-        MemberCase {"OtherLevel", Sample(70'000), "big.seb", 6}),
+        MemberCase{"SeveralChunks", Sample(1'500'000), "chapter 1.seb", BookCompressionLevel},
+        MemberCase{"OtherLevel", Sample(70'000), "big.seb", 6}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 TEST(GzipMember, HeaderAndTrailerFieldsAreThoseOfABookEntry)

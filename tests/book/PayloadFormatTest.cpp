@@ -42,9 +42,9 @@ TEST_P(EntryHeaderBothWays, WrittenFieldsSitAtTheirOffsetsAndReadBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, EntryHeaderBothWays,
-    ::testing::Values(EntryCase {"EmptyData", "empty.txt", 0, "0"}, EntryCase {"Index", "index.ebp", 1234, "1234"},
-        EntryCase {"NameOf29Bytes", "abcdefghijklmnopqrstuvwxy.ebp", 7, "7"},
-        EntryCase {"NineteenDigits", "huge", 9'999'999'999'999'999'999u, "9999999999999999999"}),
+    ::testing::Values(EntryCase{"EmptyData", "empty.txt", 0, "0"}, EntryCase{"Index", "index.ebp", 1234, "1234"},
+        EntryCase{"NameOf29Bytes", "abcdefghijklmnopqrstuvwxy.ebp", 7, "7"},
+        EntryCase{"NineteenDigits", "huge", 9'999'999'999'999'999'999u, "9999999999999999999"}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 // A header written by hand, so any field can be broken.
@@ -74,15 +74,15 @@ TEST_P(BadEntryHeader, IsRefusedWithItsFault)
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, BadEntryHeader,
-    ::testing::Values(BadHeaderCase {"CutShort", RawHeader(1, "a", 1, "0"), 59, EntryHeaderFault::CutShort},
-        BadHeaderCase {"NameOver29", RawHeader(30, "abc", 1, "0"), 60, EntryHeaderFault::NameTooLong},
-        BadHeaderCase {"SizeTextOver19", RawHeader(3, "abc", 20, "0"), 60, EntryHeaderFault::SizeTextTooLong},
-        BadHeaderCase {"SizeTextEmpty", RawHeader(3, "abc", 0, ""), 60, EntryHeaderFault::NoValidSize},
-        BadHeaderCase {"SizeTextNotDecimal", RawHeader(3, "abc", 3, "12a"), 72, EntryHeaderFault::NoValidSize},
-        BadHeaderCase {"SizeTextNegative", RawHeader(3, "abc", 2, "-5"), 60, EntryHeaderFault::NoValidSize},
-        BadHeaderCase {"SizeTextBlank", RawHeader(3, "abc", 2, " 5"), 65, EntryHeaderFault::NoValidSize},
-        BadHeaderCase {"DataPastEnd", RawHeader(3, "abc", 4, "1000"), 65, EntryHeaderFault::RunsPastEnd},
-        BadHeaderCase {"HugeSize", RawHeader(3, "abc", 19, "9999999999999999999"), 61, EntryHeaderFault::RunsPastEnd}),
+    ::testing::Values(BadHeaderCase{"CutShort", RawHeader(1, "a", 1, "0"), 59, EntryHeaderFault::CutShort},
+        BadHeaderCase{"NameOver29", RawHeader(30, "abc", 1, "0"), 60, EntryHeaderFault::NameTooLong},
+        BadHeaderCase{"SizeTextOver19", RawHeader(3, "abc", 20, "0"), 60, EntryHeaderFault::SizeTextTooLong},
+        BadHeaderCase{"SizeTextEmpty", RawHeader(3, "abc", 0, ""), 60, EntryHeaderFault::NoValidSize},
+        BadHeaderCase{"SizeTextNotDecimal", RawHeader(3, "abc", 3, "12a"), 72, EntryHeaderFault::NoValidSize},
+        BadHeaderCase{"SizeTextNegative", RawHeader(3, "abc", 2, "-5"), 60, EntryHeaderFault::NoValidSize},
+        BadHeaderCase{"SizeTextBlank", RawHeader(3, "abc", 2, " 5"), 65, EntryHeaderFault::NoValidSize},
+        BadHeaderCase{"DataPastEnd", RawHeader(3, "abc", 4, "1000"), 65, EntryHeaderFault::RunsPastEnd},
+        BadHeaderCase{"HugeSize", RawHeader(3, "abc", 19, "9999999999999999999"), 61, EntryHeaderFault::RunsPastEnd}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 TEST(PayloadFormat, EntriesWrittenOneAfterAnotherTileThePayload)

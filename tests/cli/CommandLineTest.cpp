@@ -92,10 +92,10 @@ TEST_P(ReaderWithoutDisplay, BadArgumentsGiveTheUsageAndStatusTwo)
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, ReaderWithoutDisplay,
-    ::testing::Values(ReaderArguments {"UnknownOption", {"--bogus"}, "unknown option --bogus"},
+    ::testing::Values(ReaderArguments{"UnknownOption", {"--bogus"}, "unknown option --bogus"},
         // Qt's options are passed over with their values.
-        ReaderArguments {"AfterQtOptions", {"-platform", "xcb", "-reverse", "a.book", "-x"}, "unknown option -x"},
-        ReaderArguments {"TwoBooks", {"a.book", "b.book"}, "name at most one BOOK"}),
+        ReaderArguments{"AfterQtOptions", {"-platform", "xcb", "-reverse", "a.book", "-x"}, "unknown option -x"},
+        ReaderArguments{"TwoBooks", {"a.book", "b.book"}, "name at most one BOOK"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

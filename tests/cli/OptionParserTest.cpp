@@ -37,7 +37,7 @@ TEST_P(OptionParsing, KeepsOptionsAndFilesOrTellsTheFirstProblem)
     parser.AddFlag("-q", [&] { quiet = true; });
     if (c.DashedFilesAfterFirst)
         parser.DashedFilesAfterTheFirstFile();
-    std::vector<const char*> argv {"program"};
+    std::vector<const char*> argv{"program"};
     argv.insert(argv.end(), c.Args.begin(), c.Args.end());
 
     const OptionParser::Result result = parser.Parse(static_cast<int>(argv.size()), argv.data());
@@ -48,16 +48,16 @@ TEST_P(OptionParsing, KeepsOptionsAndFilesOrTellsTheFirstProblem)
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, OptionParsing,
-    ::testing::Values(ParseCase {"Nothing", {}, false, {}, "", "", false},
-        ParseCase {"OptionsBetweenFiles", {"a", "--size", "4x3", "b", "-q"}, false, {"a", "b"}, "", "4x3", true},
-        ParseCase {"ValueThatLooksLikeAnOption", {"--size", "-q"}, false, {}, "", "-q", false},
-        ParseCase {"ValueMissing", {"a", "--size"}, false, {}, "--size needs a value", "", false},
-        ParseCase {"ValueRefused", {"--size", "huge", "-q"}, false, {}, "--size cannot be huge", "", false},
-        ParseCase {"UnknownOptionStops", {"a", "--wobble", "-q"}, false, {}, "unknown option --wobble", "", false},
-        ParseCase {"DashAloneIsAFile", {"-", "-q"}, false, {"-"}, "", "", true},
-        ParseCase {"DoubleDashIsNoneOfOurs", {"--", "a"}, false, {}, "unknown option --", "", false},
-        ParseCase {"DashedFileAfterAFile", {"a", "-b.png", "-q"}, true, {"a", "-b.png"}, "", "", true},
-        ParseCase {"DashedFirstIsStillAnOption", {"-b.png", "a"}, true, {}, "unknown option -b.png", "", false}),
+    ::testing::Values(ParseCase{"Nothing", {}, false, {}, "", "", false},
+        ParseCase{"OptionsBetweenFiles", {"a", "--size", "4x3", "b", "-q"}, false, {"a", "b"}, "", "4x3", true},
+        ParseCase{"ValueThatLooksLikeAnOption", {"--size", "-q"}, false, {}, "", "-q", false},
+        ParseCase{"ValueMissing", {"a", "--size"}, false, {}, "--size needs a value", "", false},
+        ParseCase{"ValueRefused", {"--size", "huge", "-q"}, false, {}, "--size cannot be huge", "", false},
+        ParseCase{"UnknownOptionStops", {"a", "--wobble", "-q"}, false, {}, "unknown option --wobble", "", false},
+        ParseCase{"DashAloneIsAFile", {"-", "-q"}, false, {"-"}, "", "", true},
+        ParseCase{"DoubleDashIsNoneOfOurs", {"--", "a"}, false, {}, "unknown option --", "", false},
+        ParseCase{"DashedFileAfterAFile", {"a", "-b.png", "-q"}, true, {"a", "-b.png"}, "", "", true},
+        ParseCase{"DashedFirstIsStillAnOption", {"-b.png", "a"}, true, {}, "unknown option -b.png", "", false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

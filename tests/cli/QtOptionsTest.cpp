@@ -21,12 +21,12 @@ TEST_P(QtOptions, TakeTheirValuesAndNothingElseIsQts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, QtOptions,
-    ::testing::Values(OptionCase {"-platform", 1}, OptionCase {"--platform", 1},  // Qt reads "--" as "-"
-        OptionCase {"-display", 1}, OptionCase {"-geometry", 1}, OptionCase {"-reverse", 0}, OptionCase {"--nograb", 0},
-        OptionCase {"-style=fusion", 0}, OptionCase {"-style", 1}, OptionCase {"-stylesheet=a.qss", 0},
-        OptionCase {"-platform=xcb", std::nullopt},  // only some options join their value
-        OptionCase {"---platform", std::nullopt}, OptionCase {"-platforms", std::nullopt},
-        OptionCase {"--bogus", std::nullopt}, OptionCase {"platform", std::nullopt}, OptionCase {"-", std::nullopt},
-        OptionCase {"", std::nullopt}));
+    ::testing::Values(OptionCase{"-platform", 1}, OptionCase{"--platform", 1},  // Qt reads "--" as "-"
+        OptionCase{"-display", 1}, OptionCase{"-geometry", 1}, OptionCase{"-reverse", 0}, OptionCase{"--nograb", 0},
+        OptionCase{"-style=fusion", 0}, OptionCase{"-style", 1}, OptionCase{"-stylesheet=a.qss", 0},
+        OptionCase{"-platform=xcb", std::nullopt},  // only some options join their value
+        OptionCase{"---platform", std::nullopt}, OptionCase{"-platforms", std::nullopt},
+        OptionCase{"--bogus", std::nullopt}, OptionCase{"platform", std::nullopt}, OptionCase{"-", std::nullopt},
+        OptionCase{"", std::nullopt}));
 
 }  // namespace

@@ -68,7 +68,7 @@ QByteArray AnimatedSpread()
 struct Difference {
     bool InGif = false;
     bool InStrip = false;
-    QPoint Outside {-1, -1};  // the first changed pixel outside both boxes
+    QPoint Outside{-1, -1};  // the first changed pixel outside both boxes
 };
 
 Difference Compare(const QImage& a, const QImage& b)

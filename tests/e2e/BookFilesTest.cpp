@@ -27,8 +27,8 @@ struct ThreeSpreadBook {
     QRgb InnerShown;
 };
 
-const ThreeSpreadBook BlueBook {"Blue", "Lime", 0x0000FF, 0x00FF00};
-const ThreeSpreadBook RedBook {"Red", "Yellow", 0xFF0000, 0xFFFF00};
+const ThreeSpreadBook BlueBook{"Blue", "Lime", 0x0000FF, 0x00FF00};
+const ThreeSpreadBook RedBook{"Red", "Yellow", 0xFF0000, 0xFFFF00};
 
 QString Pack(const XSession& session, const ThreeSpreadBook& book, const QString& name)
 {
@@ -118,7 +118,7 @@ TEST(BookFiles, ABookOpensThroughALinkAndFromAReadOnlyFolder)
     ASSERT_TRUE(QFile::copy(book, shelf + QStringLiteral("/blue")));
     // Root writes through file modes: a read-only mount, private to the
     // reader's process, stands for the read-only medium.
-    const QStringList readOnly {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+    const QStringList readOnly{QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
         QStringLiteral("mount --bind \"$1\" \"$1\" && mount -o remount,ro,bind \"$1\" && exec \"$1/blue\""),
         QStringLiteral("sh"), shelf};
     QFile::setPermissions(shelf, QFileDevice::ReadOwner | QFileDevice::ExeOwner);

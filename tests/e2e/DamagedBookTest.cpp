@@ -151,7 +151,7 @@ QByteArray TenThousandLineIndex()
         index += "s" + QByteArray::number(i) + ".seb\r\n";
     index += "Template=Classic,00000000FFFFFF\r\n";
     // Only the covers and their neighbours are in the book.
-    QList<Entry> entries {{"index.ebp", Compressed(index, "index.seb"), {}}};
+    QList<Entry> entries{{"index.ebp", Compressed(index, "index.seb"), {}}};
     for (const int i : {0, 1, 9998, 9999}) {
         const QByteArray name = "s" + QByteArray::number(i);
         entries.append({name + ".ebp", Compressed(Spread("Blue", 450, 750), (name + ".seb").constData()), {}});

@@ -56,7 +56,7 @@ bool OpenMenuAt(const XSession& session, QPoint at)
 // Types into whatever has the keyboard: an open menu grabs it.
 void TypeKeys(const XSession& session, const QString& keys)
 {
-    session.Run(QStringLiteral("xdotool"), QStringList {QStringLiteral("key")} + keys.split(u' '));
+    session.Run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys.split(u' '));
 }
 
 class MenuTest : public ::testing::Test {
@@ -118,7 +118,7 @@ FrameLog ReadFrameLog(const QString& path)
         if (words.size() != 2)
             continue;
         if (words[0] == "key") {
-            log = FrameLog {0, words[1].toLongLong(), 0};
+            log = FrameLog{0, words[1].toLongLong(), 0};
         } else if (words[0] == "frame") {
             ++log.Frames;
             log.LastFrameNs = words[1].toLongLong();

@@ -184,28 +184,28 @@ protected:
             return QStringLiteral("move");
         }
         if (kind < 55) {
-            Queue(MoveTo(SomePoint()) + QStringList {QStringLiteral("click"), QStringLiteral("1")});
+            Queue(MoveTo(SomePoint()) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
             return QStringLiteral("click");
         }
         if (kind < 62) {
-            Queue(MoveTo(SomePoint()) + QStringList {QStringLiteral("mousedown"), QStringLiteral("1")});
+            Queue(MoveTo(SomePoint()) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")});
             return QStringLiteral("press");
         }
         if (kind < 69) {
-            Queue(MoveTo(SomePoint()) + QStringList {QStringLiteral("mouseup"), QStringLiteral("1")});
+            Queue(MoveTo(SomePoint()) + QStringList{QStringLiteral("mouseup"), QStringLiteral("1")});
             return QStringLiteral("release");
         }
         if (kind < 79) {
-            QStringList drag = MoveTo(SomePoint()) + QStringList {QStringLiteral("mousedown"), QStringLiteral("1")};
+            QStringList drag = MoveTo(SomePoint()) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
             for (int step = 0; step < 5; ++step)
                 drag += MoveTo(SomePoint());
-            drag += QStringList {QStringLiteral("mouseup"), QStringLiteral("1")};
+            drag += QStringList{QStringLiteral("mouseup"), QStringLiteral("1")};
             Queue(drag);
             return QStringLiteral("drag");
         }
         if (kind < 85) {
             const char* button = std::uniform_int_distribution<int>(0, 1)(FRandom) ? "4" : "5";
-            Queue(MoveTo(SomePoint()) + QStringList {QStringLiteral("click"), QString::fromLatin1(button)});
+            Queue(MoveTo(SomePoint()) + QStringList{QStringLiteral("click"), QString::fromLatin1(button)});
             return QStringLiteral("wheel");
         }
         if (kind < 97) {
@@ -218,9 +218,9 @@ protected:
         Flush();
         if (!Answers())
             return QStringLiteral("no answer before a menu");
-        Xdo(MoveTo(BookCorner + QPoint(600, 300)) + QStringList {QStringLiteral("click"), QStringLiteral("3")});
+        Xdo(MoveTo(BookCorner + QPoint(600, 300)) + QStringList{QStringLiteral("click"), QStringLiteral("3")});
         QThread::msleep(250);  // the menu opens after a moment
-        Xdo(QStringList {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")}
+        Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")}
             + QString::fromLatin1(choice).split(u' '));
         return QStringLiteral("menu ") + QString::fromLatin1(choice);
     }
@@ -273,7 +273,7 @@ protected:
                 if (++retries > 1)
                     return false;
                 CloseMessages();
-                Xdo(MoveTo(QPoint(2, 2)) + QStringList {QStringLiteral("click"), QStringLiteral("1")});
+                Xdo(MoveTo(QPoint(2, 2)) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
                 KeyToBook(QStringLiteral("x"));
                 quiet.restart();
             }
@@ -358,7 +358,7 @@ TEST_P(Monkey, KeepsAnsweringAndLeavesNothingBehind)
 }
 
 INSTANTIATE_TEST_SUITE_P(Books, Monkey,
-    testing::Values(MonkeyBook {"demo", DemoBook}, MonkeyBook {"pictures", PicturesAndLinksBook}),
+    testing::Values(MonkeyBook{"demo", DemoBook}, MonkeyBook{"pictures", PicturesAndLinksBook}),
     [](const testing::TestParamInfo<MonkeyBook>& info) { return std::string(info.param.Name); });
 
 }  // namespace

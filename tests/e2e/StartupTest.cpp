@@ -48,7 +48,7 @@ TEST_F(ReaderStartup, PackedBookOpensOverTheScreenWithItsFilesExtracted)
 
     // Extraction is done before the window shows; the neighbour spreads
     // render just after it, each leaving its script only while it renders.
-    const QSet<QString> expected {
+    const QSet<QString> expected{
         "index.ebp", "cover.ebp", "inner.ebp", "back.ebp", "index.seb", "BookTurn.wav", "click.wav"};
     QStringList files;
     const bool settled = WaitUntil(

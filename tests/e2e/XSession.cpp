@@ -37,7 +37,7 @@ QString ReadDisplayNumber(int fd, int timeoutMs)
     QByteArray text;
     QDeadlineTimer deadline(timeoutMs);
     while (!text.contains('\n')) {
-        pollfd p {fd, POLLIN, 0};
+        pollfd p{fd, POLLIN, 0};
         const int ready = poll(&p, 1, static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
         if (ready <= 0)
             break;
@@ -285,7 +285,7 @@ void XSession::AskToClose(const QString& windowId) const
         std::free(reply);
         return value;
     };
-    xcb_client_message_event_t message {};
+    xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
@@ -407,7 +407,7 @@ QString PackBook(const XSession& session, const QList<QPair<QString, QByteArray>
     const QString book = session.TempDir() + QLatin1Char('/') + name;
     session.Run(QStringLiteral(QUIRN_PACK),
         options
-            + QStringList {QStringLiteral("--reader"), QStringLiteral(QUIRN_READER), QStringLiteral("-o"), book, dir});
+            + QStringList{QStringLiteral("--reader"), QStringLiteral(QUIRN_READER), QStringLiteral("-o"), book, dir});
     return book;
 }
 

@@ -87,68 +87,68 @@ TEST_P(QuirnLint, ReportsTheOneFindingWithItsFileAndLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(OneFault, QuirnLint,
-    ::testing::Values(BrokenBook {"NoIndex", [](LintBook& b) { QFile::remove(b.Dir + "index.seb"); },
-                          "index.seb:1: error", "missing"},
-        BrokenBook {"NoTemplate", [](LintBook& b) { WriteFile(b.Dir + "index.seb", "cover.seb\nback.seb\n"); },
+    ::testing::Values(
+        BrokenBook{"NoIndex", [](LintBook& b) { QFile::remove(b.Dir + "index.seb"); }, "index.seb:1: error", "missing"},
+        BrokenBook{"NoTemplate", [](LintBook& b) { WriteFile(b.Dir + "index.seb", "cover.seb\nback.seb\n"); },
             "index.seb:1: error", "Template="},
-        BrokenBook {"TemplateNotLast",
+        BrokenBook{"TemplateNotLast",
             [](LintBook& b) { WriteFile(b.Dir + "index.seb", "cover.seb\nTemplate=,\nback.seb\n"); },
             "index.seb:3: error", "last line"},
-        BrokenBook {"NameTheContainerCannotHold",
+        BrokenBook{"NameTheContainerCannotHold",
             [](LintBook& b) {
                 WriteFile(b.Dir + "index.seb", "cover.seb\nabcdefghijklmnopqrstuvwxyz.seb\nTemplate=,\n");
             },
             "index.seb:2: error", "29 bytes"},
-        BrokenBook {"TemplateWithoutColour",
+        BrokenBook{"TemplateWithoutColour",
             [](LintBook& b) {
                 WriteFile(b.Dir + "index.seb", "cover.seb\nmiddle.seb\nback.seb\nTemplate=Plain,00000000GGGGGG\n");
             },
             "index.seb:4: error", "not a valid page colour"},
-        BrokenBook {"BookLargerThanTheReaderShows",
+        BrokenBook{"BookLargerThanTheReaderShows",
             [](LintBook& b) {
                 WriteFile(
                     b.Dir + "cover.seb", ReadFile(b.Dir + "cover.seb").replace("Scale 400,300", "Scale 5000,300"));
             },
             "cover.seb:1: error", "5000 x 300 pixels"},
-        BrokenBook {"PageWithoutScript", [](LintBook& b) { QFile::remove(b.Dir + "middle.seb"); }, "index.seb:2: error",
+        BrokenBook{"PageWithoutScript", [](LintBook& b) { QFile::remove(b.Dir + "middle.seb"); }, "index.seb:2: error",
             "no script"},
-        BrokenBook {"ScriptNoIndexLineNames", [](LintBook& b) { WriteFile(b.Dir + "draft.seb", SoundPage); },
+        BrokenBook{"ScriptNoIndexLineNames", [](LintBook& b) { WriteFile(b.Dir + "draft.seb", SoundPage); },
             "draft.seb:1: warning", "not part of the book"},
-        BrokenBook {"UnknownObjectType", [](LintBook& b) { b.Append("middle.seb", "Object Wobble\nEnd\n"); },
+        BrokenBook{"UnknownObjectType", [](LintBook& b) { b.Append("middle.seb", "Object Wobble\nEnd\n"); },
             "middle.seb:11: error", "Unknown plan object: Wobble"},
-        BrokenBook {"ObjectLineWithoutType", [](LintBook& b) { b.Append("middle.seb", "Object\nEnd\n"); },
+        BrokenBook{"ObjectLineWithoutType", [](LintBook& b) { b.Append("middle.seb", "Object\nEnd\n"); },
             "middle.seb:11: warning", "names no object type"},
-        BrokenBook {"UnreadableNumber",
+        BrokenBook{"UnreadableNumber",
             [](LintBook& b) { b.Append("middle.seb", "Object Box\n  X1=10\n  Y1=1O\n  X2=20\n  Y2=20\nEnd\n"); },
             "middle.seb:13: warning", "\"1O\" is not a number"},
-        BrokenBook {"UnreadableColour",
+        BrokenBook{"UnreadableColour",
             [](LintBook& b) {
                 b.Append("middle.seb", "Object Box\n  X1=10\n  Y1=10\n  X2=20\n  Y2=20\n  PenColor=Blu\nEnd\n");
             },
             "middle.seb:16: warning", "\"Blu\" is not a colour"},
-        BrokenBook {"UnreadableFlag",
+        BrokenBook{"UnreadableFlag",
             [](LintBook& b) {
                 WriteFile(b.Dir + "back.seb", ReadFile(b.Dir + "back.seb").replace("Default,1,0", "Default,yes,0"));
             },
             "back.seb:2: warning", "\"yes\" is not a flag"},
-        BrokenBook {"PictureThatDoesNotDecode",
+        BrokenBook{"PictureThatDoesNotDecode",
             [](LintBook& b) {
                 b.Append("middle.seb",
                     "Object Picture\n  X1=10\n  Y1=10\n  X2=20\n  Y2=20\n  Type=Bitmap\n"
                     "  Graphic=424D0102030405\nEnd\n");
             },
             "middle.seb:17: warning", "does not decode"},
-        BrokenBook {"LibraryReferenceToNoEntry",
+        BrokenBook{"LibraryReferenceToNoEntry",
             [](LintBook& b) {
                 b.Append("middle.seb", "Object Picture\n  X1=10\n  Y1=10\n  X2=20\n  Y2=20\n  Graphic=%Horse%\nEnd\n");
             },
             "middle.seb:16: warning", "no entry \"HORSE\""},
-        BrokenBook {"MorePointsThanAnObjectMayHave",
+        BrokenBook{"MorePointsThanAnObjectMayHave",
             [](LintBook& b) { b.Append("middle.seb", "Object PolyLine\n  PointCount=20000\n  X1=10\n  Y1=10\nEnd\n"); },
             "middle.seb:12: warning", "20000 points are more than the 16384"},
-        BrokenBook {"LinkToNoSpread", [](LintBook& b) { b.Append("middle.seb", TextObject("Link,nowhere.seb", "Go")); },
+        BrokenBook{"LinkToNoSpread", [](LintBook& b) { b.Append("middle.seb", TextObject("Link,nowhere.seb", "Go")); },
             "middle.seb:11: error", "\"nowhere\""},
-        BrokenBook {"LinkToNoSpreadNamesItAsThePageShows",
+        BrokenBook{"LinkToNoSpreadNamesItAsThePageShows",
             [](LintBook& b) {
                 b.Append("middle.seb",
                     TextObject("Link,l\x91"
@@ -158,20 +158,20 @@ INSTANTIATE_TEST_SUITE_P(OneFault, QuirnLint,
             "middle.seb:11: error",
             "\"l\xe2\x80\x98"
             "ete\""},
-        BrokenBook {"HttpsIsNoLink",
+        BrokenBook{"HttpsIsNoLink",
             [](LintBook& b) { b.Append("middle.seb", TextObject("Site", "https://example.org")); },
             "middle.seb:11: warning", "only http://"},
         // UTF-8 in a script that is not all UTF-8 (the comment's byte is Windows-1252).
-        BrokenBook {"TextOutsideItsCodePage",
+        BrokenBook{"TextOutsideItsCodePage",
             [](LintBook& b) { b.Append("middle.seb", TextObject("Cafe", "Caf\xC3\xA9") + "; na\xEFve\n"); },
             "middle.seb:11: warning", "UTF-8"},
-        BrokenBook {"Utf8LetterTheCodePageLacks",
+        BrokenBook{"Utf8LetterTheCodePageLacks",
             [](LintBook& b) { b.Append("middle.seb", TextObject("Beetle", "\xD0\x96")); }, "middle.seb:17: error",
             "holds \"\xD0\x96\", which the code page of its font's character set (1)"},
-        BrokenBook {"ObjectOutsideThePage",
+        BrokenBook{"ObjectOutsideThePage",
             [](LintBook& b) { b.Append("middle.seb", "Object Box\n  X1=500\n  Y1=10\n  X2=600\n  Y2=20\nEnd\n"); },
             "middle.seb:11: warning", "outside the page"},
-        BrokenBook {"CornerWithNothingToPress",
+        BrokenBook{"CornerWithNothingToPress",
             [](LintBook& b) {
                 WriteFile(b.Dir + "middle.seb",
                     ReadFile(b.Dir + "middle.seb").replace("Y1=0\n", "Y1=100\n")

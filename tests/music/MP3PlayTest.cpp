@@ -82,7 +82,7 @@ TEST_F(MusicTest, ReadsTheTagOrMakesAnEmptyOne)
     EXPECT_EQ(std::memcmp(withTag.Tag().data(), last.constData(), 128), 0);
 
     const Tmp3play withoutTag(Mp3("tinytag-mpeg1_44_1khz_cbr.mp3"));
-    Tmp3play::TTag empty {};
+    Tmp3play::TTag empty{};
     std::memcpy(empty.data(), "TAG", 3);
     EXPECT_EQ(withoutTag.Tag(), empty);
     // Made and measured, the player is closed again.

@@ -120,15 +120,15 @@ TEST(AniGif, FrameDelaysAreKeptBetween50And10000Milliseconds)
     TPlanAniGif& object = p.Object();
     ASSERT_NE(object.BlinkTimer(), 0);
     TimerList::Event* timer = p.Plan.TimerEvent(object.BlinkTimer());
-    std::vector<int> intervals {timer->Interval()};
-    std::vector<int> frames {object.Image().FrameIndex()};
+    std::vector<int> intervals{timer->Interval()};
+    std::vector<int> frames{object.Image().FrameIndex()};
     for (int tick = 0; tick < 4; ++tick) {
         object.Blink(timer);
         intervals.push_back(timer->Interval());
         frames.push_back(object.Image().FrameIndex());
     }
-    EXPECT_EQ(intervals, (std::vector<int> {50, 50, 10000, 400, 50}));
-    EXPECT_EQ(frames, (std::vector<int> {0, 1, 2, 3, 0}));
+    EXPECT_EQ(intervals, (std::vector<int>{50, 50, 10000, 400, 50}));
+    EXPECT_EQ(frames, (std::vector<int>{0, 1, 2, 3, 0}));
 
     object.StopBlink();
     EXPECT_EQ(object.Image().FrameIndex(), 0);
@@ -167,7 +167,7 @@ TEST(AniGif, LibraryEntriesKeepTheFirstOfOneNameAndAreWrittenAsReferences)
     EXPECT_EQ(dynamic_cast<TPlanAniGif&>(*objects[0]).Image().FrameCount(), 15);
 
     // Without poSavePictures only the library reference carries a "Graphic".
-    EXPECT_EQ(plan.PlanStrings().filter(QStringLiteral("Graphic=")), QStringList {QStringLiteral("  Graphic=%HORSE%")});
+    EXPECT_EQ(plan.PlanStrings().filter(QStringLiteral("Graphic=")), QStringList{QStringLiteral("  Graphic=%HORSE%")});
     plan.SetOptions(TPlanOption::poSavePictures);
     EXPECT_TRUE(plan.PlanStrings().contains(QStringLiteral("  Graphic=") + second));
 }
@@ -187,7 +187,7 @@ TEST(AniGif, AMissingImageIsAskedOfTheHostAndDrawnAsAPlaceholder)
         QStringLiteral("Object AniGif"), QStringLiteral("X2=10"), QStringLiteral("Y2=10"),
         QStringLiteral("Graphic=%Gone%"), QStringLiteral("End"), QStringLiteral("Object AniGif"), QStringLiteral("End"),
         QStringLiteral("Object AniGif"), QStringLiteral("Graphic=00FF00"), QStringLiteral("End")});
-    EXPECT_EQ(asked, QStringList {QStringLiteral("GONE")});
+    EXPECT_EQ(asked, QStringList{QStringLiteral("GONE")});
     EXPECT_EQ(needAniGif, 1);
     EXPECT_EQ(plan.Timers().Count(), 0);
 

@@ -12,7 +12,7 @@ namespace {
 TPlanCircle& ReadCircle(TCorvanPlan& plan, int size, const char* scale, const char* body)
 {
     plan.resize(size, size);
-    QStringList lines {QString::fromLatin1(scale)};
+    QStringList lines{QString::fromLatin1(scale)};
     lines += ScriptLines("Object Circle");
     lines += ScriptLines(body);
     lines += QStringLiteral("End");

@@ -16,13 +16,13 @@ namespace {
 // A 40 x 40 plan, one unit per pixel, painted through its layers on grey.
 struct CompositePlan {
     TCorvanPlan Plan;
-    TBitmap Target {40, 40};
+    TBitmap Target{40, 40};
 
     explicit CompositePlan(const char* script)
     {
         Plan.resize(40, 40);
         Plan.SetColor(clGray);
-        QStringList lines {QStringLiteral("Scale 40,40"), QStringLiteral("SetPenColor White")};
+        QStringList lines{QStringLiteral("Scale 40,40"), QStringLiteral("SetPenColor White")};
         lines += ScriptLines(script);
         Plan.SetPlanStrings(lines);
     }
@@ -109,20 +109,20 @@ TEST_P(CompositeFrame, IsDashedInThePenColourAndNeverFilled)
     CompositePlan plan(script.c_str());
     const TCanvas& canvas = plan.Paint();
 
-    const std::set<TColor> expected = c.dashed ? std::set<TColor> {c.ink, clGray} : std::set<TColor> {c.ink};
+    const std::set<TColor> expected = c.dashed ? std::set<TColor>{c.ink, clGray} : std::set<TColor>{c.ink};
     EXPECT_EQ(TopEdgeColours(canvas), expected);
     EXPECT_EQ(canvas.Pixel(10, 10), clGray);  // inside: no fill
     EXPECT_EQ(canvas.Pixel(0, 0), clGray);
 }
 
 INSTANTIATE_TEST_SUITE_P(Composite, CompositeFrame,
-    ::testing::Values(FrameCase {"SolidPen", "PenStyle=0", true, clWhite},
-        FrameCase {"ClearPen", "PenStyle=5", true, clWhite},
-        FrameCase {"SolidRedBrush", "BrushStyle=0\nBrushColor=Red", true, clWhite},
-        FrameCase {"GradientIgnored", "GradientActive=1\nGradientStartColor=Red\nGradientEndColor=Red", true, clWhite},
-        FrameCase {"SelectColorIgnored", "SelectColor=Red", true, clWhite},
-        FrameCase {"XorPenMode", "PenMode=14", true, clGray ^ clWhite},
-        FrameCase {"WidePenDrawnSolid", "PenWidth=3", false, clWhite}),
+    ::testing::Values(FrameCase{"SolidPen", "PenStyle=0", true, clWhite},
+        FrameCase{"ClearPen", "PenStyle=5", true, clWhite},
+        FrameCase{"SolidRedBrush", "BrushStyle=0\nBrushColor=Red", true, clWhite},
+        FrameCase{"GradientIgnored", "GradientActive=1\nGradientStartColor=Red\nGradientEndColor=Red", true, clWhite},
+        FrameCase{"SelectColorIgnored", "SelectColor=Red", true, clWhite},
+        FrameCase{"XorPenMode", "PenMode=14", true, clGray ^ clWhite},
+        FrameCase{"WidePenDrawnSolid", "PenWidth=3", false, clWhite}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Composite, DrawsEachChildOnceAfterItsFrame)
@@ -352,7 +352,7 @@ TEST(Composite, ReadingStopsAtObjectsNestedTooDeeplyKeepingTheOuterOnes)
     // Painting, writing and deleting recurse into children: a book must not
     // be able to exhaust the stack by nesting blocks without end.
     const auto nested = [](int depth) {
-        QStringList lines {QStringLiteral("Scale 40,40")};
+        QStringList lines{QStringLiteral("Scale 40,40")};
         for (int i = 0; i < depth; ++i)
             lines += {QStringLiteral("Object Composite"), QStringLiteral("X2=30"), QStringLiteral("Y2=30")};
         return lines;

@@ -27,7 +27,7 @@ struct PaintPlan {
     explicit PaintPlan(const char* script, QWidget* parent = nullptr) : Plan(parent)
     {
         Plan.resize(100, 100);
-        QStringList lines {QStringLiteral("Scale 100,100")};
+        QStringList lines{QStringLiteral("Scale 100,100")};
         lines += ScriptLines(script);
         Plan.SetPlanStrings(lines);
     }

@@ -41,7 +41,7 @@ QString BitmapHex(const TBitmap& bitmap)
 // A 100 x 100 plan with one unit per pixel, painted on a grey bitmap.
 struct PicturePlan {
     TCorvanPlan Plan;
-    TBitmap Target {100, 100};
+    TBitmap Target{100, 100};
 
     explicit PicturePlan(TPlanOptions options = TPlanOptions())
     {
@@ -51,7 +51,7 @@ struct PicturePlan {
     }
     void Read(const QStringList& lines)
     {
-        QStringList script {QStringLiteral("Scale 100,100"), QStringLiteral("SetPenColor White")};
+        QStringList script{QStringLiteral("Scale 100,100"), QStringLiteral("SetPenColor White")};
         script += lines;
         Plan.SetPlanStrings(script);
     }
@@ -77,7 +77,7 @@ struct PicturePlan {
 
 QStringList PictureBlock(const QString& type, const QStringList& keys)
 {
-    QStringList lines {QStringLiteral("Object ") + type, QStringLiteral("X1=10"), QStringLiteral("Y1=10"),
+    QStringList lines{QStringLiteral("Object ") + type, QStringLiteral("X1=10"), QStringLiteral("Y1=10"),
         QStringLiteral("X2=30"), QStringLiteral("Y2=30")};
     lines += keys;
     lines.append(QStringLiteral("End"));
@@ -90,7 +90,7 @@ TEST(Pictures, ALibraryReferenceShowsTheEntryAndIsWrittenBackUpperCased)
 {
     PicturePlan p;
     const auto logo = StripedBitmap(4, 4, {clBlue});
-    QStringList lines {QStringLiteral("StandardPicture Logo,Bitmap,0,") + BitmapHex(*logo)};
+    QStringList lines{QStringLiteral("StandardPicture Logo,Bitmap,0,") + BitmapHex(*logo)};
     lines += PictureBlock(QStringLiteral("Picture"), {QStringLiteral("Graphic=%logo%")});
     p.Read(lines);
 
@@ -122,7 +122,7 @@ TEST(Pictures, AMissingImageIsAskedOfTheHostOnceAndDrawnAsAPlaceholder)
     lines += PictureBlock(QStringLiteral("Picture"), {});
     p.Read(lines);
 
-    EXPECT_EQ(asked, QStringList {QStringLiteral("NOWHERE")});
+    EXPECT_EQ(asked, QStringList{QStringLiteral("NOWHERE")});
     EXPECT_EQ(needPicture, 1);
     // Placeholder: the object's black brush inside a dotted outline.
     EXPECT_EQ(p.PixelAt(20, 20), clBlack);
@@ -180,13 +180,13 @@ TEST(Pictures, WithoutSavePicturesOnlyLibraryReferencesAreWritten)
 {
     PicturePlan p;
     const auto bitmap = StripedBitmap(2, 2, {clRed});
-    QStringList lines {QStringLiteral("StandardPicture Logo,Bitmap,0,") + BitmapHex(*bitmap)};
+    QStringList lines{QStringLiteral("StandardPicture Logo,Bitmap,0,") + BitmapHex(*bitmap)};
     lines += PictureBlock(QStringLiteral("Picture"), {QStringLiteral("Graphic=%LOGO%")});
     lines += PictureBlock(
         QStringLiteral("Picture"), {QStringLiteral("Type=Bitmap"), QStringLiteral("Graphic=") + BitmapHex(*bitmap)});
     p.Read(lines);
     const QStringList written = p.Plan.PlanStrings();
-    EXPECT_EQ(written.filter(QStringLiteral("Graphic=")), QStringList {QStringLiteral("  Graphic=%LOGO%")});
+    EXPECT_EQ(written.filter(QStringLiteral("Graphic=")), QStringList{QStringLiteral("  Graphic=%LOGO%")});
 
     p.Plan.SetOptions(TPlanOption::poSavePictures);
     EXPECT_EQ(p.Plan.PlanStrings().filter(QStringLiteral("Graphic=")).size(), 2);
@@ -196,7 +196,7 @@ TEST(Pictures, UndecodableDataIsWrittenBackAsTheAuthorWroteIt)
 {
     PicturePlan p(
         TPlanOption::poSavePictures | TPlanOption::poSaveStandardPictures | TPlanOption::poSaveBackgroundPicture);
-    const QStringList damaged {
+    const QStringList damaged{
         QStringLiteral("BackgroundPicture Metafile,0,DEADBEEF"),
         QStringLiteral("StandardPicture Broken,JPEG,1,FFD8FF00"),
         QStringLiteral("StandardAniGif Stopped,474946383961"),
@@ -333,7 +333,7 @@ TEST(Pictures, ScriptsWithPicturesReadOnAndCloneKeepsTheImage)
     PicturePlan p;
     const auto bitmap = StripedBitmap(4, 4, {clRed});
     QStringList lines = PictureBlock(QStringLiteral("Picture"), {QStringLiteral("Graphic=") + BitmapHex(*bitmap)});
-    lines += QStringList {QStringLiteral("Object Box"), QStringLiteral("End")};
+    lines += QStringList{QStringLiteral("Object Box"), QStringLiteral("End")};
     p.Plan.SetOptions(TPlanOption::poSavePictures);
     p.Read(lines);
     ASSERT_EQ(AllObjects(p.Plan).size(), 2u);

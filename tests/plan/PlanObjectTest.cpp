@@ -21,7 +21,7 @@ struct BoxPlan {
 
     explicit BoxPlan(const QStringList& block)
     {
-        QStringList lines {QStringLiteral("Scale 100,100"), QStringLiteral("NewLayer First,1,0"),
+        QStringList lines{QStringLiteral("Scale 100,100"), QStringLiteral("NewLayer First,1,0"),
             QStringLiteral("NewLayer Second,1,0"), QStringLiteral("Object Box")};
         lines += block;
         lines += QStringLiteral("End");
@@ -153,7 +153,7 @@ End
     EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("  End"));
     EXPECT_EQ(lines.back(), QStringLiteral("End"));
     // Every key the base and the box read, in their order.
-    const QStringList keys {"Name", "ID", "Layer", "PenColor", "PenStyle", "PenMode", "PenWidth", "BrushColor",
+    const QStringList keys{"Name", "ID", "Layer", "PenColor", "PenStyle", "PenMode", "PenWidth", "BrushColor",
         "BrushStyle", "Cursor", "ReadOnly", "GradientStartColor", "GradientEndColor", "GradientDirection",
         "GradientColors", "GradientActive", "Visible", "SelectColor", "X1", "Y1", "X2", "Y2"};
     for (const QString& key : keys)
@@ -351,7 +351,7 @@ TEST(PlanObject, BlinkTicksArriveOnTheUserInterfaceThreadAndAlternateThePen)
     loop.exec();
 
     EXPECT_EQ(tickThread, QThread::currentThread());
-    EXPECT_EQ(seen, (std::vector<TColor> {clLime, clRed}));
+    EXPECT_EQ(seen, (std::vector<TColor>{clLime, clRed}));
     plan.Box->StopBlink();
     EXPECT_FALSE(plan.Box->IsBlinking());
     EXPECT_EQ(plan.Box->Pen().Color(), clRed);

@@ -117,8 +117,8 @@ TEST_P(GradientBands, UnderAClipPaintsWhatItPaintsWithoutOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllDirections, GradientBands,
-    ::testing::Values(DirectionCase {0, false, false}, DirectionCase {1, false, true}, DirectionCase {2, true, false},
-        DirectionCase {3, true, true}));
+    ::testing::Values(DirectionCase{0, false, false}, DirectionCase{1, false, true}, DirectionCase{2, true, false},
+        DirectionCase{3, true, true}));
 
 TEST(Gradient, OnePixelTakesTheColourAtTheEndOfTheRun)
 {

@@ -26,27 +26,27 @@ TEST_P(IntegerSyntax, ReadsOrRejects)
 }
 
 INSTANTIATE_TEST_SUITE_P(Decimal, IntegerSyntax,
-    ::testing::Values(IntegerCase {"0", 0}, IntegerCase {"42", 42}, IntegerCase {"007", 7}, IntegerCase {"  12", 12},
-        IntegerCase {"+5", 5}, IntegerCase {"-5", -5}, IntegerCase {" -5", -5}, IntegerCase {"2147483647", 2147483647},
-        IntegerCase {"-2147483648", -2147483647 - 1}, IntegerCase {"00000000000000000000001", 1}));
+    ::testing::Values(IntegerCase{"0", 0}, IntegerCase{"42", 42}, IntegerCase{"007", 7}, IntegerCase{"  12", 12},
+        IntegerCase{"+5", 5}, IntegerCase{"-5", -5}, IntegerCase{" -5", -5}, IntegerCase{"2147483647", 2147483647},
+        IntegerCase{"-2147483648", -2147483647 - 1}, IntegerCase{"00000000000000000000001", 1}));
 
 INSTANTIATE_TEST_SUITE_P(Hexadecimal, IntegerSyntax,
-    ::testing::Values(IntegerCase {"$FF", 255}, IntegerCase {"$ff", 255}, IntegerCase {"x1F", 31},
-        IntegerCase {"X1f", 31}, IntegerCase {"0x10", 16}, IntegerCase {"0XaB", 171}, IntegerCase {"  $0000FF", 255},
-        IntegerCase {"$7FFFFFFF", 2147483647}, IntegerCase {"$80000000", -2147483647 - 1},
-        IntegerCase {"$FF00000F", -16777201}, IntegerCase {"$FFFFFFFF", -1}, IntegerCase {"-$1", -1},
-        IntegerCase {"+$10", 16}, IntegerCase {"-0x80000000", -2147483647 - 1}));
+    ::testing::Values(IntegerCase{"$FF", 255}, IntegerCase{"$ff", 255}, IntegerCase{"x1F", 31}, IntegerCase{"X1f", 31},
+        IntegerCase{"0x10", 16}, IntegerCase{"0XaB", 171}, IntegerCase{"  $0000FF", 255},
+        IntegerCase{"$7FFFFFFF", 2147483647}, IntegerCase{"$80000000", -2147483647 - 1},
+        IntegerCase{"$FF00000F", -16777201}, IntegerCase{"$FFFFFFFF", -1}, IntegerCase{"-$1", -1},
+        IntegerCase{"+$10", 16}, IntegerCase{"-0x80000000", -2147483647 - 1}));
 
 INSTANTIATE_TEST_SUITE_P(Errors, IntegerSyntax,
-    ::testing::Values(IntegerCase {"", std::nullopt}, IntegerCase {" ", std::nullopt}, IntegerCase {"+", std::nullopt},
-        IntegerCase {"-", std::nullopt}, IntegerCase {"$", std::nullopt}, IntegerCase {"0x", std::nullopt},
-        IntegerCase {"-$", std::nullopt}, IntegerCase {"12 ", std::nullopt}, IntegerCase {"\t12", std::nullopt},
-        IntegerCase {"1 2", std::nullopt}, IntegerCase {"- 1", std::nullopt}, IntegerCase {"--1", std::nullopt},
-        IntegerCase {"1.5", std::nullopt}, IntegerCase {"12abc", std::nullopt}, IntegerCase {"$G1", std::nullopt},
-        IntegerCase {"0x$1", std::nullopt}, IntegerCase {"2147483648", std::nullopt},
-        IntegerCase {"-2147483649", std::nullopt}, IntegerCase {"$100000000", std::nullopt},
-        IntegerCase {"-$80000001", std::nullopt}, IntegerCase {"-$FFFFFFFF", std::nullopt},
-        IntegerCase {"99999999999999999999999999", std::nullopt}));
+    ::testing::Values(IntegerCase{"", std::nullopt}, IntegerCase{" ", std::nullopt}, IntegerCase{"+", std::nullopt},
+        IntegerCase{"-", std::nullopt}, IntegerCase{"$", std::nullopt}, IntegerCase{"0x", std::nullopt},
+        IntegerCase{"-$", std::nullopt}, IntegerCase{"12 ", std::nullopt}, IntegerCase{"\t12", std::nullopt},
+        IntegerCase{"1 2", std::nullopt}, IntegerCase{"- 1", std::nullopt}, IntegerCase{"--1", std::nullopt},
+        IntegerCase{"1.5", std::nullopt}, IntegerCase{"12abc", std::nullopt}, IntegerCase{"$G1", std::nullopt},
+        IntegerCase{"0x$1", std::nullopt}, IntegerCase{"2147483648", std::nullopt},
+        IntegerCase{"-2147483649", std::nullopt}, IntegerCase{"$100000000", std::nullopt},
+        IntegerCase{"-$80000001", std::nullopt}, IntegerCase{"-$FFFFFFFF", std::nullopt},
+        IntegerCase{"99999999999999999999999999", std::nullopt}));
 
 TEST(IntegerSyntax, RejectsDigitsBeyondLatin1)
 {

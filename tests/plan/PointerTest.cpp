@@ -51,7 +51,7 @@ protected:
     void Load(const char* script, bool readOnly)
     {
         Plan.SetReadOnly(readOnly);
-        QStringList lines {QStringLiteral("Scale 100,100")};
+        QStringList lines{QStringLiteral("Scale 100,100")};
         lines += ScriptLines(script);
         Plan.SetPlanStrings(lines);
         Calls.clear();
@@ -192,7 +192,7 @@ End
     Release(50, 50);
     Move(95, 95);
     EXPECT_EQ(Calls,
-        (std::vector<QString> {
+        (std::vector<QString>{
             "MouseMove", "Enter Low", "Move Low", "MouseDown", "Click Low", "MouseUp", "MouseMove", "Leave Low"}));
 
     Plan.SetCurrentLayer(&Plan.Layers()[1]);
@@ -231,7 +231,7 @@ TEST_F(Pointer, HiddenCurrentLayerHasNoObjectAnywhere)
         Move(p.x(), p.y());
         EXPECT_EQ(UnderCursor(), QStringLiteral("-"));
     }
-    EXPECT_EQ(Calls, (std::vector<QString> {"MouseMove", "MouseMove", "MouseMove"}));
+    EXPECT_EQ(Calls, (std::vector<QString>{"MouseMove", "MouseMove", "MouseMove"}));
 }
 
 TEST_F(Pointer, APressIsTestedWhereThePointerLastMoved)
@@ -253,24 +253,24 @@ TEST_F(Pointer, NotificationsComeInTheHostsOrder)
 {
     Load(Overlapping, true);
     Move(20, 20);
-    EXPECT_EQ(Calls, (std::vector<QString> {"MouseMove", "Enter A", "Move A"}));
+    EXPECT_EQ(Calls, (std::vector<QString>{"MouseMove", "Enter A", "Move A"}));
 
     Calls.clear();
     Move(21, 21);
-    EXPECT_EQ(Calls, (std::vector<QString> {"MouseMove", "Move A"}));
+    EXPECT_EQ(Calls, (std::vector<QString>{"MouseMove", "Move A"}));
 
     Calls.clear();
     Press(21, 21);
     Release(21, 21);
-    EXPECT_EQ(Calls, (std::vector<QString> {"MouseDown", "Click A", "MouseUp"}));
+    EXPECT_EQ(Calls, (std::vector<QString>{"MouseDown", "Click A", "MouseUp"}));
 
     Calls.clear();
     Move(80, 80);  // straight from A onto B
-    EXPECT_EQ(Calls, (std::vector<QString> {"MouseMove", "Leave A", "Enter B", "Move B"}));
+    EXPECT_EQ(Calls, (std::vector<QString>{"MouseMove", "Leave A", "Enter B", "Move B"}));
 
     Calls.clear();
     Move(95, 5);
-    EXPECT_EQ(Calls, (std::vector<QString> {"MouseMove", "Leave B"}));
+    EXPECT_EQ(Calls, (std::vector<QString>{"MouseMove", "Leave B"}));
 
     Calls.clear();
     Move(80, 80);
@@ -279,7 +279,7 @@ TEST_F(Pointer, NotificationsComeInTheHostsOrder)
     Send(QEvent::MouseButtonDblClick, 80, 80, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     Send(QEvent::MouseButtonRelease, 80, 80, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     EXPECT_EQ(Calls,
-        (std::vector<QString> {"MouseMove", "Enter B", "Move B", "MouseDown", "Click B", "MouseUp", "MouseDown",
+        (std::vector<QString>{"MouseMove", "Enter B", "Move B", "MouseDown", "Click B", "MouseUp", "MouseDown",
             "DblClick B", "DblClick", "Click B", "MouseUp"}));
 }
 
@@ -293,7 +293,7 @@ TEST_F(Pointer, AFailingLeaveHandlerStillLetsTheNextObjectBeEntered)
     Move(20, 20);
     Calls.clear();
     Move(80, 80);
-    EXPECT_EQ(Calls, (std::vector<QString> {"MouseMove", "Leave A", "Enter B", "Move B"}));
+    EXPECT_EQ(Calls, (std::vector<QString>{"MouseMove", "Leave A", "Enter B", "Move B"}));
     EXPECT_EQ(Plan.LastObjectUnderCursor(), &Named(QStringLiteral("B")));
 }
 
@@ -304,7 +304,7 @@ TEST_F(Pointer, EveryButtonsReleaseReachesTheHost)
         Calls.clear();
         Press(95, 5, button);
         Release(95, 5, button);
-        EXPECT_EQ(Calls, (std::vector<QString> {"MouseDown", "MouseUp"})) << button;
+        EXPECT_EQ(Calls, (std::vector<QString>{"MouseDown", "MouseUp"})) << button;
     }
     // Also when the click handler fails; its error still reaches the caller.
     Move(20, 20);
@@ -313,7 +313,7 @@ TEST_F(Pointer, EveryButtonsReleaseReachesTheHost)
     };
     Calls.clear();
     EXPECT_THROW(Plan.MouseUp(Qt::LeftButton, {}, 20, 20), std::runtime_error);
-    EXPECT_EQ(Calls, std::vector<QString> {"MouseUp"});
+    EXPECT_EQ(Calls, std::vector<QString>{"MouseUp"});
     EXPECT_FALSE(Plan.Dragging());
 }
 
@@ -369,7 +369,7 @@ TEST_F(Pointer, APageLoadedInsideAHandlerLeavesNoStaleObject)
             EXPECT_FALSE(it->endsWith(QStringLiteral(" A")) || it->endsWith(QStringLiteral(" B")))
                 << reloadOn << ": " << it->toStdString();
         EXPECT_EQ(UnderCursor(), QStringLiteral("N"));
-        std::vector<TPlanObject*> remembered {
+        std::vector<TPlanObject*> remembered{
             Plan.CurrentObject(), Plan.ObjectUnderCursor(), Plan.LastObjectUnderCursor()};
         for (int i = 0; i < Plan.SelectedObjects().Count(); ++i)
             remembered.push_back(Plan.SelectedObjects().Items(i));
@@ -399,7 +399,7 @@ TEST_F(Pointer, DeletingTheObjectUnderThePointerForgetsIt)
     EXPECT_EQ(Plan.SelectedObjects().Count(), 0);
     Calls.clear();
     Move(20, 20);
-    EXPECT_EQ(Calls, (std::vector<QString> {"MouseMove", "Enter A", "Move A"}));
+    EXPECT_EQ(Calls, (std::vector<QString>{"MouseMove", "Enter A", "Move A"}));
 }
 
 // --- Selection and editing ------------------------------------------------------------------
@@ -441,7 +441,7 @@ QString Stored(TPlanObject& object, const QStringList& keys)
     return values.join(QLatin1Char(' '));
 }
 
-const QStringList Corners {QStringLiteral("X1"), QStringLiteral("Y1"), QStringLiteral("X2"), QStringLiteral("Y2")};
+const QStringList Corners{QStringLiteral("X1"), QStringLiteral("Y1"), QStringLiteral("X2"), QStringLiteral("Y2")};
 
 }  // namespace
 
@@ -540,27 +540,27 @@ TEST_P(PointerResize, AHandleDragResizesOnlyThePressedObject)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, PointerResize,
-    ::testing::Values(ResizeCase {"LineEnd", "Object Line\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {50, 50}, 5,
+    ::testing::Values(ResizeCase{"LineEnd", "Object Line\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {50, 50}, 5,
                           {60, 40}, Corners, "X1=10 Y1=10 X2=60 Y2=40"},
-        ResizeCase {"BoxCorner", "Object Box\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {50, 50}, 6, {60, 40}, Corners,
+        ResizeCase{"BoxCorner", "Object Box\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {50, 50}, 6, {60, 40}, Corners,
             "X1=10 Y1=10 X2=60 Y2=40"},
-        ResizeCase {"BoxTopEdge", "Object Box\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {30, 10}, 3, {20, 5}, Corners,
+        ResizeCase{"BoxTopEdge", "Object Box\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {30, 10}, 3, {20, 5}, Corners,
             "X1=10 Y1=5 X2=50 Y2=50"},
-        ResizeCase {"EllipseRight", "Object Ellipse\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {50, 30}, 5, {60, 35},
+        ResizeCase{"EllipseRight", "Object Ellipse\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {50, 30}, 5, {60, 35},
             Corners, "X1=10 Y1=10 X2=60 Y2=50"},
         // The left side may come no closer than 4 pixels to the right one.
-        ResizeCase {"EllipseLeftTooNarrow", "Object Ellipse\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {10, 30}, 1,
+        ResizeCase{"EllipseLeftTooNarrow", "Object Ellipse\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {10, 30}, 1,
             {46, 30}, Corners, "X1=10 Y1=10 X2=50 Y2=50"},
-        ResizeCase {"EllipseLeftJustWideEnough", "Object Ellipse\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {10, 30}, 1,
+        ResizeCase{"EllipseLeftJustWideEnough", "Object Ellipse\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {10, 30}, 1,
             {45, 30}, Corners, "X1=45 Y1=10 X2=50 Y2=50"},
-        ResizeCase {"CircleRim", "Object Circle\nName=A\nX=30\nY=30\nRadius=20\nEnd", {50, 30}, 5, {30, 64},
+        ResizeCase{"CircleRim", "Object Circle\nName=A\nX=30\nY=30\nRadius=20\nEnd", {50, 30}, 5, {30, 64},
             {"X", "Y", "Radius"}, "X=30 Y=30 Radius=34"},
-        ResizeCase {"TextCorner", "Object Text\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nCaption=Hi\nEnd", {10, 10}, 2,
+        ResizeCase{"TextCorner", "Object Text\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nCaption=Hi\nEnd", {10, 10}, 2,
             {5, 5}, Corners, "X1=5 Y1=5 X2=50 Y2=50"},
-        ResizeCase {"PolygonVertex",
+        ResizeCase{"PolygonVertex",
             "Object Polygon\nName=A\nPointCount=3\nX1=10\nY1=10\nX2=50\nY2=10\nX3=30\nY3=50\nEnd", {50, 10}, 9,
             {60, 20}, {"X1", "Y1", "X2", "Y2", "X3", "Y3"}, "X1=10 Y1=10 X2=60 Y2=20 X3=30 Y3=50"},
-        ResizeCase {"PictureCorner", "Object Picture\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {10, 50}, 8, {5, 60},
+        ResizeCase{"PictureCorner", "Object Picture\nName=A\nX1=10\nY1=10\nX2=50\nY2=50\nEnd", {10, 50}, 8, {5, 60},
             Corners, "X1=5 Y1=10 X2=50 Y2=60"}),
     [](const ::testing::TestParamInfo<ResizeCase>& info) { return std::string(info.param.name); });
 

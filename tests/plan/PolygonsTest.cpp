@@ -19,7 +19,7 @@ struct PointPlan {
     explicit PointPlan(const char* script, int size = 100)
     {
         Plan.resize(size, size);
-        QStringList lines {QStringLiteral("Scale %1,%1").arg(size)};
+        QStringList lines{QStringLiteral("Scale %1,%1").arg(size)};
         lines += ScriptLines(script);
         Plan.SetPlanStrings(lines);
     }
@@ -109,11 +109,11 @@ TEST(Polygons, PointAccessOutsideTheListIsHarmless)
     EXPECT_EQ(polygon.GetPoint(3), QPoint(-1, -1));
     polygon.SetPoint(3, QPoint(1, 1));
     polygon.SetPoint(1, QPoint(50, 20));
-    EXPECT_EQ(PointsOf(polygon), (std::vector<QPoint> {{10, 80}, {50, 20}, {90, 80}}));
+    EXPECT_EQ(PointsOf(polygon), (std::vector<QPoint>{{10, 80}, {50, 20}, {90, 80}}));
     polygon.SetPointCount(4);
     EXPECT_EQ(polygon.GetPoint(3), QPoint(0, 0));
     polygon.SetPointCount(2);
-    EXPECT_EQ(PointsOf(polygon), (std::vector<QPoint> {{10, 80}, {50, 20}}));
+    EXPECT_EQ(PointsOf(polygon), (std::vector<QPoint>{{10, 80}, {50, 20}}));
 }
 
 TEST(Polygons, KeysAreTheCountAndNumberedCoordinates)
@@ -140,7 +140,7 @@ TEST(Polygons, ScriptRoundTripKeepsLinesBeyondTheCount)
     PointPlan plan("Object PolyLine\nPointCount=2\nX1=1\nY1=2\nX2=3\nY2=4\nX3=5\nY3=6\nEnd");
     plan.Object().SetPoint(0, QPoint(10, 20));
     const QStringList written = plan.Plan.PlanStrings();
-    const QStringList expected {QStringLiteral("  PointCount=2"), QStringLiteral("  X1=10"), QStringLiteral("  Y1=20"),
+    const QStringList expected{QStringLiteral("  PointCount=2"), QStringLiteral("  X1=10"), QStringLiteral("  Y1=20"),
         QStringLiteral("  X2=3"), QStringLiteral("  Y2=4"), QStringLiteral("  X3=5"), QStringLiteral("  Y3=6")};
     const int start = written.indexOf(expected.front());
     ASSERT_GE(start, 0) << written.join(QLatin1Char('\n')).toStdString();
@@ -152,7 +152,7 @@ TEST(Polygons, ScriptRoundTripKeepsLinesBeyondTheCount)
     EXPECT_EQ(copy.PlanStrings(), written);
     const auto& line = dynamic_cast<const TPlanPolygon&>(copy.Layers()[0].Objects(0));
     EXPECT_EQ(line.GetTypeName(), QStringLiteral("PolyLine"));
-    EXPECT_EQ(PointsOf(line), (std::vector<QPoint> {{10, 20}, {3, 4}}));
+    EXPECT_EQ(PointsOf(line), (std::vector<QPoint>{{10, 20}, {3, 4}}));
 }
 
 TEST(Polygons, BoundsHoldThePointsGrownByHalfThePenAndForTraceLinesTheDot)
@@ -234,13 +234,13 @@ TEST(Polygons, DragMoveAndCloneShiftEveryPoint)
     TPlanPolygon& polygon = plan.Object();
     polygon.StoreOrigin();
     polygon.DragTo(plan.Plan.MouseDownPoint() + QPoint(5, -5));
-    EXPECT_EQ(PointsOf(polygon), (std::vector<QPoint> {{15, 75}, {95, 5}, {95, 75}}));
+    EXPECT_EQ(PointsOf(polygon), (std::vector<QPoint>{{15, 75}, {95, 5}, {95, 75}}));
     polygon.MoveBy(-5, 5);
-    EXPECT_EQ(PointsOf(polygon), (std::vector<QPoint> {{10, 80}, {90, 10}, {90, 80}}));
+    EXPECT_EQ(PointsOf(polygon), (std::vector<QPoint>{{10, 80}, {90, 10}, {90, 80}}));
     EXPECT_TRUE(polygon.ContainsPoint(80, 70));
     const auto& copy = dynamic_cast<const TPlanPolygon&>(polygon.Clone(nullptr));
     EXPECT_EQ(copy.GetTypeName(), QStringLiteral("Polygon"));
-    EXPECT_EQ(PointsOf(copy), (std::vector<QPoint> {{14, 84}, {94, 14}, {94, 84}}));
+    EXPECT_EQ(PointsOf(copy), (std::vector<QPoint>{{14, 84}, {94, 14}, {94, 84}}));
     EXPECT_TRUE(copy.ContainsPoint(92, 82));  // the pixel points moved too
 }
 
@@ -255,9 +255,9 @@ TEST(Polygons, AClippedChildIsNotDraggedOutOfItsParent)
     child.StoreOrigin();
     const QPoint down = plan.Plan.MouseDownPoint();
     child.DragTo(down + QPoint(60, 60));
-    EXPECT_EQ(PointsOf(child), (std::vector<QPoint> {{10, 10}, {20, 10}}));
+    EXPECT_EQ(PointsOf(child), (std::vector<QPoint>{{10, 10}, {20, 10}}));
     child.DragTo(down + QPoint(20, 0));  // the first point stays inside
-    EXPECT_EQ(PointsOf(child), (std::vector<QPoint> {{30, 10}, {40, 10}}));
+    EXPECT_EQ(PointsOf(child), (std::vector<QPoint>{{30, 10}, {40, 10}}));
 }
 
 TEST(Polygons, ArrowHeadsPointAlongTheirSegment)
@@ -269,11 +269,11 @@ TEST(Polygons, ArrowHeadsPointAlongTheirSegment)
         std::optional<ArrowHeadCorners> corners;
     };
     const Case cases[] = {
-        {"right", {10, 50}, {60, 50}, ArrowHeadCorners {QPoint(60, 50), QPoint(45, 55), QPoint(45, 45)}},
-        {"left", {60, 50}, {10, 50}, ArrowHeadCorners {QPoint(10, 50), QPoint(25, 45), QPoint(25, 55)}},
-        {"up", {50, 60}, {50, 10}, ArrowHeadCorners {QPoint(50, 10), QPoint(55, 25), QPoint(45, 25)}},
-        {"down", {50, 10}, {50, 60}, ArrowHeadCorners {QPoint(50, 60), QPoint(45, 45), QPoint(55, 45)}},
-        {"diagonal", {0, 100}, {60, 40}, ArrowHeadCorners {QPoint(60, 40), QPoint(53, 54), QPoint(47, 48)}},
+        {"right", {10, 50}, {60, 50}, ArrowHeadCorners{QPoint(60, 50), QPoint(45, 55), QPoint(45, 45)}},
+        {"left", {60, 50}, {10, 50}, ArrowHeadCorners{QPoint(10, 50), QPoint(25, 45), QPoint(25, 55)}},
+        {"up", {50, 60}, {50, 10}, ArrowHeadCorners{QPoint(50, 10), QPoint(55, 25), QPoint(45, 25)}},
+        {"down", {50, 10}, {50, 60}, ArrowHeadCorners{QPoint(50, 60), QPoint(45, 45), QPoint(55, 45)}},
+        {"diagonal", {0, 100}, {60, 40}, ArrowHeadCorners{QPoint(60, 40), QPoint(53, 54), QPoint(47, 48)}},
         {"exactly the length", {10, 50}, {25, 50}, std::nullopt},
         {"no length", {10, 50}, {10, 50}, std::nullopt},
     };

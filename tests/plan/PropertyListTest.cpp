@@ -52,13 +52,13 @@ TEST(PropertyList, SettingReplacesInPlaceAppendsOrDeletes)
     list.SetValue(QStringLiteral("X1"), QStringLiteral("10"));
     list.SetValue(QStringLiteral("X2"), QStringLiteral("20"));
     EXPECT_EQ(list.Lines(),
-        (QStringList {QStringLiteral("X1=10"), QStringLiteral("Extra=keep me"), QStringLiteral("Y1=2"),
+        (QStringList{QStringLiteral("X1=10"), QStringLiteral("Extra=keep me"), QStringLiteral("Y1=2"),
             QStringLiteral("X2=20")}));
 
     list.SetValue(QStringLiteral("y1"), QString());
     list.SetValue(QStringLiteral("Absent"), QString());
-    EXPECT_EQ(list.Lines(),
-        (QStringList {QStringLiteral("X1=10"), QStringLiteral("Extra=keep me"), QStringLiteral("X2=20")}));
+    EXPECT_EQ(
+        list.Lines(), (QStringList{QStringLiteral("X1=10"), QStringLiteral("Extra=keep me"), QStringLiteral("X2=20")}));
 }
 
 TEST(PropertyList, NormalizeCollapsesOnlySpacedEqualsAndLeadingSpaces)
@@ -72,7 +72,7 @@ TEST(PropertyList, NormalizeCollapsesOnlySpacedEqualsAndLeadingSpaces)
     });
     list.Normalize();
     EXPECT_EQ(list.Lines(),
-        (QStringList {
+        (QStringList{
             QStringLiteral("Name=Box"),
             QStringLiteral("Name =Box"),  // a space before "=" only stays
             QStringLiteral("Caption=a=b=c"), QStringLiteral("Caption2=x= y"),

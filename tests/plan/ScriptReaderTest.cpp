@@ -128,7 +128,7 @@ TEST(ScriptReader, CommentBeforeTypeNameBelongsToTheTypeName)
     };
     for (const Case& c : cases) {
         TCorvanPlan plan;
-        const QStringList lines {QStringLiteral("Scale 10,10"), QString::fromLatin1(c.line), QStringLiteral("End")};
+        const QStringList lines{QStringLiteral("Scale 10,10"), QString::fromLatin1(c.line), QStringLiteral("End")};
         if (!c.error) {
             plan.SetPlanStrings(lines);
             EXPECT_NO_THROW(OnlyBox(plan)) << c.line;
@@ -165,7 +165,7 @@ End
     EXPECT_EQ(box.X1(), 10);
     EXPECT_EQ(box.Name(), QStringLiteral("first"));
     // Reading stopped at line 6 of 8, and still reported the end.
-    EXPECT_EQ(progress, (std::vector<int> {12, 25, 37, 50, 62, 75, 100}));
+    EXPECT_EQ(progress, (std::vector<int>{12, 25, 37, 50, 62, 75, 100}));
     EXPECT_NE(plan.CurrentLayer(), nullptr);
 }
 
@@ -175,7 +175,7 @@ TEST(ScriptReader, ProgressCountsEveryLineThenReportsTheEndAgain)
     std::vector<int> progress;
     plan.OnParseProgress = [&](TCorvanPlan&, int percent) { progress.push_back(percent); };
     plan.SetPlanStrings({QStringLiteral("; comment"), QString(), QStringLiteral("Scale 5,5")});
-    EXPECT_EQ(progress, (std::vector<int> {33, 66, 100, 100}));
+    EXPECT_EQ(progress, (std::vector<int>{33, 66, 100, 100}));
 
     // No lines at all: nothing happens, not even progress.
     progress.clear();
@@ -325,7 +325,7 @@ TEST(ScriptReader, SplitsEightBitTextAtEveryKindOfLineEnd)
         QByteArray text;
         QStringList lines;
     };
-    const QStringList ab {QStringLiteral("a"), QStringLiteral("b")};
+    const QStringList ab{QStringLiteral("a"), QStringLiteral("b")};
     const Case cases[] = {
         {QByteArray("a\r\nb\r\n"), ab},
         {QByteArray("a\nb\n"), ab},

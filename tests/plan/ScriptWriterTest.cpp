@@ -237,7 +237,7 @@ TEST(ScriptWriter, EveryObjectClassReadsBackAsWritten)
             {"  Caption=Hello, world", "  FontName=Arial", "  FontSize=14", "  Style=IB", "  FontColor=Blue"}},
     };
     for (const Case& c : cases) {
-        QStringList script {QStringLiteral("Scale 200,100"), QStringLiteral("Object ") + QLatin1String(c.type)};
+        QStringList script{QStringLiteral("Scale 200,100"), QStringLiteral("Object ") + QLatin1String(c.type)};
         script += QString::fromLatin1(c.keys).split(QLatin1Char('\n'));
         script.append(QStringLiteral("End"));
         auto plan = ReadPlan(script);

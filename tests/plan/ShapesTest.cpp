@@ -18,7 +18,7 @@ struct ShapePlan {
     explicit ShapePlan(const char* script)
     {
         Plan.resize(100, 100);
-        QStringList lines {QStringLiteral("Scale 100,100")};
+        QStringList lines{QStringLiteral("Scale 100,100")};
         lines += ScriptLines(script);
         Plan.SetPlanStrings(lines);
     }
@@ -213,7 +213,7 @@ TEST(Shapes, DrawsThePixelsOfTheCanvasRules)
     for (const PixelCase& c : PixelCases) {
         TCorvanPlan plan;
         plan.resize(20, 20);
-        QStringList lines {QStringLiteral("Scale 20,20")};
+        QStringList lines{QStringLiteral("Scale 20,20")};
         lines += ScriptLines(c.script);
         plan.SetPlanStrings(lines);
         const auto bitmap = plan.RenderToBitmap();

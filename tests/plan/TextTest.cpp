@@ -20,7 +20,7 @@ struct TextPlan {
     explicit TextPlan(const QString& script, int scale = 100, int control = 100)
     {
         Plan.resize(control, control);
-        QStringList lines {QStringLiteral("Scale %1,%1").arg(scale)};
+        QStringList lines{QStringLiteral("Scale %1,%1").arg(scale)};
         lines += script.split(QLatin1Char('\n'));
         Plan.SetPlanStrings(lines);
     }

@@ -32,23 +32,23 @@ TEST_P(Utf8Script, IsStoredInTheCodePagesTheReaderReadsAndComesBack)
 INSTANTIATE_TEST_SUITE_P(Scripts, Utf8Script,
     ::testing::Values(
         // "Café – “ok”"
-        Utf8Case {"CaptionInWindows1252",
+        Utf8Case{"CaptionInWindows1252",
             "Object Text\n  Caption=Caf\xC3\xA9 \xE2\x80\x93 \xE2\x80\x9Cok\xE2\x80\x9D\nEnd\n",
             "Object Text\n  Caption=Caf\xE9 \x96 \x93ok\x94\nEnd\n", true},
         // The character set may follow the caption; "Жук" in Windows-1251.
-        Utf8Case {"CaptionInItsFontsCodePage",
+        Utf8Case{"CaptionInItsFontsCodePage",
             "Object Text\n  Caption=\xD0\x96\xD1\x83\xD0\xBA\n  FontCharset=204\nEnd\n",
             "Object Text\n  Caption=\xC6\xF3\xEA\n  FontCharset=204\nEnd\n", true},
         // Type and keys as loosely written as the reader takes them; "Αβ" in Windows-1253.
-        Utf8Case {"GreekLooselyWritten", "object TEXT\n  FontCharset = 161\n  Caption = \xCE\x91\xCE\xB2\nEnd\n",
+        Utf8Case{"GreekLooselyWritten", "object TEXT\n  FontCharset = 161\n  Caption = \xCE\x91\xCE\xB2\nEnd\n",
             "object TEXT\n  FontCharset = 161\n  Caption = \xC1\xE2\nEnd\n", true},
         // A link names a spread, whose name is Windows-1252 whatever the font.
-        Utf8Case {"LinkNameInWindows1252",
+        Utf8Case{"LinkNameInWindows1252",
             "Object Text\n  FontCharset=204\n  Name=Link1,l\xE2\x80\x99\xC3\xA9t\xC3\xA9.seb\n  "
             "Caption=\xD0\x96\nEnd\n",
             "Object Text\n  FontCharset=204\n  Name=Link1,l\x92\xE9t\xE9.seb\n  Caption=\xC6\nEnd\n", true},
         // Comments, layers, other names and a box's caption are no text the reader shows.
-        Utf8Case {"OtherTextAsTyped",
+        Utf8Case{"OtherTextAsTyped",
             "NewLayer \xC3\x9C"
             "ber,1,0\nObject Box\n  Caption=\xC3\xA9\n  Name=Link\xC3\xA9\nEnd\n"
             "Object Text\n  Name=\xC3\x9C"
@@ -58,23 +58,23 @@ INSTANTIATE_TEST_SUITE_P(Scripts, Utf8Script,
             "Object Text\n  Name=\xC3\x9C"
             "berschrift\n  Caption=\xE9 ; na\xC3\xAFve\nEnd\n",
             true},
-        Utf8Case {"ChildOfAComposite", "Object Composite\n  Object Text\n    Caption=\xC3\xA9\n  End\nEnd\n",
+        Utf8Case{"ChildOfAComposite", "Object Composite\n  Object Text\n    Caption=\xC3\xA9\n  End\nEnd\n",
             "Object Composite\n  Object Text\n    Caption=\xE9\n  End\nEnd\n", true},
         // A property line belongs to the object created last, here the box;
         // only the first caption line of a block is read.
-        Utf8Case {"LinesAsTheReaderAssignsThem",
+        Utf8Case{"LinesAsTheReaderAssignsThem",
             "Object Text\n  Caption=\xC3\xA9\n  Caption=\xD0\x96\nEnd\nObject Text\n  Object Box\n  End\n  "
             "Caption=\xC3\xA9\nEnd\n",
             "Object Text\n  Caption=\xE9\n  Caption=\xD0\x96\nEnd\nObject Text\n  Object Box\n  End\n  "
             "Caption=\xC3\xA9\nEnd\n",
             true},
-        Utf8Case {"LineBreaksAsTheyWere", "Object Text\r\n  Caption=\xC3\xA9\rEnd\n\nx",
+        Utf8Case{"LineBreaksAsTheyWere", "Object Text\r\n  Caption=\xC3\xA9\rEnd\n\nx",
             "Object Text\r\n  Caption=\xE9\rEnd\n\nx", true},
         // Left in place, the mark would spoil the first line.
-        Utf8Case {"ByteOrderMarkDropped", "\xEF\xBB\xBFScale 10,10\nObject Text\n  Caption=\xC3\xA9\nEnd\n",
+        Utf8Case{"ByteOrderMarkDropped", "\xEF\xBB\xBFScale 10,10\nObject Text\n  Caption=\xC3\xA9\nEnd\n",
             "Scale 10,10\nObject Text\n  Caption=\xE9\nEnd\n", true},
-        Utf8Case {"PureAsciiAsItIs", "Object Text\n  Caption=Cafe\nEnd\n", "Object Text\n  Caption=Cafe\nEnd\n", false},
-        Utf8Case {"CodePageTextAsItIs", "Object Text\n  Caption=Caf\xE9 \xC3\xA9\nEnd\n",
+        Utf8Case{"PureAsciiAsItIs", "Object Text\n  Caption=Cafe\nEnd\n", "Object Text\n  Caption=Cafe\nEnd\n", false},
+        Utf8Case{"CodePageTextAsItIs", "Object Text\n  Caption=Caf\xE9 \xC3\xA9\nEnd\n",
             "Object Text\n  Caption=Caf\xE9 \xC3\xA9\nEnd\n", false}),
     [](const ::testing::TestParamInfo<Utf8Case>& info) { return std::string(info.param.Name); });
 

@@ -21,9 +21,9 @@ struct HashCase {
 // Published XXH64 values (seed 0), below and above one 32-byte stripe.
 TEST(Hash64, GivesTheKnownValuesWholeAndInPieces)
 {
-    for (const HashCase& c : {HashCase {"", 0xef46db3751d8e999ull}, HashCase {"a", 0xd24ec4f1a98c6e5bull},
-             HashCase {"abc", 0x44bc2cf5ad770999ull},
-             HashCase {"Nobody inspects the spammish repetition", 0xfbcea83c8a378bf1ull}}) {
+    for (const HashCase& c : {HashCase{"", 0xef46db3751d8e999ull}, HashCase{"a", 0xd24ec4f1a98c6e5bull},
+             HashCase{"abc", 0x44bc2cf5ad770999ull},
+             HashCase{"Nobody inspects the spammish repetition", 0xfbcea83c8a378bf1ull}}) {
         const std::string text = c.Text;
         EXPECT_EQ(HashOf(text), c.Expected) << text;
         Hash64 pieces;
@@ -93,7 +93,7 @@ struct DamageCase {
 // nothing half-written is reported as a runtime.
 TEST(RuntimeArchive, DamageIsReportedAsSuch)
 {
-    const std::vector<DamageCase> cases {
+    const std::vector<DamageCase> cases{
         {"ThinBook", [](std::string& r) { r.clear(); }, ERuntime::Kind::NotABook},
         {"FooterMagic", [](std::string& r) { r[r.size() - 20] ^= 1; }, ERuntime::Kind::NotABook},
         {"FooterOversized", [](std::string& r) { r[r.size() - 2] = 0x7f; }, ERuntime::Kind::Damaged},

@@ -74,7 +74,7 @@ struct Tampering {
 // a fresh, trusted unpack.
 TEST_F(RuntimeFolder, ChangedFolderIsNotTrustedAndIsReplaced)
 {
-    const std::vector<Tampering> changes {
+    const std::vector<Tampering> changes{
         {"ChangedByte",
             [](const std::string& f) {
                 std::string bytes = ReadFile(f + "/lib/libone.so.1");
@@ -194,7 +194,7 @@ TEST(LaunchCommand, PicksTheLoaderAndLibrariesForTheHost)
 {
     RuntimeManifest manifest;
     manifest.Glibc = "2.36";
-    const std::vector<HostCase> cases {
+    const std::vector<HostCase> cases{
         {"NewerHost", {41, 33, true}, HostLoader, "/r/lib"},
         {"SameHost", {36, 30, true}, HostLoader, "/r/lib"},
         {"OlderCxx", {36, 28, true}, HostLoader, "/r/lib:/r/lib-cxx"},
@@ -206,7 +206,7 @@ TEST(LaunchCommand, PicksTheLoaderAndLibrariesForTheHost)
         const LaunchCommand command = MakeLaunchCommand("/r", manifest, c.Host, 30, {"-x"}, "/books/b");
         EXPECT_EQ(command.Loader, c.Loader) << c.Label;
         EXPECT_EQ(command.Arguments,
-            (std::vector<std::string> {c.Loader, "--library-path", c.Libraries, "/r/bin/quirn", "-x", "/books/b"}))
+            (std::vector<std::string>{c.Loader, "--library-path", c.Libraries, "/r/bin/quirn", "-x", "/books/b"}))
             << c.Label;
     }
 }

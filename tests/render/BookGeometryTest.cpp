@@ -18,9 +18,8 @@ TEST_P(CentredBookTopLeftTest, CentresTheSpreadInTheWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, CentredBookTopLeftTest,
-    ::testing::Values(TopLeftCase {{1024, 767}, {800, 600}, {112, 83}},
-        TopLeftCase {{1024, 767}, {801, 601}, {111, 83}},
+    ::testing::Values(TopLeftCase{{1024, 767}, {800, 600}, {112, 83}}, TopLeftCase{{1024, 767}, {801, 601}, {111, 83}},
         // A book larger than the screen starts left of and above it.
-        TopLeftCase {{640, 480}, {800, 600}, {-80, -60}}));
+        TopLeftCase{{640, 480}, {800, 600}, {-80, -60}}));
 
 }  // namespace

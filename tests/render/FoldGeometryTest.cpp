@@ -74,7 +74,7 @@ TEST_P(FoldMirror, OtherCornersMirrorTheBottomRightOne)
         bool X;
         bool Y;
     };
-    for (const Flip flip : {Flip {1, false, true}, Flip {2, true, true}, Flip {3, true, false}}) {
+    for (const Flip flip : {Flip{1, false, true}, Flip{2, true, true}, Flip{3, true, false}}) {
         SCOPED_TRACE(testing::Message() << c.What << ", corner " << flip.Corner);
         const auto mx = [&](double x) { return flip.X ? 800 - x : x; };
         const auto my = [&](double y) { return flip.Y ? 600 - y : y; };
@@ -92,9 +92,9 @@ TEST_P(FoldMirror, OtherCornersMirrorTheBottomRightOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pointers, FoldMirror,
-    ::testing::Values(MirrorCase {600, 500, "fold through the side"}, MirrorCase {500, 560, "fold across the page"},
-        MirrorCase {-200, 450, "held at the spine by the near edge"},
-        MirrorCase {100, 700, "held at the spine by the far edge"}));
+    ::testing::Values(MirrorCase{600, 500, "fold through the side"}, MirrorCase{500, 560, "fold across the page"},
+        MirrorCase{-200, 450, "held at the spine by the near edge"},
+        MirrorCase{100, 700, "held at the spine by the far edge"}));
 
 // Dragged far across the spine, the fold stops one pixel beside it with the
 // slope the pointer gave, and the turned corner is the grabbed corner mirrored
@@ -116,7 +116,7 @@ TEST_P(FoldSpineHold, FoldKeepsItsSlopeBesideTheSpine)
     EXPECT_EQ(f[c.HeldPoint].X, c.HeldX);
     const double pointerSlope = -(c.X - f[2].X) / (c.Y - f[2].Y);
     EXPECT_NEAR(Slope(f[6], f[7]), pointerSlope, 1e-9);
-    EXPECT_GT(Distance(f[4], FoldPoint {double(c.X), double(c.Y)}), 1.0);
+    EXPECT_GT(Distance(f[4], FoldPoint{double(c.X), double(c.Y)}), 1.0);
     // Pt4 mirrors Pt2: every point of the fold is as far from one as from the other.
     EXPECT_NEAR(Distance(f[6], f[4]), Distance(f[6], f[2]), 1e-6);
     EXPECT_NEAR(Distance(f[7], f[4]), Distance(f[7], f[2]), 1e-6);
@@ -125,14 +125,14 @@ TEST_P(FoldSpineHold, FoldKeepsItsSlopeBesideTheSpine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drags, FoldSpineHold,
-    ::testing::Values(HoldCase {-200, 450, 0, 6, S + 1}, HoldCase {100, 700, 0, 7, S + 1},
-        HoldCase {-200, 150, 1, 6, S + 1}, HoldCase {1000, 450, 3, 6, S - 1}, HoldCase {700, 700, 3, 7, S - 1},
-        HoldCase {1000, 150, 2, 6, S - 1}));
+    ::testing::Values(HoldCase{-200, 450, 0, 6, S + 1}, HoldCase{100, 700, 0, 7, S + 1},
+        HoldCase{-200, 150, 1, 6, S + 1}, HoldCase{1000, 450, 3, 6, S - 1}, HoldCase{700, 700, 3, 7, S - 1},
+        HoldCase{1000, 150, 2, 6, S - 1}));
 
 TEST(FoldGeometry, PointerLevelWithTheCornerKeepsTheLastFold)
 {
     const FoldPointTable before = Fold(600, 500, 0);
-    for (const auto& [x, y] : {std::pair {790, 300}, std::pair {500, 590}, std::pair {790, 590}}) {
+    for (const auto& [x, y] : {std::pair{790, 300}, std::pair{500, 590}, std::pair{790, 590}}) {
         SCOPED_TRACE(testing::Message() << x << ", " << y);
         const auto f = Fold(x, y, 0, before).Pt;
         ExpectPoint(f[4], x, y);

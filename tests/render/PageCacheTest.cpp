@@ -17,7 +17,7 @@ void Fill(TBitmap& bitmap, QRgb colour)
 }
 
 // A 40 x 30 window with a 20 x 10 book at (10, 8).
-const WindowPlace Place {QSize(40, 30), QPoint(10, 8)};
+const WindowPlace Place{QSize(40, 30), QPoint(10, 8)};
 
 class PageCacheAtRest : public ::testing::Test {
 protected:

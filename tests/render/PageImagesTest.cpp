@@ -90,16 +90,16 @@ TEST_P(SplitSpreadTest, CoversKeepOneHalf)
 }
 
 INSTANTIATE_TEST_SUITE_P(Spreads, SplitSpreadTest,
-    ::testing::Values(SplitCase {"front cover", 0, 5, 0, 5}, SplitCase {"inner", 2, 5, 1, 5},
-        SplitCase {"back cover", 4, 5, 1, 0}, SplitCase {"only spread is a cover", 0, 1, 0, 5}),
+    ::testing::Values(SplitCase{"front cover", 0, 5, 0, 5}, SplitCase{"inner", 2, 5, 1, 5},
+        SplitCase{"back cover", 4, 5, 1, 0}, SplitCase{"only spread is a cover", 0, 1, 0, 5}),
     [](const auto& info) { return std::to_string(info.index); });
 
 // A spread that cannot be rendered is plain paper where its render would be.
 TEST(BlankSpread, PaperWhereARenderWouldShow)
 {
     const QRgb paper = qRgb(0xFF, 0xFF, 0xE0);
-    for (const SplitCase& c : {SplitCase {"front cover", 0, 5, 0, 1}, SplitCase {"inner", 2, 5, 1, 1},
-             SplitCase {"back cover", 4, 5, 1, 0}, SplitCase {"only spread", 0, 1, 0, 1}}) {
+    for (const SplitCase& c : {SplitCase{"front cover", 0, 5, 0, 1}, SplitCase{"inner", 2, 5, 1, 1},
+             SplitCase{"back cover", 4, 5, 1, 0}, SplitCase{"only spread", 0, 1, 0, 1}}) {
         TBitmap left(4, 2);
         TBitmap right(4, 2);
         BlankSpread(c.index, c.pageCount, FromQRgb(paper), clGray, left, right);
@@ -168,20 +168,20 @@ TEST_P(UpdateHalfPagesTest, KeepsTheSpreadsAroundTheCurrentOne)
             Fill(right, 2000 + index);
         });
     EXPECT_EQ(rendered, c.rendered) << c.name;
-    EXPECT_EQ((std::vector<int> {cache.Shows(0), cache.Shows(1), cache.Shows(2)}), c.after) << c.name;
+    EXPECT_EQ((std::vector<int>{cache.Shows(0), cache.Shows(1), cache.Shows(2)}), c.after) << c.name;
 }
 
 constexpr int None = 99;  // a slot not yet rendered
 
 INSTANTIATE_TEST_SUITE_P(Moves, UpdateHalfPagesTest,
-    ::testing::Values(MoveCase {"open", 5, 0, 0, {None, None, None}, {None, 0, None}, {0}},
-        MoveCase {"forward", 5, 2, 2, {0, 1, 2}, {1, 2, 3}, {3}},
-        MoveCase {"forward onto back cover", 5, 2, 4, {2, 3, 4}, {3, 4, 0}, {0}},
-        MoveCase {"backward", 5, 1, 2, {2, 3, 4}, {1, 2, 3}, {1}},
-        MoveCase {"backward onto front cover", 5, 1, 0, {0, 1, 2}, {4, 0, 1}, {4}},
-        MoveCase {"jump", 5, 0, 3, {0, 1, 2}, {0, 3, 2}, {3}},
-        MoveCase {"one spread", 1, 0, 0, {None, None, None}, {None, 0, None}, {0}},
-        MoveCase {"two spreads, back", 2, 2, 1, {1, 0, 1}, {0, 1, 0}, {0}}),
+    ::testing::Values(MoveCase{"open", 5, 0, 0, {None, None, None}, {None, 0, None}, {0}},
+        MoveCase{"forward", 5, 2, 2, {0, 1, 2}, {1, 2, 3}, {3}},
+        MoveCase{"forward onto back cover", 5, 2, 4, {2, 3, 4}, {3, 4, 0}, {0}},
+        MoveCase{"backward", 5, 1, 2, {2, 3, 4}, {1, 2, 3}, {1}},
+        MoveCase{"backward onto front cover", 5, 1, 0, {0, 1, 2}, {4, 0, 1}, {4}},
+        MoveCase{"jump", 5, 0, 3, {0, 1, 2}, {0, 3, 2}, {3}},
+        MoveCase{"one spread", 1, 0, 0, {None, None, None}, {None, 0, None}, {0}},
+        MoveCase{"two spreads, back", 2, 2, 1, {1, 0, 1}, {0, 1, 0}, {0}}),
     [](const auto& info) { return std::to_string(info.index); });
 
 struct NeighbourCase {
@@ -207,14 +207,14 @@ TEST_P(RenderNeighboursTest, RendersEachOtherSpreadOnce)
         Fill(right, 2000 + index);
     });
     EXPECT_EQ(rendered, c.rendered) << c.name;
-    EXPECT_EQ((std::vector<int> {cache.Shows(0), cache.Shows(1), cache.Shows(2)}), c.after) << c.name;
+    EXPECT_EQ((std::vector<int>{cache.Shows(0), cache.Shows(1), cache.Shows(2)}), c.after) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Books, RenderNeighboursTest,
-    ::testing::Values(NeighbourCase {"front cover", 5, 0, {4, 0, 1}, {4, 1}},
-        NeighbourCase {"inside", 5, 3, {2, 3, 4}, {2, 4}}, NeighbourCase {"one spread", 1, 0, {0, 0, 0}, {}},
-        NeighbourCase {"two spreads, front", 2, 0, {1, 0, 1}, {1}},
-        NeighbourCase {"two spreads, back", 2, 1, {0, 1, 0}, {0}}),
+    ::testing::Values(NeighbourCase{"front cover", 5, 0, {4, 0, 1}, {4, 1}},
+        NeighbourCase{"inside", 5, 3, {2, 3, 4}, {2, 4}}, NeighbourCase{"one spread", 1, 0, {0, 0, 0}, {}},
+        NeighbourCase{"two spreads, front", 2, 0, {1, 0, 1}, {1}},
+        NeighbourCase{"two spreads, back", 2, 1, {0, 1, 0}, {0}}),
     [](const auto& info) { return std::to_string(info.index); });
 
 // --- Drawing the book -----------------------------------------------------------
@@ -231,9 +231,9 @@ protected:
         Fill(Right, qRgb(0, 255, 0));
     }
 
-    TBitmap Window {20, 12};
-    TBitmap Left {5, 6};
-    TBitmap Right {5, 6};
+    TBitmap Window{20, 12};
+    TBitmap Left{5, 6};
+    TBitmap Right{5, 6};
 };
 
 TEST_F(DrawBookTest, DrawsTheSpreadInsideTheGreySurround)
@@ -291,11 +291,11 @@ protected:
 
     QTemporaryDir Folder;
     QWidget Parent;
-    TCorvanPlan Plan {&Parent};
-    QStringList Pages {QStringLiteral("cover"), QStringLiteral("inner"), QStringLiteral("back")};
+    TCorvanPlan Plan{&Parent};
+    QStringList Pages{QStringLiteral("cover"), QStringLiteral("inner"), QStringLiteral("back")};
     TBitmap Scratch;
-    TBitmap Left {4, 4};
-    TBitmap Right {4, 4};
+    TBitmap Left{4, 4};
+    TBitmap Right{4, 4};
 };
 
 TEST_F(RenderSpreadTest, RendersTheSpreadAndLeavesNoTemporaryFile)

@@ -25,8 +25,7 @@ TEST_P(PixelRounding, EachRuleKeepsItsOwnHalvesAndNegatives)
 }
 
 INSTANTIATE_TEST_SUITE_P(Halves, PixelRounding,
-    ::testing::Values(RoundCase {2.5, 2, 3, 2}, RoundCase {3.5, 4, 4, 3}, RoundCase {2.4, 2, 2, 2},
-        RoundCase {-0.5, 0, 0, 0}, RoundCase {-0.7, -1, 0, 0}, RoundCase {-1.5, -2, -1, -1},
-        RoundCase {-2.6, -3, -2, -2}));
+    ::testing::Values(RoundCase{2.5, 2, 3, 2}, RoundCase{3.5, 4, 4, 3}, RoundCase{2.4, 2, 2, 2},
+        RoundCase{-0.5, 0, 0, 0}, RoundCase{-0.7, -1, 0, 0}, RoundCase{-1.5, -2, -1, -1}, RoundCase{-2.6, -3, -2, -2}));
 
 }  // namespace

@@ -44,10 +44,10 @@ TEST_P(ScaleRotSize, DestinationIsTheTurnedPicturesBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, ScaleRotSize,
-    ::testing::Values(SizeCase {390, 580, 0.0f, 389, 579}, SizeCase {390, 580, 90.0f, 579, 389},
-        SizeCase {390, 580, 180.0f, 389, 579},
+    ::testing::Values(SizeCase{390, 580, 0.0f, 389, 579}, SizeCase{390, 580, 90.0f, 579, 389},
+        SizeCase{390, 580, 180.0f, 389, 579},
         // the flap of a drag to (600, 500) on an 800 x 600 book
-        SizeCase {390, 580, -50.6923f, 694, 668}, SizeCase {1, 1, 30.0f, 0, 0}));
+        SizeCase{390, 580, -50.6923f, 694, 668}, SizeCase{1, 1, 30.0f, 0, 0}));
 
 TEST(ScaleRot, NoTurnCopiesTheInteriorAndFillsTheTransparentBorder)
 {
@@ -101,7 +101,7 @@ TEST(ScaleRot, TurnedSheetIsSolidInsideAndFillOutside)
     const int h = dst.Height();
     ASSERT_GT(w, 90);
     // Corners of the box lie outside the turned sheet.
-    for (const auto& [x, y] : {std::pair {0, 0}, std::pair {w - 1, 0}, std::pair {0, h - 1}, std::pair {w - 1, h - 1}})
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{w - 1, 0}, std::pair{0, h - 1}, std::pair{w - 1, h - 1}})
         EXPECT_EQ(dst.Pixel(x, y), ScaleRotFill);
     // Along the middle row: fill, a blended edge, solid paper, an edge, fill.
     const QRgb* row = dst.ScanLine(h / 2);
@@ -206,7 +206,7 @@ TEST_P(WideKernel, MatchesThePlainKernel)
     ASSERT_EQ(wide.Width(), w);
     ASSERT_EQ(wide.Height(), plain.Height());
 
-    std::vector<std::pair<int, int>> windows {{0, w}};
+    std::vector<std::pair<int, int>> windows{{0, w}};
     for (int start = 0; start < 9 && start < w; ++start)
         for (const int length : {1, 7, 8, 9, 17, 31})
             windows.emplace_back(start, std::min(w, start + length));
@@ -225,9 +225,9 @@ TEST_P(WideKernel, MatchesThePlainKernel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, WideKernel,
-    ::testing::Values(KernelCase {61, 47, 0}, KernelCase {61, 47, 0.5f}, KernelCase {61, 47, 17},
-        KernelCase {61, 47, 45}, KernelCase {61, 47, -45}, KernelCase {61, 47, 89.9f}, KernelCase {61, 47, 90},
-        KernelCase {61, 47, 135}, KernelCase {61, 47, -170}, KernelCase {61, 47, 180}, KernelCase {5, 4, 33.3f},
-        KernelCase {3, 90, -60}, KernelCase {300, 7, 2.5f}));
+    ::testing::Values(KernelCase{61, 47, 0}, KernelCase{61, 47, 0.5f}, KernelCase{61, 47, 17}, KernelCase{61, 47, 45},
+        KernelCase{61, 47, -45}, KernelCase{61, 47, 89.9f}, KernelCase{61, 47, 90}, KernelCase{61, 47, 135},
+        KernelCase{61, 47, -170}, KernelCase{61, 47, 180}, KernelCase{5, 4, 33.3f}, KernelCase{3, 90, -60},
+        KernelCase{300, 7, 2.5f}));
 
 }  // namespace

@@ -77,20 +77,20 @@ class BuildStepsTable : public ::testing::TestWithParam<StepsCase> { };
 TEST_P(BuildStepsTable, LineVisitsEveryPixelOnceWithEvenlySpreadSource)
 {
     const StepsCase c = GetParam();
-    std::vector<StepEntry> table(7, StepEntry {9, 9, 9});  // stale entries must go
+    std::vector<StepEntry> table(7, StepEntry{9, 9, 9});  // stale entries must go
     TStretchBitmap::BuildSteps(c.X0, c.Y0, c.X1, c.Y1, c.Span, table);
     EXPECT_EQ(table, c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, BuildStepsTable,
-    ::testing::Values(StepsCase {0, 0, 4, 2, 8, {{0, 0, 0}, {1, 0, 2}, {1, 1, 4}, {1, 1, 6}, {1, 0, 8}}},
-        StepsCase {0, 0, 3, 0, 3, {{0, 0, 0}, {1, 0, 1}, {1, 0, 2}, {1, 0, 3}}},
+    ::testing::Values(StepsCase{0, 0, 4, 2, 8, {{0, 0, 0}, {1, 0, 2}, {1, 1, 4}, {1, 1, 6}, {1, 0, 8}}},
+        StepsCase{0, 0, 3, 0, 3, {{0, 0, 0}, {1, 0, 1}, {1, 0, 2}, {1, 0, 3}}},
         // y-major, backwards, more points than source pixels
-        StepsCase {0, 0, -1, -4, 2, {{0, 0, 0}, {0, -1, 0}, {-1, -1, 1}, {0, -1, 2}, {0, -1, 2}}},
+        StepsCase{0, 0, -1, -4, 2, {{0, 0, 0}, {0, -1, 0}, {-1, -1, 1}, {0, -1, 2}, {0, -1, 2}}},
         // fewer points than source pixels: whole steps of 2 plus the remainder
-        StepsCase {0, 0, 0, 2, 5, {{0, 0, 0}, {0, 1, 3}, {0, 1, 5}}},
+        StepsCase{0, 0, 0, 2, 5, {{0, 0, 0}, {0, 1, 3}, {0, 1, 5}}},
         // one point: no steps to spread the span over, it samples the start
-        StepsCase {3, 3, 3, 3, 5, {{0, 0, 0}}}));
+        StepsCase{3, 3, 3, 3, 5, {{0, 0, 0}}}));
 
 // --- Rotations ----------------------------------------------------------------------
 
@@ -113,7 +113,7 @@ TEST_F(StretchBitmap, QuarterTurnIsClockwise)
     EXPECT_EQ(Stretcher.TargetPlane.Origin, QPoint(1, 0));
     EXPECT_EQ(Stretcher.TargetPlane.XEnd, QPoint(1, 2));
     EXPECT_EQ(Stretcher.TargetPlane.YEnd, QPoint(0, 0));
-    EXPECT_EQ(Text(target), (std::vector<std::string> {"da", "eb", "fc"}));
+    EXPECT_EQ(Text(target), (std::vector<std::string>{"da", "eb", "fc"}));
 }
 
 TEST_F(StretchBitmap, NegativeQuarterTurnRoundsTowardZero)
@@ -123,7 +123,7 @@ TEST_F(StretchBitmap, NegativeQuarterTurnRoundsTowardZero)
     TBitmap source = Picture({"abc", "def"});
     TBitmap target(1, 1, TPixelFormat::Bit24);
     ASSERT_TRUE(Rotate(source, target, -90));
-    EXPECT_EQ(Text(target), (std::vector<std::string> {"c", "a"}));
+    EXPECT_EQ(Text(target), (std::vector<std::string>{"c", "a"}));
 }
 
 // Outside the parallelogram the fill shows; inside, every pixel comes from
@@ -177,10 +177,10 @@ TEST_F(StretchBitmap, FixedTargetIsFilledAndClipped)
     Stretcher.AutoSize = false;
     TBitmap small = Picture({"zz", "zz"});
     ASSERT_TRUE(Rotate(source, small, 0));
-    EXPECT_EQ(Text(small), (std::vector<std::string> {"ab", "ef"}));
+    EXPECT_EQ(Text(small), (std::vector<std::string>{"ab", "ef"}));
     TBitmap large = Picture({"zzzzzz", "zzzzzz", "zzzzzz", "zzzzzz"});
     ASSERT_TRUE(Rotate(source, large, 0));
-    EXPECT_EQ(Text(large), (std::vector<std::string> {"abcd..", "efgh..", "ijkl..", "......"}));
+    EXPECT_EQ(Text(large), (std::vector<std::string>{"abcd..", "efgh..", "ijkl..", "......"}));
 }
 
 // A clipped mapping writes the same pixels inside the clip and none outside,
@@ -218,7 +218,7 @@ TEST_F(StretchBitmap, SourcePlaneSelectsAPartOfTheSource)
     Stretcher.SourcePlane = {false, {1, 1}, {3, 1}, {1, 2}};
     Stretcher.TargetPlane = {true, {0, 0}, {4, 0}, {0, 1}};  // stretched to 5 wide
     ASSERT_TRUE(Stretcher.Execute());
-    EXPECT_EQ(Text(target), (std::vector<std::string> {"ffghh", "jjkll"}));  // src 0, 0, 1, 2, 2
+    EXPECT_EQ(Text(target), (std::vector<std::string>{"ffghh", "jjkll"}));  // src 0, 0, 1, 2, 2
 }
 
 // --- Straight through a polygon -------------------------------------------------------
@@ -269,12 +269,12 @@ TEST_P(StretchThroughPolygon, MatchesTheTurnedPictureBlitted)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StretchThroughPolygon,
-    ::testing::Combine(::testing::Values(PolygonCase {33, {{10, 5}, {70, 12}, {60, 70}, {4, 50}}, 0, 0, 0, 0},
-                           PolygonCase {-47.5f, {{-20, 10}, {100, 0}, {80, 90}, {30, 60}}, 5, -7, 3, 2},
-                           PolygonCase {135, {{0, 0}, {80, 70}, {80, 0}, {0, 70}}, 10, 4, 0, 0},  // bow tie
-                           PolygonCase {170, {{40, -10}, {95, 40}, {40, 95}}, -3, 0, 0, 9},
-                           PolygonCase {0, {{5, 5}, {80, 5}, {80, 60}, {5, 60}}, 2, 3, 1, 1},
-                           PolygonCase {90, {{0, 0}, {90, 0}, {90, 80}, {0, 80}}, 0, 0, 20, 0}),
+    ::testing::Combine(::testing::Values(PolygonCase{33, {{10, 5}, {70, 12}, {60, 70}, {4, 50}}, 0, 0, 0, 0},
+                           PolygonCase{-47.5f, {{-20, 10}, {100, 0}, {80, 90}, {30, 60}}, 5, -7, 3, 2},
+                           PolygonCase{135, {{0, 0}, {80, 70}, {80, 0}, {0, 70}}, 10, 4, 0, 0},  // bow tie
+                           PolygonCase{170, {{40, -10}, {95, 40}, {40, 95}}, -3, 0, 0, 9},
+                           PolygonCase{0, {{5, 5}, {80, 5}, {80, 60}, {5, 60}}, 2, 3, 1, 1},
+                           PolygonCase{90, {{0, 0}, {90, 0}, {90, 80}, {0, 80}}, 0, 0, 20, 0}),
         ::testing::Values(TPixelFormat::Bit32, TPixelFormat::Bit24),
         ::testing::Values(TPixelFormat::Bit32, TPixelFormat::Bit24)));
 
@@ -298,38 +298,38 @@ TEST_P(StretchRefusal, ReportsOnceAndLeavesTheTargetAlone)
     stretcher.Target = &target;
     GetParam().Setup(stretcher, source, target, wide);
     EXPECT_FALSE(stretcher.Execute());
-    EXPECT_EQ(messages, QStringList {QString::fromLatin1(GetParam().Message)});
-    EXPECT_EQ(Text(target), (std::vector<std::string> {"zz", "zz"}));
+    EXPECT_EQ(messages, QStringList{QString::fromLatin1(GetParam().Message)});
+    EXPECT_EQ(Text(target), (std::vector<std::string>{"zz", "zz"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, StretchRefusal,
-    ::testing::Values(RefusalCase {"No source bitmap.", [](auto& s, auto&, auto&, auto&) { s.Source = nullptr; }},
-        RefusalCase {"No target bitmap.", [](auto& s, auto&, auto&, auto&) { s.Target = nullptr; }},
-        RefusalCase {"Source and Target bitmaps cannot be the same.",
+    ::testing::Values(RefusalCase{"No source bitmap.", [](auto& s, auto&, auto&, auto&) { s.Source = nullptr; }},
+        RefusalCase{"No target bitmap.", [](auto& s, auto&, auto&, auto&) { s.Target = nullptr; }},
+        RefusalCase{"Source and Target bitmaps cannot be the same.",
             [](auto& s, auto&, auto& target, auto&) { s.Source = &target; }},
-        RefusalCase {"Both bitmaps must be 24bit.", [](auto& s, auto&, auto&, auto& wide) { s.Source = &wide; }},
-        RefusalCase {"Both bitmaps must be 24bit.",
+        RefusalCase{"Both bitmaps must be 24bit.", [](auto& s, auto&, auto&, auto& wide) { s.Source = &wide; }},
+        RefusalCase{"Both bitmaps must be 24bit.",
             [](auto& s, auto&, auto& target, auto&) { target.SetPixelFormat(TPixelFormat::Bit32), (void)s; }},
-        RefusalCase {"Othogonal plane not properly set.",
+        RefusalCase{"Othogonal plane not properly set.",
             [](auto& s, auto&, auto&, auto&) {
                 s.SourcePlane = {true, {0, 0}, {2, 1}, {0, 1}};
             }},
-        RefusalCase {"Source plane out of bitmap bounds.",
+        RefusalCase{"Source plane out of bitmap bounds.",
             [](auto& s, auto&, auto&, auto&) {
                 s.SourcePlane = {false, {0, 0}, {3, 0}, {0, 1}};
             }},
-        RefusalCase {"Source plane out of bitmap bounds.", [](auto& s, auto& source, auto&, auto&) {
-                         source.SetSize(0, 0);
-                         s.SourcePlane = {false, {0, 0}, {0, 0}, {0, 0}};
-                     }}));
+        RefusalCase{"Source plane out of bitmap bounds.", [](auto& s, auto& source, auto&, auto&) {
+                        source.SetSize(0, 0);
+                        s.SourcePlane = {false, {0, 0}, {0, 0}, {0, 0}};
+                    }}));
 
 TEST_F(StretchBitmap, RotatingAnEmptySheetIsRefused)
 {
     TBitmap source(0, 0, TPixelFormat::Bit24);
     TBitmap target = Picture({"zz"});
     EXPECT_FALSE(Rotate(source, target, 30));
-    EXPECT_EQ(Messages, QStringList {"Source plane out of bitmap bounds."});
-    EXPECT_EQ(Text(target), (std::vector<std::string> {"zz"}));
+    EXPECT_EQ(Messages, QStringList{"Source plane out of bitmap bounds."});
+    EXPECT_EQ(Text(target), (std::vector<std::string>{"zz"}));
 }
 
 }  // namespace

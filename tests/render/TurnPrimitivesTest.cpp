@@ -31,11 +31,11 @@ TEST_P(BlendColorTable, MixesEachChannelRoundingHalvesToEven)
 }
 
 INSTANTIATE_TEST_SUITE_P(Mixes, BlendColorTable,
-    ::testing::Values(BlendCase {clWhite, clBlack, 0.5f, RGBToColor(128, 128, 128)},  // 127.5 -> 128
-        BlendCase {RGBToColor(1, 3, 5), clBlack, 0.5f, RGBToColor(0, 2, 2)},  // 0.5, 1.5, 2.5
-        BlendCase {RGBToColor(10, 20, 30), RGBToColor(200, 100, 0), 1.0f, RGBToColor(10, 20, 30)},
-        BlendCase {RGBToColor(10, 20, 30), RGBToColor(200, 100, 0), 0.0f, RGBToColor(200, 100, 0)},
-        BlendCase {RGBToColor(255, 0, 100), RGBToColor(0, 255, 20), 0.25f, RGBToColor(64, 191, 40)}));
+    ::testing::Values(BlendCase{clWhite, clBlack, 0.5f, RGBToColor(128, 128, 128)},  // 127.5 -> 128
+        BlendCase{RGBToColor(1, 3, 5), clBlack, 0.5f, RGBToColor(0, 2, 2)},  // 0.5, 1.5, 2.5
+        BlendCase{RGBToColor(10, 20, 30), RGBToColor(200, 100, 0), 1.0f, RGBToColor(10, 20, 30)},
+        BlendCase{RGBToColor(10, 20, 30), RGBToColor(200, 100, 0), 0.0f, RGBToColor(200, 100, 0)},
+        BlendCase{RGBToColor(255, 0, 100), RGBToColor(0, 255, 20), 0.25f, RGBToColor(64, 191, 40)}));
 
 // --- SmoothLine -------------------------------------------------------------------
 
@@ -173,9 +173,9 @@ TEST(BlitThroughPolygon, CopiesExactlyThePixelsOfTheWindingRegion)
     const TColor background = RGBToColor(1, 2, 3);
     for (const PolygonCase& polygon : Polygons) {
         for (const auto& [dstFormat, srcFormat] :
-            {std::pair {TPixelFormat::Bit32, TPixelFormat::Bit32}, std::pair {TPixelFormat::Bit24, TPixelFormat::Bit24},
-                std::pair {TPixelFormat::Bit32, TPixelFormat::Bit24},
-                std::pair {TPixelFormat::Bit24, TPixelFormat::Bit32}}) {
+            {std::pair{TPixelFormat::Bit32, TPixelFormat::Bit32}, std::pair{TPixelFormat::Bit24, TPixelFormat::Bit24},
+                std::pair{TPixelFormat::Bit32, TPixelFormat::Bit24},
+                std::pair{TPixelFormat::Bit24, TPixelFormat::Bit32}}) {
             SCOPED_TRACE(testing::Message()
                 << polygon.Name << ", " << static_cast<int>(dstFormat) << " from " << static_cast<int>(srcFormat));
             TBitmap dest = Plain(16, 16, dstFormat, background);
@@ -222,9 +222,9 @@ TEST_P(BlitBlock, CopiesOnlyWhatTheBlockAndTheSourceCover)
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, BlitBlock,
-    ::testing::Values(BlockCase {2, 2, 0, 0, 4, 4, TRect(2, 2, 6, 6)}, BlockCase {-1, 0, 0, 1, 4, 4, TRect(0, 0, 3, 3)},
-        BlockCase {0, 0, -2, 0, 4, 4, TRect(2, 0, 6, 4)}, BlockCase {-3, -2, -3, -2, 20, 20, TRect(0, 0, 7, 8)},
-        BlockCase {0, 0, 30, 0, 20, 20, TRect()}));
+    ::testing::Values(BlockCase{2, 2, 0, 0, 4, 4, TRect(2, 2, 6, 6)}, BlockCase{-1, 0, 0, 1, 4, 4, TRect(0, 0, 3, 3)},
+        BlockCase{0, 0, -2, 0, 4, 4, TRect(2, 0, 6, 4)}, BlockCase{-3, -2, -3, -2, 20, 20, TRect(0, 0, 7, 8)},
+        BlockCase{0, 0, 30, 0, 20, 20, TRect()}));
 
 TEST(BlitThroughPolygon, SameBitmapReadsBeforeWriting)
 {

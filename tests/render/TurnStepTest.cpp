@@ -143,8 +143,8 @@ TEST_P(TurnedCornerTable, BackFaceCornerMeetsTheTurnedCorner)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TurnedCornerTable,
-    ::testing::Values(CornerCase {1, 600, 500, 607, 501, true}, CornerCase {1, 600, 500, 607, 501, false},
-        CornerCase {4, 200, 500, 193, 501, true}, CornerCase {4, 200, 500, 193, 501, false}));
+    ::testing::Values(CornerCase{1, 600, 500, 607, 501, true}, CornerCase{1, 600, 500, 607, 501, false},
+        CornerCase{4, 200, 500, 193, 501, true}, CornerCase{4, 200, 500, 193, 501, false}));
 
 TEST_F(TurnStepTest, CornerNotPastItsStartDrawsNothing)
 {
@@ -154,8 +154,8 @@ TEST_F(TurnStepTest, CornerNotPastItsStartDrawsNothing)
     };
     // The paper is 10..790 wide: a forward corner at or right of 790, a
     // backward one at or left of 10, and no corner at all are not lifted.
-    for (const Case c : {Case {1, 790, 500}, Case {1, 900, 300}, Case {2, 795, 50}, Case {4, 10, 500},
-             Case {3, -40, 40}, Case {0, 400, 300}}) {
+    for (const Case c : {Case{1, 790, 500}, Case{1, 900, 300}, Case{2, 795, 50}, Case{4, 10, 500}, Case{3, -40, 40},
+             Case{0, 400, 300}}) {
         SCOPED_TRACE(c.Corner * 10000 + c.X);
         EXPECT_EQ(Step(c.Corner, c.X, c.Y, true), TurnFrame::NotDrawn);
     }
@@ -196,8 +196,8 @@ TEST_P(CoverInsetTable, CoversTurnWholeHalves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, CoverInsetTable,
-    ::testing::Values(InsetCase {0, 5, 1, 0}, InsetCase {1, 5, 4, 0}, InsetCase {4, 5, 3, 0}, InsetCase {3, 5, 2, 0},
-        InsetCase {2, 5, 1, 10}, InsetCase {2, 5, 3, 10}, InsetCase {1, 5, 1, 10}, InsetCase {3, 5, 4, 10}));
+    ::testing::Values(InsetCase{0, 5, 1, 0}, InsetCase{1, 5, 4, 0}, InsetCase{4, 5, 3, 0}, InsetCase{3, 5, 2, 0},
+        InsetCase{2, 5, 1, 10}, InsetCase{2, 5, 3, 10}, InsetCase{1, 5, 1, 10}, InsetCase{3, 5, 4, 10}));
 
 // A step turns only the part of the back face that the flap shows; the flap
 // must still show exactly what the whole turned face, blitted through the
@@ -236,8 +236,8 @@ TEST_P(WholeFaceTable, PlaneFlapShowsTheWholeTurnedFace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Corners, WholeFaceTable,
-    ::testing::Values(FlapCase {1, 600, 500, {4, 8, 7, 6}}, FlapCase {1, 300, 400, {4, 8, 7, 6}},
-        FlapCase {4, 200, 500, {7, 8, 4, 6}}, FlapCase {2, 600, 100, {6, 4, 7, 8}}));
+    ::testing::Values(FlapCase{1, 600, 500, {4, 8, 7, 6}}, FlapCase{1, 300, 400, {4, 8, 7, 6}},
+        FlapCase{4, 200, 500, {7, 8, 4, 6}}, FlapCase{2, 600, 100, {6, 4, 7, 8}}));
 
 // The flap dragged beyond the book's top edge is shown outside the book; the
 // rest of the surround stays see-through grey.

@@ -68,9 +68,9 @@ inline QByteArray Trailer(std::uint32_t payloadSize)
 }
 
 struct GzipFields {
-    std::optional<QByteArray> Name {};
-    std::optional<QByteArray> Extra {};
-    std::optional<QByteArray> Comment {};
+    std::optional<QByteArray> Name{};
+    std::optional<QByteArray> Extra{};
+    std::optional<QByteArray> Comment{};
     bool HeaderCrc = false;  // a deliberately wrong CRC16 when set
 };
 

@@ -32,10 +32,10 @@ TEST_P(SplitFirstTable, TakesTextBeforeFirstDelimiterAndDropsTheDelimiter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplitFirstTable,
-    ::testing::Values(SplitCase {"", "", ""},
-        SplitCase {"Template=Classic,00000000FFFFFF", "Template=Classic", "00000000FFFFFF"},
-        SplitCase {"a,b,c", "a", "b,c"}, SplitCase {",lead", "", "lead"}, SplitCase {"trail,", "trail", ""},
-        SplitCase {"Template=NoComma", "Template=NoComma", ""}));
+    ::testing::Values(SplitCase{"", "", ""},
+        SplitCase{"Template=Classic,00000000FFFFFF", "Template=Classic", "00000000FFFFFF"},
+        SplitCase{"a,b,c", "a", "b,c"}, SplitCase{",lead", "", "lead"}, SplitCase{"trail,", "trail", ""},
+        SplitCase{"Template=NoComma", "Template=NoComma", ""}));
 
 // The index as the start-up reads it: lines, template taken out, page lines cut.
 struct IndexCase {
@@ -76,28 +76,28 @@ const char* const Tpl = "Template=Classic,00000000FFFFFF";
 
 INSTANTIATE_TEST_SUITE_P(Indexes, BookIndexTable,
     ::testing::Values(
-        IndexCase {"ThreePagesCrLf", "cover.seb\r\ninner.seb\r\nback.seb\r\nTemplate=Classic,00000000FFFFFF\r\n",
+        IndexCase{"ThreePagesCrLf", "cover.seb\r\ninner.seb\r\nback.seb\r\nTemplate=Classic,00000000FFFFFF\r\n",
             {"cover", "inner", "back"}, Tpl, nullptr},
-        IndexCase {"LfOnlyNoFinalBreak", "cover.seb\nback.seb\nTemplate=Classic,00000000FFFFFF", {"cover", "back"}, Tpl,
+        IndexCase{"LfOnlyNoFinalBreak", "cover.seb\nback.seb\nTemplate=Classic,00000000FFFFFF", {"cover", "back"}, Tpl,
             nullptr},
-        IndexCase {"CrOnly", "cover.seb\rback.seb\rTemplate=Classic,00000000FFFFFF\r", {"cover", "back"}, Tpl, nullptr},
-        IndexCase {"MixedEndsAndTrailingBlankLines", "a.seb\r\nb.seb\rc.seb\nTemplate=x,y\n\n\r\n", {"a", "b", "c"},
+        IndexCase{"CrOnly", "cover.seb\rback.seb\rTemplate=Classic,00000000FFFFFF\r", {"cover", "back"}, Tpl, nullptr},
+        IndexCase{"MixedEndsAndTrailingBlankLines", "a.seb\r\nb.seb\rc.seb\nTemplate=x,y\n\n\r\n", {"a", "b", "c"},
             "Template=x,y", nullptr},
         // Any 4 characters are dropped, and a shorter line leaves an empty name.
-        IndexCase {"ShortLinesAndOddSuffix", "abcdWXYZ\nab\nTemplate=x,y\n", {"abcd", ""}, "Template=x,y", nullptr},
+        IndexCase{"ShortLinesAndOddSuffix", "abcdWXYZ\nab\nTemplate=x,y\n", {"abcd", ""}, "Template=x,y", nullptr},
         // 8-bit text: bytes above 127 stay single Latin-1 characters.
-        IndexCase {
+        IndexCase{
             "EightBitName", "caf\xe9.seb\nTemplate=x,y\n", {QString::fromLatin1("caf\xe9")}, "Template=x,y", nullptr},
         // Only "Template=" at the first character, case-sensitive, makes a template line.
-        IndexCase {"LookalikesArePages", "template=no.seb\n Template=no.seb\nTemplate=x,y\n",
+        IndexCase{"LookalikesArePages", "template=no.seb\n Template=no.seb\nTemplate=x,y\n",
             {"template=no", " Template=no"}, "Template=x,y", nullptr},
-        IndexCase {"NoTemplate", "cover.seb\nback.seb\n", {}, nullptr, "no \"Template=\" line"},
-        IndexCase {"TemplateNotLast", "cover.seb\nTemplate=x,y\nback.seb\n", {}, nullptr, "not the last line"},
-        IndexCase {"TwoTemplates", "cover.seb\nTemplate=a,b\nTemplate=x,y\n", {}, nullptr, "more than one"},
-        IndexCase {"OnlyTemplate", "Template=x,y\r\n", {}, nullptr, "no page line"},
-        IndexCase {"EmptyFile", "", {}, nullptr, "no \"Template=\" line"},
-        IndexCase {"SeparatorInName", "../../etc/passwd.seb\nTemplate=x,y\n", {}, nullptr, "path separator"},
-        IndexCase {"BackslashInName", "sub\\page.seb\nTemplate=x,y\n", {}, nullptr, "path separator"}),
+        IndexCase{"NoTemplate", "cover.seb\nback.seb\n", {}, nullptr, "no \"Template=\" line"},
+        IndexCase{"TemplateNotLast", "cover.seb\nTemplate=x,y\nback.seb\n", {}, nullptr, "not the last line"},
+        IndexCase{"TwoTemplates", "cover.seb\nTemplate=a,b\nTemplate=x,y\n", {}, nullptr, "more than one"},
+        IndexCase{"OnlyTemplate", "Template=x,y\r\n", {}, nullptr, "no page line"},
+        IndexCase{"EmptyFile", "", {}, nullptr, "no \"Template=\" line"},
+        IndexCase{"SeparatorInName", "../../etc/passwd.seb\nTemplate=x,y\n", {}, nullptr, "path separator"},
+        IndexCase{"BackslashInName", "sub\\page.seb\nTemplate=x,y\n", {}, nullptr, "path separator"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BookIndex, MissingFileGivesTheFileOpenError)
@@ -169,24 +169,24 @@ TEST_P(PackerAndReader, PackerAcceptsExactlyTheIndexesTheReaderReads)
 }
 
 INSTANTIATE_TEST_SUITE_P(Indexes, PackerAndReader,
-    ::testing::Values(AgreementCase {"MixedLineEnds", "cover.seb\r\ninner.seb\rback.seb\nTemplate=x,y\r\n",
+    ::testing::Values(AgreementCase{"MixedLineEnds", "cover.seb\r\ninner.seb\rback.seb\nTemplate=x,y\r\n",
                           PackerVerdict::SameAsReader},
-        AgreementCase {"BlankLinesAfterTheTemplate", "cover.seb\nTemplate=x,y\n\n\r\n", PackerVerdict::SameAsReader},
-        AgreementCase {"RepeatedPage", "a.seb\nb.seb\na.seb\nTemplate=x,y", PackerVerdict::SameAsReader},
-        AgreementCase {"AnySuffix", "abcdWXYZ\nTemplate=x,y\n", PackerVerdict::SameAsReader},
-        AgreementCase {
+        AgreementCase{"BlankLinesAfterTheTemplate", "cover.seb\nTemplate=x,y\n\n\r\n", PackerVerdict::SameAsReader},
+        AgreementCase{"RepeatedPage", "a.seb\nb.seb\na.seb\nTemplate=x,y", PackerVerdict::SameAsReader},
+        AgreementCase{"AnySuffix", "abcdWXYZ\nTemplate=x,y\n", PackerVerdict::SameAsReader},
+        AgreementCase{
             "LookalikesArePages", "template=no.seb\n Template=no.seb\nTemplate=x,y\n", PackerVerdict::SameAsReader},
-        AgreementCase {"NoTemplate", "cover.seb\nback.seb\n", PackerVerdict::SameAsReader},
-        AgreementCase {"TemplateNotLast", "cover.seb\nTemplate=x,y\nback.seb\n", PackerVerdict::SameAsReader},
-        AgreementCase {"TwoTemplates", "cover.seb\nTemplate=a,b\nTemplate=x,y\n", PackerVerdict::SameAsReader},
-        AgreementCase {"OnlyTemplate", "Template=x,y\r\n", PackerVerdict::SameAsReader},
-        AgreementCase {"EmptyFile", "", PackerVerdict::SameAsReader},
-        AgreementCase {"Slash", "../cover.seb\nTemplate=x,y\n", PackerVerdict::SameAsReader},
-        AgreementCase {"Backslash", "a\\cover.seb\nTemplate=x,y\n", PackerVerdict::SameAsReader},
-        AgreementCase {"ShortLine", "cover.seb\nab\nTemplate=x,y\n", PackerVerdict::RefusesAlone},
-        AgreementCase {"EmptyLineInside", "cover.seb\n\nback.seb\nTemplate=x,y\n", PackerVerdict::RefusesAlone},
-        AgreementCase {"IndexAsAPage", "index.seb\nTemplate=x,y\n", PackerVerdict::RefusesAlone},
-        AgreementCase {
+        AgreementCase{"NoTemplate", "cover.seb\nback.seb\n", PackerVerdict::SameAsReader},
+        AgreementCase{"TemplateNotLast", "cover.seb\nTemplate=x,y\nback.seb\n", PackerVerdict::SameAsReader},
+        AgreementCase{"TwoTemplates", "cover.seb\nTemplate=a,b\nTemplate=x,y\n", PackerVerdict::SameAsReader},
+        AgreementCase{"OnlyTemplate", "Template=x,y\r\n", PackerVerdict::SameAsReader},
+        AgreementCase{"EmptyFile", "", PackerVerdict::SameAsReader},
+        AgreementCase{"Slash", "../cover.seb\nTemplate=x,y\n", PackerVerdict::SameAsReader},
+        AgreementCase{"Backslash", "a\\cover.seb\nTemplate=x,y\n", PackerVerdict::SameAsReader},
+        AgreementCase{"ShortLine", "cover.seb\nab\nTemplate=x,y\n", PackerVerdict::RefusesAlone},
+        AgreementCase{"EmptyLineInside", "cover.seb\n\nback.seb\nTemplate=x,y\n", PackerVerdict::RefusesAlone},
+        AgreementCase{"IndexAsAPage", "index.seb\nTemplate=x,y\n", PackerVerdict::RefusesAlone},
+        AgreementCase{
             "NameTooLongForAnEntry", "abcdefghijklmnopqrstuvwxyz.seb\nTemplate=x,y\n", PackerVerdict::RefusesAlone}),
     [](const auto& info) { return std::string(info.param.name); });
 

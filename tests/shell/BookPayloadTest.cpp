@@ -26,11 +26,11 @@ TEST_P(ProgressTexts, PercentIsRightAlignedInThreeAndExactForLargeBooks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Percentages, ProgressTexts,
-    ::testing::Values(ProgressCase {60, 1200, "Loading......  5%"}, ProgressCase {600, 1200, "Loading...... 50%"},
-        ProgressCase {1200, 1200, "Loading......100%"},
+    ::testing::Values(ProgressCase{60, 1200, "Loading......  5%"}, ProgressCase{600, 1200, "Loading...... 50%"},
+        ProgressCase{1200, 1200, "Loading......100%"},
         // offset * 100 overflows 32 bits here: a 32-bit product would jump back.
-        ProgressCase {4'000'000'000u, 4'294'967'295u, "Loading...... 93%"},
-        ProgressCase {45'000'000, 45'000'060, "Loading...... 99%"}));
+        ProgressCase{4'000'000'000u, 4'294'967'295u, "Loading...... 93%"},
+        ProgressCase{45'000'000, 45'000'060, "Loading...... 99%"}));
 
 // A working folder inside a private temporary root, so a test can check that
 // nothing appeared beside it.
@@ -70,7 +70,7 @@ TEST_F(PayloadWalk, OneEntryIsWrittenAndReportsHundredPercent)
 {
     Walk(Entry("index.ebp", "index bytes"));
     EXPECT_EQ(ReadFile(Folder + "index.ebp"), QByteArray("index bytes"));
-    EXPECT_EQ(Progress, QStringList {"Loading......100%"});
+    EXPECT_EQ(Progress, QStringList{"Loading......100%"});
     EXPECT_TRUE(Messages.isEmpty());
 }
 
@@ -81,8 +81,8 @@ TEST_F(PayloadWalk, SeveralEntriesReportEachStepAndEmptyDataGivesEmptyFile)
         = Entry("empty.txt", {}) + Entry("a.ebp", SampleBytes(480, 1)) + Entry("b.ebp", SampleBytes(540, 2));
     ASSERT_EQ(payload.size(), 1200);
     Walk(payload);
-    EXPECT_EQ(Progress, (QStringList {"Loading......  5%", "Loading...... 50%", "Loading......100%"}));
-    EXPECT_EQ(Names(Folder), (QStringList {"a.ebp", "b.ebp", "empty.txt"}));
+    EXPECT_EQ(Progress, (QStringList{"Loading......  5%", "Loading...... 50%", "Loading......100%"}));
+    EXPECT_EQ(Names(Folder), (QStringList{"a.ebp", "b.ebp", "empty.txt"}));
     EXPECT_TRUE(QFile::exists(Folder + "empty.txt"));
     EXPECT_EQ(ReadFile(Folder + "empty.txt").size(), 0);
     EXPECT_EQ(ReadFile(Folder + "a.ebp"), SampleBytes(480, 1));
@@ -99,7 +99,7 @@ TEST_F(PayloadWalk, LaterContentReplacesEarlierRunsAndEarlierEntries)
 TEST_F(PayloadWalk, NamesAreWindows1252AndOneWhateverTheirLetterCase)
 {
     Walk(Entry("COVER.ebp", "first") + Entry("Caf\xE9.ebp", "c") + Entry("cover.ebp", "second"));
-    EXPECT_EQ(Names(Folder), (QStringList {"COVER.ebp", QString::fromUtf8("Caf\u00E9.ebp")}));
+    EXPECT_EQ(Names(Folder), (QStringList{"COVER.ebp", QString::fromUtf8("Caf\u00E9.ebp")}));
     EXPECT_EQ(ReadFile(Folder + "COVER.ebp"), QByteArray("second"));
 }
 
@@ -113,22 +113,22 @@ class MalformedPayload : public PayloadWalk, public ::testing::WithParamInterfac
 TEST_P(MalformedPayload, StopsWithOneMessageAndKeepsWhatWasWritten)
 {
     Walk(Entry("ok.txt", "fine") + GetParam().Tail);
-    EXPECT_EQ(Names(Folder), QStringList {"ok.txt"});
+    EXPECT_EQ(Names(Folder), QStringList{"ok.txt"});
     EXPECT_EQ(ReadFile(Folder + "ok.txt"), QByteArray("fine"));
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].contains("damaged")) << Messages[0].toStdString();
-    EXPECT_EQ(RootNames(), QStringList {"quirn"});
+    EXPECT_EQ(RootNames(), QStringList{"quirn"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, MalformedPayload,
-    ::testing::Values(MalformedCase {"HeaderCutShort", QByteArray(30, 'h')},
-        MalformedCase {"NameOver29", RawEntry(30, "abc", 1, "0", {})},
-        MalformedCase {"SizeTextOver19", RawEntry(3, "abc", 20, "0", {})},
-        MalformedCase {"SizeTextEmpty", RawEntry(3, "abc", 0, "", {})},
-        MalformedCase {"SizeTextNotDecimal", RawEntry(3, "abc", 3, "12a", "0123456789ab")},
-        MalformedCase {"SizeTextNegative", RawEntry(3, "abc", 2, "-5", {})},
-        MalformedCase {"DataPastEnd", RawEntry(3, "abc", 4, "1000", "short")},
-        MalformedCase {"HugeSize", RawEntry(3, "abc", 19, "9999999999999999999", "x")}),
+    ::testing::Values(MalformedCase{"HeaderCutShort", QByteArray(30, 'h')},
+        MalformedCase{"NameOver29", RawEntry(30, "abc", 1, "0", {})},
+        MalformedCase{"SizeTextOver19", RawEntry(3, "abc", 20, "0", {})},
+        MalformedCase{"SizeTextEmpty", RawEntry(3, "abc", 0, "", {})},
+        MalformedCase{"SizeTextNotDecimal", RawEntry(3, "abc", 3, "12a", "0123456789ab")},
+        MalformedCase{"SizeTextNegative", RawEntry(3, "abc", 2, "-5", {})},
+        MalformedCase{"DataPastEnd", RawEntry(3, "abc", 4, "1000", "short")},
+        MalformedCase{"HugeSize", RawEntry(3, "abc", 19, "9999999999999999999", "x")}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 TEST_F(PayloadWalk, NamesThatAreNotPlainFileNamesAreRefusedAndTheWalkGoesOn)
@@ -140,8 +140,8 @@ TEST_F(PayloadWalk, NamesThatAreNotPlainFileNamesAreRefusedAndTheWalkGoesOn)
     payload += Entry("good.ebp", "kept");
     Walk(payload);
 
-    EXPECT_EQ(Names(Folder), QStringList {"good.ebp"});
-    EXPECT_EQ(RootNames(), QStringList {"quirn"});
+    EXPECT_EQ(Names(Folder), QStringList{"good.ebp"});
+    EXPECT_EQ(RootNames(), QStringList{"quirn"});
     EXPECT_EQ(Progress.size(), static_cast<qsizetype>(std::size(bad)) + 1);
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].contains("../evil"));
@@ -192,16 +192,16 @@ class PayloadTrailer : public PayloadFile, public ::testing::WithParamInterface<
 TEST_P(PayloadTrailer, BadTrailerShowsItsMessageAndWritesNothing)
 {
     EXPECT_EQ(Extract(WriteProgram(GetParam().Tail)), GetParam().Result);
-    EXPECT_EQ(Messages, QStringList {QString::fromLatin1(GetParam().Message)});
+    EXPECT_EQ(Messages, QStringList{QString::fromLatin1(GetParam().Message)});
     EXPECT_TRUE(Names(Folder).isEmpty());
     EXPECT_TRUE(Progress.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Trailers, PayloadTrailer,
-    ::testing::Values(TrailerCase {"NoBook", {}, TExtractResult::FormatError, "Quirn format error!"},
-        TrailerCase {"WrongMagic", Entry("a", "b") + LittleEndian32(0x13572469) + LittleEndian32(61),
+    ::testing::Values(TrailerCase{"NoBook", {}, TExtractResult::FormatError, "Quirn format error!"},
+        TrailerCase{"WrongMagic", Entry("a", "b") + LittleEndian32(0x13572469) + LittleEndian32(61),
             TExtractResult::FormatError, "Quirn format error!"},
-        TrailerCase {"SizeBeyondFile", Entry("a", "b") + Trailer(100000), TExtractResult::Extracted,
+        TrailerCase{"SizeBeyondFile", Entry("a", "b") + Trailer(100000), TExtractResult::Extracted,
             "read book number count error"}),
     [](const auto& info) { return std::string(info.param.Label); });
 
@@ -210,7 +210,7 @@ TEST_F(PayloadFile, TooShortForATrailerIsAFormatError)
     const QString path = FRoot.path() + "/tiny";
     WriteFile(path, "abc");
     EXPECT_EQ(Extract(path), TExtractResult::FormatError);
-    EXPECT_EQ(Messages, QStringList {"Quirn format error!"});
+    EXPECT_EQ(Messages, QStringList{"Quirn format error!"});
 }
 
 TEST_F(PayloadFile, EmptyPayloadDrawsNoProgress)

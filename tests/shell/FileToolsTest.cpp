@@ -59,12 +59,12 @@ TEST_P(GzipFiles, ExpandToTheStoredNameWithTheExpectedResult)
     ASSERT_TRUE(QFile::copy(TestData(c.File), Folder + "entry.ebp"));
     EXPECT_EQ(Expand("entry"), c.ErrorCode);
     if (c.Target) {
-        QStringList expected {"entry.ebp", c.Target};
+        QStringList expected{"entry.ebp", c.Target};
         expected.sort();
         EXPECT_EQ(Names(Folder), expected);
         EXPECT_EQ(ReadFile(Folder + c.Target), c.Expected);
     } else {
-        EXPECT_EQ(Names(Folder), QStringList {"entry.ebp"});
+        EXPECT_EQ(Names(Folder), QStringList{"entry.ebp"});
     }
     EXPECT_TRUE(Messages.isEmpty());
 }
@@ -72,28 +72,28 @@ TEST_P(GzipFiles, ExpandToTheStoredNameWithTheExpectedResult)
 const QByteArray Hello("hello world\n");
 
 INSTANTIATE_TEST_SUITE_P(TestData, GzipFiles,
-    ::testing::Values(GzipFileCase {"go-hello.gz", "hello.txt", Hello, 0},
-        GzipFileCase {"go-shesells.gz", "shesells.txt", "she sells seashells by the seashore\n", 0},
+    ::testing::Values(GzipFileCase{"go-hello.gz", "hello.txt", Hello, 0},
+        GzipFileCase{"go-shesells.gz", "shesells.txt", "she sells seashells by the seashore\n", 0},
         // FEXTRA, FNAME, FCOMMENT and FHCRC, and an empty stored block.
-        GzipFileCase {"go-all-header-fields.gz", "f1l3n4m3.tXt", {}, 0},
-        GzipFileCase {"go-empty-fname.gz", "empty.txt", {}, 0},
+        GzipFileCase{"go-all-header-fields.gz", "f1l3n4m3.tXt", {}, 0},
+        GzipFileCase{"go-empty-fname.gz", "empty.txt", {}, 0},
         // Without FNAME the source's name loses its extension.
-        GzipFileCase {"go-empty-noname.gz", "entry", {}, 0},
-        GzipFileCase {"go-fextra-foobar.gz", "entry", "hello, world", 0},
+        GzipFileCase{"go-empty-noname.gz", "entry", {}, 0},
+        GzipFileCase{"go-fextra-foobar.gz", "entry", "hello, world", 0},
         // Only the first member counts; what follows its trailer is ignored.
-        GzipFileCase {"go-hello-x2.gz", "hello.txt", Hello, 0},
-        GzipFileCase {"go-hello-trailing-garbage.gz", "hello.txt", Hello, 0},
-        GzipFileCase {"go-hello-truncated-next-header.gz", "hello.txt", Hello, 0},
+        GzipFileCase{"go-hello-x2.gz", "hello.txt", Hello, 0},
+        GzipFileCase{"go-hello-trailing-garbage.gz", "hello.txt", Hello, 0},
+        GzipFileCase{"go-hello-truncated-next-header.gz", "hello.txt", Hello, 0},
         // A bad trailer leaves the complete target.
-        GzipFileCase {"go-hello-bad-crc.gz", "hello.txt", Hello, 0x3009},
-        GzipFileCase {"go-hello-bad-isize.gz", "hello.txt", Hello, 0x3009},
+        GzipFileCase{"go-hello-bad-crc.gz", "hello.txt", Hello, 0x3009},
+        GzipFileCase{"go-hello-bad-isize.gz", "hello.txt", Hello, 0x3009},
         // Cut short or corrupt data. The last 8 bytes are always taken as the
         // trailer, so these short files leave too little deflate data to expand.
-        GzipFileCase {"go-truncated-in-stored-block.gz", "entry", {}, 0x3004},
-        GzipFileCase {"go-truncated-in-fixed-block.gz", "entry", {}, 0x3004},
-        GzipFileCase {"pako-gzip-headers.gz", "test name", {}, 0x3004},
-        GzipFileCase {"zlib-rs-magic-only.gz", nullptr, {}, 0x3004},
-        GzipFileCase {"wuffs-romeo.txt", nullptr, {}, 0x3008}),
+        GzipFileCase{"go-truncated-in-stored-block.gz", "entry", {}, 0x3004},
+        GzipFileCase{"go-truncated-in-fixed-block.gz", "entry", {}, 0x3004},
+        GzipFileCase{"pako-gzip-headers.gz", "test name", {}, 0x3004},
+        GzipFileCase{"zlib-rs-magic-only.gz", nullptr, {}, 0x3004},
+        GzipFileCase{"wuffs-romeo.txt", nullptr, {}, 0x3008}),
     [](const auto& info) {
         std::string name = info.param.File;
         for (char& c : name)
@@ -151,7 +151,7 @@ TEST_F(EntryExpansion, NamesMatchWithoutRegardToCaseAndAreWindows1252)
     WriteFile(Folder + "caf\xC3\xA9.ebp", GzipMember("caf\xC3\xA9", {.Name = "CAF\xC9.seb"}));
     EXPECT_EQ(Expand(QString::fromUtf8("Caf\u00E9")), 0);
     EXPECT_EQ(Names(Folder),
-        (QStringList {
+        (QStringList{
             QString::fromUtf8("CAF\u00C9.seb"), "COVER.ebp", "Cover.seb", QString::fromUtf8("caf\u00E9.ebp")}));
 }
 
@@ -183,7 +183,7 @@ TEST_F(EntryExpansion, DamagedEntriesAreRefusedByName)
 // A gzip member of `size` zero bytes, compressed as it streams.
 QByteArray ZerosMember(qint64 size, const char* storedName)
 {
-    z_stream stream {};
+    z_stream stream{};
     EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
     const QByteArray zeros(1 << 20, '\0');
     QByteArray body;
@@ -208,7 +208,7 @@ QByteArray ZerosMember(qint64 size, const char* storedName)
     }
     deflateEnd(&stream);
     const QByteArray header
-        = GzipMember({}, GzipFields {.Name = QByteArray(storedName)}).left(10 + qstrlen(storedName) + 1);
+        = GzipMember({}, GzipFields{.Name = QByteArray(storedName)}).left(10 + qstrlen(storedName) + 1);
     return header + body + LittleEndian32(static_cast<std::uint32_t>(crc))
         + LittleEndian32(static_cast<std::uint32_t>(size));
 }
@@ -217,7 +217,7 @@ QByteArray ZerosMember(qint64 size, const char* storedName)
 // last input byte is read, as a plain-coloured picture's hex text can make it.
 TEST_F(EntryExpansion, OutputHeldPastTheLastInputByteIsExpanded)
 {
-    const qint64 size = qint64 {40} << 20;
+    const qint64 size = qint64{40} << 20;
     WriteFile(Folder + "entry.ebp", ZerosMember(size, "zeros.seb"));
     EXPECT_EQ(Expand("entry"), 0);
     EXPECT_EQ(QFileInfo(Folder + "zeros.seb").size(), size);
@@ -232,7 +232,7 @@ TEST_F(EntryExpansion, AnEntryExpandingBeyondTheLimitIsRefusedAndLeavesNothing)
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()), "The book entry \"entry.ebp\" is damaged: it expands beyond 256 MiB.");
     }
-    EXPECT_EQ(Names(Folder), QStringList {"entry.ebp"});
+    EXPECT_EQ(Names(Folder), QStringList{"entry.ebp"});
 }
 
 TEST_F(EntryExpansion, MissingEntryWritesNothing)
@@ -262,8 +262,8 @@ TEST_P(UnsafeStoredName, IsRefusedWithOneMessageAndNothingWritten)
 {
     WriteFile(Folder + "page.ebp", GzipMember("evil", {.Name = QByteArray(GetParam())}));
     EXPECT_EQ(Expand("page"), 0x300A);
-    EXPECT_EQ(Names(Folder), QStringList {"page.ebp"});
-    EXPECT_EQ(RootNames(), QStringList {"quirn"});
+    EXPECT_EQ(Names(Folder), QStringList{"page.ebp"});
+    EXPECT_EQ(RootNames(), QStringList{"quirn"});
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].contains("page.ebp"));
 }
@@ -304,7 +304,7 @@ TEST_P(ExpansionChunks, StopAfterTheFirstShortChunk)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ExpansionChunks,
     ::testing::Values(
-        ChunkCase {0, {0}}, ChunkCase {3 * 4096, {4096, 4096, 4096, 0}}, ChunkCase {2 * 4096 + 1, {4096, 4096, 1}}));
+        ChunkCase{0, {0}}, ChunkCase{3 * 4096, {4096, 4096, 4096, 0}}, ChunkCase{2 * 4096 + 1, {4096, 4096, 1}}));
 
 TEST_F(EntryExpansion, CancelStopsAfterTheCurrentChunk)
 {
@@ -357,8 +357,8 @@ TEST_P(CopyWorker, CopiesBytesTimeAndAttributesOrReportsTheMissingSource)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CopyWorker,
-    ::testing::Values(CopyCase {"Copies", true, true, 0}, CopyCase {"MissingSource", false, true, 0x1002},
-        CopyCase {"NoDestination", true, false, 0x1002}),
+    ::testing::Values(CopyCase{"Copies", true, true, 0}, CopyCase{"MissingSource", false, true, 0x1002},
+        CopyCase{"NoDestination", true, false, 0x1002}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 TEST(FileUtilities, ExistenceAndWriteTimesOfFilesFoldersAndMissingPaths)

@@ -13,7 +13,7 @@ namespace {
 
 // A clock that moves only when the pacer sleeps or a frame takes time to draw.
 struct FakeTime {
-    steady_clock::time_point Now {};
+    steady_clock::time_point Now{};
     std::vector<steady_clock::duration> Sleeps;
 
     TFramePacer Pacer(steady_clock::duration interval)

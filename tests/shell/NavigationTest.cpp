@@ -8,7 +8,7 @@ namespace {
 
 // An 800 x 600 book at (112, 83): MX = 512, MY = 383; the corner squares
 // reach 80 pixels in, so x 832..911 and y 603..682 on the far sides.
-const BookGeometry Book {112, 83, 800, 600, 10, 10};
+const BookGeometry Book{112, 83, 800, 600, 10, 10};
 
 struct ZoneCase {
     int X, Y, Page, Count, Zone;
@@ -23,21 +23,21 @@ TEST_P(HotZoneTable, ZoneOfAPoint)
 }
 
 INSTANTIATE_TEST_SUITE_P(MiddleSpread, HotZoneTable,
-    ::testing::Values(ZoneCase {112, 83, 2, 5, 3}, ZoneCase {191, 162, 2, 5, 3}, ZoneCase {192, 83, 2, 5, 13},
-        ZoneCase {111, 83, 2, 5, 13}, ZoneCase {112, 603, 2, 5, 4}, ZoneCase {112, 683, 2, 5, 14},
-        ZoneCase {832, 83, 2, 5, 2}, ZoneCase {912, 83, 2, 5, 12}, ZoneCase {911, 682, 2, 5, 1},
-        ZoneCase {831, 682, 2, 5, 11}, ZoneCase {911, 602, 2, 5, 11}, ZoneCase {1000, 700, 2, 5, 11},
-        ZoneCase {0, 0, 2, 5, 13}, ZoneCase {0, 766, 2, 5, 14}, ZoneCase {512, 700, 2, 5, 0},
-        ZoneCase {600, 383, 2, 5, 0}));
+    ::testing::Values(ZoneCase{112, 83, 2, 5, 3}, ZoneCase{191, 162, 2, 5, 3}, ZoneCase{192, 83, 2, 5, 13},
+        ZoneCase{111, 83, 2, 5, 13}, ZoneCase{112, 603, 2, 5, 4}, ZoneCase{112, 683, 2, 5, 14},
+        ZoneCase{832, 83, 2, 5, 2}, ZoneCase{912, 83, 2, 5, 12}, ZoneCase{911, 682, 2, 5, 1},
+        ZoneCase{831, 682, 2, 5, 11}, ZoneCase{911, 602, 2, 5, 11}, ZoneCase{1000, 700, 2, 5, 11},
+        ZoneCase{0, 0, 2, 5, 13}, ZoneCase{0, 766, 2, 5, 14}, ZoneCase{512, 700, 2, 5, 0},
+        ZoneCase{600, 383, 2, 5, 0}));
 
 // Nothing turns backward on the front cover nor forward on the back cover; a
 // book of one spread turns not at all.
 INSTANTIATE_TEST_SUITE_P(Covers, HotZoneTable,
-    ::testing::Values(ZoneCase {112, 83, 0, 5, 0}, ZoneCase {112, 682, 0, 5, 0}, ZoneCase {0, 0, 0, 5, 0},
-        ZoneCase {0, 766, 0, 5, 0}, ZoneCase {911, 682, 0, 5, 1}, ZoneCase {1000, 0, 0, 5, 12},
-        ZoneCase {911, 682, 4, 5, 0}, ZoneCase {911, 83, 4, 5, 0}, ZoneCase {1000, 700, 4, 5, 0},
-        ZoneCase {1000, 0, 4, 5, 0}, ZoneCase {112, 83, 4, 5, 3}, ZoneCase {0, 766, 4, 5, 14},
-        ZoneCase {911, 682, 0, 1, 0}, ZoneCase {0, 0, 0, 1, 0}));
+    ::testing::Values(ZoneCase{112, 83, 0, 5, 0}, ZoneCase{112, 682, 0, 5, 0}, ZoneCase{0, 0, 0, 5, 0},
+        ZoneCase{0, 766, 0, 5, 0}, ZoneCase{911, 682, 0, 5, 1}, ZoneCase{1000, 0, 0, 5, 12},
+        ZoneCase{911, 682, 4, 5, 0}, ZoneCase{911, 83, 4, 5, 0}, ZoneCase{1000, 700, 4, 5, 0},
+        ZoneCase{1000, 0, 4, 5, 0}, ZoneCase{112, 83, 4, 5, 3}, ZoneCase{0, 766, 4, 5, 14}, ZoneCase{911, 682, 0, 1, 0},
+        ZoneCase{0, 0, 0, 1, 0}));
 
 struct ReleaseCase {
     int Corner, X, Y;
@@ -60,15 +60,15 @@ TEST_P(ReleaseTable, CompletesPastTheQuarterElseFallsBack)
 
 // L + W div 4 = 312 and L + (W div 4) x 3 = 712; the ends lie at the insets.
 INSTANTIATE_TEST_SUITE_P(Thresholds, ReleaseTable,
-    ::testing::Values(ReleaseCase {1, 311, 500, ReleaseAction::CompleteTurn, {122, 673}},
-        ReleaseCase {1, 312, 500, ReleaseAction::FallBack, {902, 673}},
-        ReleaseCase {2, 311, 100, ReleaseAction::CompleteTurn, {122, 93}},
-        ReleaseCase {2, 700, 100, ReleaseAction::FallBack, {902, 93}},
-        ReleaseCase {3, 713, 100, ReleaseAction::CompleteTurn, {902, 93}},
-        ReleaseCase {3, 712, 100, ReleaseAction::FallBack, {122, 93}},
-        ReleaseCase {4, 713, 600, ReleaseAction::CompleteTurn, {902, 673}},
-        ReleaseCase {4, 400, 600, ReleaseAction::FallBack, {122, 673}},
-        ReleaseCase {0, 100, 600, ReleaseAction::None, {}}));
+    ::testing::Values(ReleaseCase{1, 311, 500, ReleaseAction::CompleteTurn, {122, 673}},
+        ReleaseCase{1, 312, 500, ReleaseAction::FallBack, {902, 673}},
+        ReleaseCase{2, 311, 100, ReleaseAction::CompleteTurn, {122, 93}},
+        ReleaseCase{2, 700, 100, ReleaseAction::FallBack, {902, 93}},
+        ReleaseCase{3, 713, 100, ReleaseAction::CompleteTurn, {902, 93}},
+        ReleaseCase{3, 712, 100, ReleaseAction::FallBack, {122, 93}},
+        ReleaseCase{4, 713, 600, ReleaseAction::CompleteTurn, {902, 673}},
+        ReleaseCase{4, 400, 600, ReleaseAction::FallBack, {122, 673}},
+        ReleaseCase{0, 100, 600, ReleaseAction::None, {}}));
 
 TEST(Release, InsideItsOwnCornerSquareTurnsAutomaticallyAlongTheControlPoint)
 {
@@ -92,7 +92,7 @@ TEST(TurnPath, MakesStepsPlusTwoFramesEndingOnFinish)
     const QPoint start = GrabPoint(Book, PageCorner::BottomRight);
     const QPoint control = TurnControlPoint(Book, PageCorner::BottomRight);
     const QPoint finish = CompletedTurnEnd(Book, PageCorner::BottomRight);
-    for (const auto& [steps, frames] : {std::pair {8, 10}, std::pair {20, 22}, std::pair {48, 50}}) {
+    for (const auto& [steps, frames] : {std::pair{8, 10}, std::pair{20, 22}, std::pair{48, 50}}) {
         const std::vector<QPoint> path = Path(start, control, finish, steps);
         ASSERT_EQ(static_cast<int>(path.size()), frames);
         EXPECT_EQ(path.back(), finish);
@@ -120,8 +120,8 @@ TEST(TurnPath, StraightPathOvershootsFinishAndComesBack)
 TEST(TurnPath, NoBendOrNoStepsStillEndsOnFinish)
 {
     // Start + Finish = 2 x Control gives K = 0.
-    EXPECT_EQ(Path({900, 600}, {500, 600}, {100, 600}, 20), std::vector<QPoint> {QPoint(100, 600)});
-    EXPECT_EQ(Path({900, 600}, {100, 600}, {100, 600}, 0), std::vector<QPoint> {QPoint(100, 600)});
+    EXPECT_EQ(Path({900, 600}, {500, 600}, {100, 600}, 20), std::vector<QPoint>{QPoint(100, 600)});
+    EXPECT_EQ(Path({900, 600}, {100, 600}, {100, 600}, 0), std::vector<QPoint>{QPoint(100, 600)});
 }
 
 TEST(SpreadMoves, JumpsAreClampedToTheBook)
@@ -148,10 +148,10 @@ TEST_P(PeekTable, PeeksOnlyNearTheCornersDiagonal)
 
 // Corner 2 is the book's top-right corner (912, 83); corner 1 (912, 683).
 INSTANTIATE_TEST_SUITE_P(Diagonal, PeekTable,
-    ::testing::Values(PeekCase {2, 850, 83, false},  // along the top edge: dy = 0
-        PeekCase {2, 872, 123, true},  // dx = dy
-        PeekCase {2, 892, 123, true},  // dx / dy = 1/2
-        PeekCase {2, 893, 123, false}, PeekCase {2, 832, 123, true},  // dx / dy = 2
-        PeekCase {2, 831, 123, false}, PeekCase {1, 900, 670, true}, PeekCase {1, 900, 682, false}));
+    ::testing::Values(PeekCase{2, 850, 83, false},  // along the top edge: dy = 0
+        PeekCase{2, 872, 123, true},  // dx = dy
+        PeekCase{2, 892, 123, true},  // dx / dy = 1/2
+        PeekCase{2, 893, 123, false}, PeekCase{2, 832, 123, true},  // dx / dy = 2
+        PeekCase{2, 831, 123, false}, PeekCase{1, 900, 670, true}, PeekCase{1, 900, 682, false}));
 
 }  // namespace

@@ -8,8 +8,8 @@ namespace {
 
 // The book of the navigation tests: 800 x 600 at (112, 83), spread 2 of 5.
 // The bottom-right square is x 832..911, y 603..682; its corner (912, 683).
-const BookGeometry Book {112, 83, 800, 600, 10, 10};
-const BookPlace Middle {Book, 2, 5};
+const BookGeometry Book{112, 83, 800, 600, 10, 10};
+const BookPlace Middle{Book, 2, 5};
 
 using Kind = TurnGestureAction::Kind;
 
@@ -80,59 +80,59 @@ constexpr PageCorner TL = PageCorner::TopLeft;
 constexpr ReleaseAction::Kind NoRelease = ReleaseAction::None;
 
 INSTANTIATE_TEST_SUITE_P(Pointer, GestureTable,
-    ::testing::Values(GestureCase {"PeekOnTheDiagonal", {{Event::Move, 900, 670}}, Middle, Kind::Peek, BR, {900, 670},
+    ::testing::Values(GestureCase{"PeekOnTheDiagonal", {{Event::Move, 900, 670}}, Middle, Kind::Peek, BR, {900, 670},
                           false, NoRelease},
-        GestureCase {
+        GestureCase{
             "NoPeekOffTheDiagonal", {{Event::Move, 905, 610}}, Middle, Kind::None, NoCorner, {}, false, NoRelease},
-        GestureCase {"QuarterRests", {{Event::Move, 900, 670}, {Event::Move, 600, 500}}, Middle, Kind::Rest, NoCorner,
+        GestureCase{"QuarterRests", {{Event::Move, 900, 670}, {Event::Move, 600, 500}}, Middle, Kind::Rest, NoCorner,
             {}, false, NoRelease},
-        GestureCase {"NoZoneRests", {{Event::Move, 512, 700}}, Middle, Kind::Rest, NoCorner, {}, false, NoRelease},
-        GestureCase {
+        GestureCase{"NoZoneRests", {{Event::Move, 512, 700}}, Middle, Kind::Rest, NoCorner, {}, false, NoRelease},
+        GestureCase{
             "PressOnACorner", {{Event::Press, 900, 670}}, Middle, Kind::StartTurn, BR, {900, 670}, false, NoRelease},
-        GestureCase {"DragSteps", {{Event::Press, 900, 670}, {Event::Move, 700, 500}}, Middle, Kind::Step, BR,
+        GestureCase{"DragSteps", {{Event::Press, 900, 670}, {Event::Move, 700, 500}}, Middle, Kind::Step, BR,
             {700, 500}, false, NoRelease},
-        GestureCase {"ReleasePastTheQuarterFinishes",
+        GestureCase{"ReleasePastTheQuarterFinishes",
             {{Event::Press, 900, 670}, {Event::Move, 200, 400}, {Event::Release, 200, 400}}, Middle, Kind::Finish, BR,
             {200, 400}, true, ReleaseAction::CompleteTurn},
-        GestureCase {"ReleaseShortFallsBack", {{Event::Press, 900, 670}, {Event::Release, 700, 400}}, Middle,
+        GestureCase{"ReleaseShortFallsBack", {{Event::Press, 900, 670}, {Event::Release, 700, 400}}, Middle,
             Kind::FallBack, BR, {700, 400}, true, ReleaseAction::FallBack},
-        GestureCase {"ReleaseInTheSquareTurnsByItself", {{Event::Press, 900, 670}, {Event::Release, 890, 660}}, Middle,
+        GestureCase{"ReleaseInTheSquareTurnsByItself", {{Event::Press, 900, 670}, {Event::Release, 890, 660}}, Middle,
             Kind::Finish, BR, {890, 660}, true, ReleaseAction::AutomaticTurn},
-        GestureCase {"ClickInAQuarterTurnsFromTheGrabPoint", {{Event::Press, 600, 500}}, Middle, Kind::Finish, BR,
+        GestureCase{"ClickInAQuarterTurnsFromTheGrabPoint", {{Event::Press, 600, 500}}, Middle, Kind::Finish, BR,
             {902, 673}, true, ReleaseAction::AutomaticTurn},
-        GestureCase {"ClickInAQuarterOnTheBackCoverDoesNothing", {{Event::Press, 600, 500}}, BookPlace {Book, 4, 5},
+        GestureCase{"ClickInAQuarterOnTheBackCoverDoesNothing", {{Event::Press, 600, 500}}, BookPlace{Book, 4, 5},
             Kind::None, NoCorner, {}, false, NoRelease},
-        GestureCase {"DragFromNoCornerStepsWithout", {{Event::Press, 512, 700}, {Event::Move, 700, 500}}, Middle,
+        GestureCase{"DragFromNoCornerStepsWithout", {{Event::Press, 512, 700}, {Event::Move, 700, 500}}, Middle,
             Kind::Step, NoCorner, {700, 500}, false, NoRelease},
-        GestureCase {"ReleaseWithoutACornerRests", {{Event::Press, 512, 700}, {Event::Release, 900, 670}}, Middle,
+        GestureCase{"ReleaseWithoutACornerRests", {{Event::Press, 512, 700}, {Event::Release, 900, 670}}, Middle,
             Kind::Rest, NoCorner, {}, true, NoRelease},
-        GestureCase {"RightPressDoesNotDrag", {{Event::RightPress, 900, 670}, {Event::Move, 900, 670}}, Middle,
+        GestureCase{"RightPressDoesNotDrag", {{Event::RightPress, 900, 670}, {Event::Move, 900, 670}}, Middle,
             Kind::Peek, BR, {900, 670}, false, NoRelease},
-        GestureCase {"ReleaseEndsTheDrag",
+        GestureCase{"ReleaseEndsTheDrag",
             {{Event::Press, 900, 670}, {Event::Release, 700, 400}, {Event::Move, 512, 700}}, Middle, Kind::Rest,
             NoCorner, {}, false, NoRelease},
         // Level with the top edge no peek shows, but the corner stays held: a
         // release there turns the page.
-        GestureCase {"LevelWithTheEdgeKeepsTheCorner", {{Event::Move, 900, 83}, {Event::Release, 900, 83}}, Middle,
+        GestureCase{"LevelWithTheEdgeKeepsTheCorner", {{Event::Move, 900, 83}, {Event::Release, 900, 83}}, Middle,
             Kind::Finish, TR, {900, 83}, true, ReleaseAction::AutomaticTurn},
-        GestureCase {"AnyKeyDropsTheHeldCorner", {{Event::Move, 900, 83}, {Event::OtherKey}, {Event::Release, 900, 83}},
+        GestureCase{"AnyKeyDropsTheHeldCorner", {{Event::Move, 900, 83}, {Event::OtherKey}, {Event::Release, 900, 83}},
             Middle, Kind::Rest, NoCorner, {}, true, NoRelease}),
     [](const auto& info) { return info.param.Name; });
 
 INSTANTIATE_TEST_SUITE_P(KeysAndJumps, GestureTable,
-    ::testing::Values(GestureCase {"ForwardKeyOnTheBackCover", {{Event::ForwardKey}}, BookPlace {Book, 4, 5},
-                          Kind::None, NoCorner, {}, false, NoRelease},
-        GestureCase {"BackwardKeyOnTheFrontCover", {{Event::BackwardKey}}, BookPlace {Book, 0, 5}, Kind::None, NoCorner,
+    ::testing::Values(GestureCase{"ForwardKeyOnTheBackCover", {{Event::ForwardKey}}, BookPlace{Book, 4, 5}, Kind::None,
+                          NoCorner, {}, false, NoRelease},
+        GestureCase{"BackwardKeyOnTheFrontCover", {{Event::BackwardKey}}, BookPlace{Book, 0, 5}, Kind::None, NoCorner,
             {}, false, NoRelease},
-        GestureCase {"KeyInABookOfOneSpread", {{Event::ForwardKey}}, BookPlace {Book, 0, 1}, Kind::None, NoCorner, {},
+        GestureCase{"KeyInABookOfOneSpread", {{Event::ForwardKey}}, BookPlace{Book, 0, 1}, Kind::None, NoCorner, {},
             false, NoRelease},
-        GestureCase {"JumpDuringADrag", {{Event::Press, 900, 670}, {Event::Jump, 4}}, Middle, Kind::Jump, NoCorner,
+        GestureCase{"JumpDuringADrag", {{Event::Press, 900, 670}, {Event::Jump, 4}}, Middle, Kind::Jump, NoCorner,
             {4, 0}, false, NoRelease},
-        GestureCase {"DragGoesOnAfterAJump", {{Event::Press, 900, 670}, {Event::Jump, 4}, {Event::Move, 600, 450}},
+        GestureCase{"DragGoesOnAfterAJump", {{Event::Press, 900, 670}, {Event::Jump, 4}, {Event::Move, 600, 450}},
             Middle, Kind::Step, BR, {600, 450}, false, NoRelease},
-        GestureCase {
+        GestureCase{
             "JumpBeyondTheEndIsClamped", {{Event::Jump, 9}}, Middle, Kind::Jump, NoCorner, {4, 0}, false, NoRelease},
-        GestureCase {"JumpToTheCurrentSpread", {{Event::Jump, 2}}, Middle, Kind::None, NoCorner, {}, false, NoRelease}),
+        GestureCase{"JumpToTheCurrentSpread", {{Event::Jump, 2}}, Middle, Kind::None, NoCorner, {}, false, NoRelease}),
     [](const auto& info) { return info.param.Name; });
 
 // A key releases one of its direction's two corners at that corner's grab
@@ -145,7 +145,7 @@ TEST(TurnGestureKeys, TurnFromEitherCornerOfTheirDirection)
         bool Forward;
     };
     for (const KeyCase& c :
-        {KeyCase {TurnKey::Forward, BR, TR, true}, KeyCase {TurnKey::Backward, TL, PageCorner::BottomLeft, false}}) {
+        {KeyCase{TurnKey::Forward, BR, TR, true}, KeyCase{TurnKey::Backward, TL, PageCorner::BottomLeft, false}}) {
         TTurnGesture gesture;
         gesture.Seed(7);
         int first = 0, second = 0;

@@ -143,7 +143,7 @@ TEST_F(PlanFmt, KeepsEveryPictureLine)
     const QByteArray jpeg = TestFileHex("jpeg/wuffs-peacock.default.jpeg");
     const QByteArray gif = TestFileHex("gif/wuffs-artificial-background-color.gif");
     const QByteArray bmp = TestFileHex("bmpsuite/g/pal1.bmp");
-    const QList<QByteArray> kept {
+    const QList<QByteArray> kept{
         "StandardPicture Peacock,JPEG,0," + jpeg,
         "StandardPicture Damaged,JPEG,1,FFD8FF00",
         "StandardAniGif Dots," + gif,

@@ -55,9 +55,9 @@ protected:
 
 TEST_F(PlanRender, PngHoldsTheSamePixelsAsTheSavedBitmap)
 {
-    for (const QStringList& options : {QStringList {}, QStringList {"--size", "300x100", "--color", "Navy"}}) {
-        const RenderRun png = RunRender(options + QStringList {Path("page.seb"), Path("page.png")});
-        const RenderRun bmp = RunRender(options + QStringList {Path("page.seb"), Path("page.bmp")});
+    for (const QStringList& options : {QStringList{}, QStringList{"--size", "300x100", "--color", "Navy"}}) {
+        const RenderRun png = RunRender(options + QStringList{Path("page.seb"), Path("page.png")});
+        const RenderRun bmp = RunRender(options + QStringList{Path("page.seb"), Path("page.bmp")});
         ASSERT_EQ(png.ExitCode, 0) << png.Errors;
         ASSERT_EQ(bmp.ExitCode, 0) << bmp.Errors;
         const QImage fromPng = QImage(Path("page.png")).convertToFormat(QImage::Format_RGB32);

@@ -72,7 +72,7 @@ TEST_F(QuirnPack, BookRoundTripsThroughTheReadersExtractionByteForByte)
     const PackRun run = RunPack(QUIRN_PACK, Arguments());
     ASSERT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
     EXPECT_TRUE(QFileInfo(Out).isExecutable());
-    EXPECT_EQ(Names(FTemp.path() + "/out"), QStringList {"mybook"});
+    EXPECT_EQ(Names(FTemp.path() + "/out"), QStringList{"mybook"});
     EXPECT_TRUE(ReadFile(Out).startsWith(ReaderBytes));
 
     const QString folder = FTemp.path() + "/quirn/";
@@ -82,7 +82,7 @@ TEST_F(QuirnPack, BookRoundTripsThroughTheReadersExtractionByteForByte)
         TExtractResult::Extracted);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(
-        Names(folder), (QStringList {"back.ebp", "bkmp3.ebp", "chapter 1.ebp", "cover.ebp", "index.ebp", "notes.txt"}));
+        Names(folder), (QStringList{"back.ebp", "bkmp3.ebp", "chapter 1.ebp", "cover.ebp", "index.ebp", "notes.txt"}));
     EXPECT_EQ(ReadFile(folder + "notes.txt"), QByteArray("stored as it is"));
 
     const QString gzip = QStandardPaths::findExecutable("gzip");
@@ -126,12 +126,12 @@ TEST_F(QuirnPack, NamesAreStoredInWindows1252AndComeBackAsTyped)
         ASSERT_EQ(ExtractPayloadFile(
                       Out, at, [](const QString&) {}, [](const QString&) {}),
             TExtractResult::Extracted);
-        EXPECT_EQ(Names(at), (QStringList {cafe + ".ebp", "cover.ebp", "index.ebp", "notes.txt"}));
+        EXPECT_EQ(Names(at), (QStringList{cafe + ".ebp", "cover.ebp", "index.ebp", "notes.txt"}));
         ASSERT_EQ(ExpandEntry(at, cafe, [](const QString&) {}), 0);
         EXPECT_EQ(ReadFile(at + cafe + ".seb"), QByteArray("SetScale 800 600\r\n"));
         ASSERT_EQ(ExpandEntry(at, "index", [](const QString&) {}), 0);
         EXPECT_EQ(LoadIndexLines(at + "index.seb"),
-            (QStringList {"cover.seb", cafe + ".seb", "COVER.seb", "Template=Plain,00000000FFFFFF"}));
+            (QStringList{"cover.seb", cafe + ".seb", "COVER.seb", "Template=Plain,00000000FFFFFF"}));
         EXPECT_EQ(ReadFile(at + "index.seb"),
             QByteArray("cover.seb\nCaf\xE9.seb\nCOVER.seb\nTemplate=Plain,00000000FFFFFF\n"));
     }
@@ -195,45 +195,45 @@ void SetIndex(QuirnPack& pack, const QByteArray& index)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BadBook,
-    ::testing::Values(BadBookCase {"NoIndex", [](QuirnPack& p) { QFile::remove(p.Book + "index.seb"); }, "index.seb"},
-        BadBookCase {"MissingScript", [](QuirnPack& p) { QFile::remove(p.Book + "back.seb"); }, "\"back\""},
-        BadBookCase {"NameOver29",
+    ::testing::Values(BadBookCase{"NoIndex", [](QuirnPack& p) { QFile::remove(p.Book + "index.seb"); }, "index.seb"},
+        BadBookCase{"MissingScript", [](QuirnPack& p) { QFile::remove(p.Book + "back.seb"); }, "\"back\""},
+        BadBookCase{"NameOver29",
             [](QuirnPack& p) { SetIndex(p, "abcdefghijklmnopqrstuvwxyz.seb\nTemplate=Plain,00000000FFFFFF\n"); },
             "29 bytes"},
-        BadBookCase {
+        BadBookCase{
             "Slash", [](QuirnPack& p) { SetIndex(p, "../cover.seb\nTemplate=Plain,00000000FFFFFF\n"); }, "separator"},
-        BadBookCase {"Backslash", [](QuirnPack& p) { SetIndex(p, "a\\cover.seb\nTemplate=Plain,00000000FFFFFF\n"); },
+        BadBookCase{"Backslash", [](QuirnPack& p) { SetIndex(p, "a\\cover.seb\nTemplate=Plain,00000000FFFFFF\n"); },
             "separator"},
-        BadBookCase {"EmptyName", [](QuirnPack& p) { SetIndex(p, "cover.seb\n.seb\nTemplate=Plain,00000000FFFFFF\n"); },
+        BadBookCase{"EmptyName", [](QuirnPack& p) { SetIndex(p, "cover.seb\n.seb\nTemplate=Plain,00000000FFFFFF\n"); },
             "line 2"},
-        BadBookCase {"EmptyLine",
+        BadBookCase{"EmptyLine",
             [](QuirnPack& p) { SetIndex(p, "cover.seb\n\nback.seb\nTemplate=Plain,00000000FFFFFF\n"); },
             "line 2 is empty"},
-        BadBookCase {"ReservedName", [](QuirnPack& p) { SetIndex(p, "index.seb\nTemplate=Plain,00000000FFFFFF\n"); },
+        BadBookCase{"ReservedName", [](QuirnPack& p) { SetIndex(p, "index.seb\nTemplate=Plain,00000000FFFFFF\n"); },
             "reserved"},
-        BadBookCase {"NoTemplate", [](QuirnPack& p) { SetIndex(p, "cover.seb\n"); }, "Template="},
-        BadBookCase {"TemplateNotLast", [](QuirnPack& p) { SetIndex(p, "Template=Plain,00000000FFFFFF\ncover.seb\n"); },
+        BadBookCase{"NoTemplate", [](QuirnPack& p) { SetIndex(p, "cover.seb\n"); }, "Template="},
+        BadBookCase{"TemplateNotLast", [](QuirnPack& p) { SetIndex(p, "Template=Plain,00000000FFFFFF\ncover.seb\n"); },
             "last line"},
-        BadBookCase {"NoPage", [](QuirnPack& p) { SetIndex(p, "Template=Plain,00000000FFFFFF\n"); }, "no page"},
-        BadBookCase {"ExtraNameOver29",
+        BadBookCase{"NoPage", [](QuirnPack& p) { SetIndex(p, "Template=Plain,00000000FFFFFF\n"); }, "no page"},
+        BadBookCase{"ExtraNameOver29",
             [](QuirnPack& p) { WriteFile(p.Book + "extra/a-very-long-name-for-one-file.txt", "x"); }, "29 bytes"},
-        BadBookCase {"ExtraFolder", [](QuirnPack& p) { QDir(p.Book).mkpath("extra/sub"); }, "plain file"},
-        BadBookCase {"ExtraTakesAnEntryName", [](QuirnPack& p) { WriteFile(p.Book + "extra/COVER.ebp", "x"); },
+        BadBookCase{"ExtraFolder", [](QuirnPack& p) { QDir(p.Book).mkpath("extra/sub"); }, "plain file"},
+        BadBookCase{"ExtraTakesAnEntryName", [](QuirnPack& p) { WriteFile(p.Book + "extra/COVER.ebp", "x"); },
             "the name of the entry \"cover.ebp\""},
-        BadBookCase {"NameBeyondTheCodePage",
+        BadBookCase{"NameBeyondTheCodePage",
             [](QuirnPack& p) {
                 SetIndex(p, "cover.seb\n\xE6\x97\xA5\xE6\x9C\xAC.seb\nTemplate=Plain,00000000FFFFFF\n");
             },
             "line 2"},
-        BadBookCase {"ExtraNameBeyondTheCodePage",
+        BadBookCase{"ExtraNameBeyondTheCodePage",
             [](QuirnPack& p) { WriteFile(p.Book + QString::fromUtf8("extra/\u65E5.txt"), "x"); }, "Windows-1252"},
-        BadBookCase {"Utf8LetterTheCodePageLacks",
+        BadBookCase{"Utf8LetterTheCodePageLacks",
             [](QuirnPack& p) {
                 WriteFile(p.Book + "cover.seb", "Scale 400,300\nObject Text\n  Caption=\xD0\x96\nEnd\n");
             },
             "cover.seb:3: error: the caption holds"},
-        BadBookCase {"MissingMusic", [](QuirnPack& p) { QFile::remove(p.Music); }, "music"},
-        BadBookCase {"MissingReader", [](QuirnPack& p) { QFile::remove(p.Reader); }, "reader"}),
+        BadBookCase{"MissingMusic", [](QuirnPack& p) { QFile::remove(p.Music); }, "music"},
+        BadBookCase{"MissingReader", [](QuirnPack& p) { QFile::remove(p.Reader); }, "reader"}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 // Without --reader a book is appended to the portable front "quirn-portable"
@@ -261,7 +261,7 @@ TEST_P(DefaultReader, IsFoundBesideTheToolOrInTheShellFolder)
         ASSERT_TRUE(QDir().mkpath(QFileInfo(reader).path()));
         WriteFile(reader, "the default reader");
     }
-    QStringList arguments {"-o", Out, Book};
+    QStringList arguments{"-o", Out, Book};
     if (layout.Thin)
         arguments.prepend("--thin");
     const PackRun run = RunPack(pack, arguments);
@@ -276,14 +276,14 @@ TEST_P(DefaultReader, IsFoundBesideTheToolOrInTheShellFolder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DefaultReader,
-    ::testing::Values(ReaderLayout {"SameFolder", "bin/quirn-pack", "bin/quirn", true, true},
-        ReaderLayout {"ShellFolder", "tree/tools/quirn-pack", "tree/shell/quirn", true, true},
-        ReaderLayout {"None", "lonely/quirn-pack", nullptr, true, false},
-        ReaderLayout {"PortableSameFolder", "bin/quirn-pack", "bin/quirn-portable", false, true},
-        ReaderLayout {"PortableInstalled", "usr/bin/quirn-pack", "usr/lib/quirn/quirn-portable", false, true},
-        ReaderLayout {"PortableBuildTree", "tree/tools/quirn-pack", "tree/portable/quirn-portable", false, true},
-        ReaderLayout {"PortableNotTheReader", "bin/quirn-pack", "bin/quirn", false, false},
-        ReaderLayout {"ThinNotThePortableFront", "bin/quirn-pack", "bin/quirn-portable", true, false}),
+    ::testing::Values(ReaderLayout{"SameFolder", "bin/quirn-pack", "bin/quirn", true, true},
+        ReaderLayout{"ShellFolder", "tree/tools/quirn-pack", "tree/shell/quirn", true, true},
+        ReaderLayout{"None", "lonely/quirn-pack", nullptr, true, false},
+        ReaderLayout{"PortableSameFolder", "bin/quirn-pack", "bin/quirn-portable", false, true},
+        ReaderLayout{"PortableInstalled", "usr/bin/quirn-pack", "usr/lib/quirn/quirn-portable", false, true},
+        ReaderLayout{"PortableBuildTree", "tree/tools/quirn-pack", "tree/portable/quirn-portable", false, true},
+        ReaderLayout{"PortableNotTheReader", "bin/quirn-pack", "bin/quirn", false, false},
+        ReaderLayout{"ThinNotThePortableFront", "bin/quirn-pack", "bin/quirn-portable", true, false}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 }  // namespace
@@ -302,5 +302,5 @@ TEST_F(QuirnPack, RefusesABookWithAnErrorAndPacksOneWithWarnings)
     run = RunPack(QUIRN_PACK, Arguments());
     EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
     EXPECT_TRUE(run.Errors.contains(Book + "cover.seb:4: warning: ")) << run.Errors.toStdString();
-    EXPECT_EQ(Names(FTemp.path() + "/out"), QStringList {"mybook"});
+    EXPECT_EQ(Names(FTemp.path() + "/out"), QStringList{"mybook"});
 }

@@ -25,13 +25,13 @@ TEST_P(DisplaySessions, ChooseX11OnlyOnWaylandWithXWaylandAndNoChoiceOfTheUser)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, DisplaySessions,
-    ::testing::Values(SessionCase {"X11", {{"DISPLAY", ":0"}, {"XDG_SESSION_TYPE", "x11"}}, {}, false},
-        SessionCase {"Wayland", {{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "wayland-0"}}, {}, true},
-        SessionCase {"WaylandBySessionType", {{"DISPLAY", ":0"}, {"XDG_SESSION_TYPE", "wayland"}}, {}, true},
-        SessionCase {"WaylandWithoutXWayland", {{"WAYLAND_DISPLAY", "wayland-0"}}, {}, false},
-        SessionCase {
+    ::testing::Values(SessionCase{"X11", {{"DISPLAY", ":0"}, {"XDG_SESSION_TYPE", "x11"}}, {}, false},
+        SessionCase{"Wayland", {{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "wayland-0"}}, {}, true},
+        SessionCase{"WaylandBySessionType", {{"DISPLAY", ":0"}, {"XDG_SESSION_TYPE", "wayland"}}, {}, true},
+        SessionCase{"WaylandWithoutXWayland", {{"WAYLAND_DISPLAY", "wayland-0"}}, {}, false},
+        SessionCase{
             "PlatformChosen", {{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "w"}, {"QT_QPA_PLATFORM", "wayland"}}, {}, false},
-        SessionCase {
+        SessionCase{
             "PlatformArgument", {{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "w"}}, {"-platform", "wayland"}, false}),
     [](const auto& info) { return std::string(info.param.Label); });
 

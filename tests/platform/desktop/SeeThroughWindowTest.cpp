@@ -43,14 +43,14 @@ TEST_P(OpaqueRegionTable, CoversExactlyTheNonGreyPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sketches, OpaqueRegionTable,
-    ::testing::Values(MaskCase {"AllGrey", {"......", "......"}, 0}, MaskCase {"AllOpaque", {"######", "######"}, 1},
+    ::testing::Values(MaskCase{"AllGrey", {"......", "......"}, 0}, MaskCase{"AllOpaque", {"######", "######"}, 1},
         // The book at rest: one rectangle however many rows it spans.
-        MaskCase {"BookRectangle", {"......", ".####.", ".####.", ".####.", "......"}, 1},
+        MaskCase{"BookRectangle", {"......", ".####.", ".####.", ".####.", "......"}, 1},
         // The front cover: its left half is see-through.
-        MaskCase {"CoverRightHalf", {"......", "...##.", "...##.", "......"}, 1},
-        MaskCase {"TwoRunsOnARow", {"#..#.#", "#..#.#"}, 3},
+        MaskCase{"CoverRightHalf", {"......", "...##.", "...##.", "......"}, 1},
+        MaskCase{"TwoRunsOnARow", {"#..#.#", "#..#.#"}, 3},
         // A grey one step from the key colour is opaque.
-        MaskCase {"NearGreyIsOpaque", {"..g..."}, 1}, MaskCase {"Staircase", {"#.....", "##....", "###..."}, 3}),
+        MaskCase{"NearGreyIsOpaque", {"..g..."}, 1}, MaskCase{"Staircase", {"#.....", "##....", "###..."}, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Within an area, the region holds the same pixels as the whole image's

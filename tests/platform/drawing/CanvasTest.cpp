@@ -55,7 +55,7 @@ protected:
                         std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1));
         return r;
     }
-    TBitmap bitmap {Size, Size};
+    TBitmap bitmap{Size, Size};
 };
 
 TEST_F(CanvasPixels, RectangleExcludesRightAndBottomEdge)
@@ -96,7 +96,7 @@ TEST_F(CanvasPixels, LinesLeaveOutTheirEndPixel)
         QPoint from, to;
     };
     for (const Segment s :
-        {Segment {{1, 1}, {8, 1}}, Segment {{1, 1}, {1, 8}}, Segment {{8, 8}, {1, 1}}, Segment {{2, 9}, {9, 5}}}) {
+        {Segment{{1, 1}, {8, 1}}, Segment{{1, 1}, {1, 8}}, Segment{{8, 8}, {1, 1}}, Segment{{2, 9}, {9, 5}}}) {
         Clear(clWhite);
         canvas().MoveTo(s.from.x(), s.from.y());
         canvas().LineTo(s.to.x(), s.to.y());
@@ -194,10 +194,10 @@ const auto Up = [](int x, int y) { return ((x + y) & 7) == 7; };
 
 INSTANTIATE_TEST_SUITE_P(AllHatches, Hatches,
     ::testing::Combine(
-        ::testing::Values(HatchCase {TBrushStyle::Horizontal, Row3}, HatchCase {TBrushStyle::Vertical, Col4},
-            HatchCase {TBrushStyle::FDiagonal, Down}, HatchCase {TBrushStyle::BDiagonal, Up},
-            HatchCase {TBrushStyle::Cross, [](int x, int y) { return Row3(x, y) || Col4(x, y); }},
-            HatchCase {TBrushStyle::DiagCross, [](int x, int y) { return Down(x, y) || Up(x, y); }}),
+        ::testing::Values(HatchCase{TBrushStyle::Horizontal, Row3}, HatchCase{TBrushStyle::Vertical, Col4},
+            HatchCase{TBrushStyle::FDiagonal, Down}, HatchCase{TBrushStyle::BDiagonal, Up},
+            HatchCase{TBrushStyle::Cross, [](int x, int y) { return Row3(x, y) || Col4(x, y); }},
+            HatchCase{TBrushStyle::DiagCross, [](int x, int y) { return Down(x, y) || Up(x, y); }}),
         ::testing::Bool()));
 
 TEST_F(CanvasPixels, HatchedInteriorUsesThePenModeOnlyOnPatternPixels)
@@ -255,8 +255,8 @@ TEST_P(TextCells, FilledWithBrushColourOnlyForSolidBrush)
 }
 
 INSTANTIATE_TEST_SUITE_P(BrushStyles, TextCells,
-    ::testing::Values(TextCellCase {TBrushStyle::Solid, true}, TextCellCase {TBrushStyle::Clear, false},
-        TextCellCase {TBrushStyle::Cross, false}));
+    ::testing::Values(TextCellCase{TBrushStyle::Solid, true}, TextCellCase{TBrushStyle::Clear, false},
+        TextCellCase{TBrushStyle::Cross, false}));
 
 TEST_F(CanvasPixels, ClipRegionLimitsDrawingUntilRemoved)
 {

@@ -23,23 +23,23 @@ TEST_P(CharsetDecoding, BytesBecomeTheLettersOfTheCodePage)
 
 INSTANTIATE_TEST_SUITE_P(Charsets, CharsetDecoding,
     ::testing::Values(
-        CharsetCase {"AnsiQuotesEllipsisEuro", 0, "\x93\x94\x85\x80", QString::fromUtf8("\u201C\u201D\u2026\u20AC")},
-        CharsetCase {"DefaultIsAnsi", 1, "\x93x\x94", QString::fromUtf8("\u201Cx\u201D")},
-        CharsetCase {"AnsiAE", 0, "\xC6", QString::fromUtf8("\u00C6")},
-        CharsetCase {"CyrillicZhe", 204, "\xC6", QString::fromUtf8("\u0416")},
-        CharsetCase {"GreekAlpha", 161, "\xC1", QString::fromUtf8("\u0391")},
-        CharsetCase {"CentralEuropeanSCaron", 238, "\x8A", QString::fromUtf8("\u0160")},
-        CharsetCase {"ThaiKoKai", 222, "\xA1", QString::fromUtf8("\u0E01")},
-        CharsetCase {"MacRomanADiaeresis", 77, "\x80", QString::fromUtf8("\u00C4")},
-        CharsetCase {"OemCCedilla", 255, "\x80", QString::fromUtf8("\u00C7")},
-        CharsetCase {"ShiftJisPairsAndAscii", 128, "\x93\xFA\x96\x7B A", QString::fromUtf8("\u65E5\u672C A")},
-        CharsetCase {"Gbk", 134, "\xC4\xE3\xBA\xC3", QString::fromUtf8("\u4F60\u597D")},
-        CharsetCase {"Big5", 136, "\xA4\xA4", QString::fromUtf8("\u4E2D")},
-        CharsetCase {"Korean", 129, "\xC7\xD1", QString::fromUtf8("\uD55C")},
+        CharsetCase{"AnsiQuotesEllipsisEuro", 0, "\x93\x94\x85\x80", QString::fromUtf8("\u201C\u201D\u2026\u20AC")},
+        CharsetCase{"DefaultIsAnsi", 1, "\x93x\x94", QString::fromUtf8("\u201Cx\u201D")},
+        CharsetCase{"AnsiAE", 0, "\xC6", QString::fromUtf8("\u00C6")},
+        CharsetCase{"CyrillicZhe", 204, "\xC6", QString::fromUtf8("\u0416")},
+        CharsetCase{"GreekAlpha", 161, "\xC1", QString::fromUtf8("\u0391")},
+        CharsetCase{"CentralEuropeanSCaron", 238, "\x8A", QString::fromUtf8("\u0160")},
+        CharsetCase{"ThaiKoKai", 222, "\xA1", QString::fromUtf8("\u0E01")},
+        CharsetCase{"MacRomanADiaeresis", 77, "\x80", QString::fromUtf8("\u00C4")},
+        CharsetCase{"OemCCedilla", 255, "\x80", QString::fromUtf8("\u00C7")},
+        CharsetCase{"ShiftJisPairsAndAscii", 128, "\x93\xFA\x96\x7B A", QString::fromUtf8("\u65E5\u672C A")},
+        CharsetCase{"Gbk", 134, "\xC4\xE3\xBA\xC3", QString::fromUtf8("\u4F60\u597D")},
+        CharsetCase{"Big5", 136, "\xA4\xA4", QString::fromUtf8("\u4E2D")},
+        CharsetCase{"Korean", 129, "\xC7\xD1", QString::fromUtf8("\uD55C")},
         // The symbol font maps the byte values themselves.
-        CharsetCase {"SymbolKeepsBytes", 2, "a\xB7", QString::fromUtf8("a\u00B7")},
+        CharsetCase{"SymbolKeepsBytes", 2, "a\xB7", QString::fromUtf8("a\u00B7")},
         // No code page known for the number: the container's own.
-        CharsetCase {"UnknownIsAnsi", 100, "\x80", QString::fromUtf8("\u20AC")}),
+        CharsetCase{"UnknownIsAnsi", 100, "\x80", QString::fromUtf8("\u20AC")}),
     [](const ::testing::TestParamInfo<CharsetCase>& info) { return std::string(info.param.name); });
 
 // Encoding is the inverse: the letters give back the bytes they came from.

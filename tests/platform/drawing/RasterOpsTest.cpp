@@ -311,7 +311,7 @@ TEST(PaintMask, SolidCopyPaintsExactlyTheCoveredPixels)
     constexpr QRgb Colour = 0xFFE0C0A0;
     QImage image(80, 50, QImage::Format_RGB32);
     image.fill(Background);
-    PaintMask(image, RectsOf(clip), mask, PaintSource {TPenMode::Copy, Colour});
+    PaintMask(image, RectsOf(clip), mask, PaintSource{TPenMode::Copy, Colour});
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const bool painted = mask.Covers(x, y) && clip.contains(QPoint(x, y));

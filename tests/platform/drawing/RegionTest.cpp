@@ -78,8 +78,8 @@ TEST(Region, UnionIntersectionAndClipRoundTrip)
         int x, y;
         bool inBoth, inEither;
     };
-    for (const Probe p : {Probe {2, 2, false, true}, Probe {9, 9, true, true}, Probe {15, 15, false, true},
-             Probe {30, 30, false, false}, Probe {5, 5, false, true}}) {
+    for (const Probe p : {Probe{2, 2, false, true}, Probe{9, 9, true, true}, Probe{15, 15, false, true},
+             Probe{30, 30, false, false}, Probe{5, 5, false, true}}) {
         EXPECT_EQ(both.Contains(p.x, p.y), p.inBoth) << p.x << "," << p.y;
         EXPECT_EQ(either.Contains(p.x, p.y), p.inEither) << p.x << "," << p.y;
     }

@@ -60,8 +60,8 @@ TEST_P(CaseInsensitiveLookup, FindsTheFileWhateverTheCaseAndPrefersAnExactMatch)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, CaseInsensitiveLookup,
-    ::testing::Values(LookupCase {"bookturn.wav", "BookTurn.wav"}, LookupCase {"CLICK.WAV", "click.wav"},
-        LookupCase {"page.seb", "page.seb"}, LookupCase {"Page.seb", "Page.seb"}, LookupCase {"missing.wav", ""}));
+    ::testing::Values(LookupCase{"bookturn.wav", "BookTurn.wav"}, LookupCase{"CLICK.WAV", "click.wav"},
+        LookupCase{"page.seb", "page.seb"}, LookupCase{"Page.seb", "Page.seb"}, LookupCase{"missing.wav", ""}));
 
 TEST(FileServices, ReadOnlyIsTheOwnerWriteBit)
 {

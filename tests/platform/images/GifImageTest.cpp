@@ -101,29 +101,29 @@ std::vector<FrameCase> PillowDisposeFrames(int disposal, int firstDelay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Decoded, GifFiles,
-    ::testing::Values(FileCase {"wuffs-animated-red-blue.gif", 64, 48,
+    ::testing::Values(FileCase{"wuffs-animated-red-blue.gif", 64, 48,
                           {{{0, 0, 64, 48}, 1, 100, false}, {{15, 31, 52, 40}, 1, 200, true},
                               {{15, 0, 64, 40}, 1, 300, true}, {{15, 0, 64, 40}, 1, 400, true}}},
-        FileCase {"image-rs-mixed-disposal.gif", 32, 32,
+        FileCase{"image-rs-mixed-disposal.gif", 32, 32,
             {{{5, 10, 21, 26}, 1, 1000, true}, {{15, 10, 31, 26}, 3, 1000, true}, {{5, 16, 21, 32}, 2, 1000, true},
                 {{15, 15, 31, 31}, 1, 1000, true}, {{10, 10, 26, 26}, 1, 1000, true}}},
-        FileCase {"pillow-dispose_none.gif", 100, 100, PillowDisposeFrames(1, 1000)},
-        FileCase {"pillow-dispose_bgnd.gif", 100, 100, PillowDisposeFrames(2, 1000)},
-        FileCase {"pillow-dispose_prev.gif", 100, 100, PillowDisposeFrames(3, 0)},
-        FileCase {"pillow-transparent_dispose.gif", 3, 1,
+        FileCase{"pillow-dispose_none.gif", 100, 100, PillowDisposeFrames(1, 1000)},
+        FileCase{"pillow-dispose_bgnd.gif", 100, 100, PillowDisposeFrames(2, 1000)},
+        FileCase{"pillow-dispose_prev.gif", 100, 100, PillowDisposeFrames(3, 0)},
+        FileCase{"pillow-transparent_dispose.gif", 3, 1,
             {{{0, 0, 3, 1}, 1, 100, true}, {{0, 0, 3, 1}, 2, 500, true}, {{1, 0, 2, 1}, 1, 500, true}}},
         // Two control blocks before one image: the last one counts.
-        FileCase {"wuffs-artificial-multiple-graphic-controls.gif", 1, 1, {{{0, 0, 1, 1}, 0, 300, false}}},
+        FileCase{"wuffs-artificial-multiple-graphic-controls.gif", 1, 1, {{{0, 0, 1, 1}, 0, 300, false}}},
         // A control block applies to the one image after it.
-        FileCase {"wuffs-artificial-transparent-index.gif", 4, 2,
+        FileCase{"wuffs-artificial-transparent-index.gif", 4, 2,
             {{{0, 0, 4, 2}, 0, 100, false}, {{1, 1, 4, 2}, 0, 200, true}}},
         // Frames cut to the 2x2 screen; the last two lie wholly outside it.
-        FileCase {"wuffs-artificial-frame-out-of-bounds.gif", 2, 2,
+        FileCase{"wuffs-artificial-frame-out-of-bounds.gif", 2, 2,
             {{{1, 0, 2, 1}, 0, 0, false}, {{0, 1, 2, 2}, 0, 0, false}, {{}, 0, 0, false}, {{}, 0, 0, false}}},
-        FileCase {"wuffs-artificial-zero-width-frame.gif", 2, 2, {{{}, 0, 0, false}}},
-        FileCase {"wuffs-artificial-no-frames.gif", 1, 1, {}},
+        FileCase{"wuffs-artificial-zero-width-frame.gif", 2, 2, {{{}, 0, 0, false}}},
+        FileCase{"wuffs-artificial-no-frames.gif", 1, 1, {}},
         // All four pixels arrive before the bad code.
-        FileCase {"wuffs-artificial-pixel-data-too-much-bad-lzw.gif", 2, 2, {{{0, 0, 2, 2}, 0, 0, false}}}));
+        FileCase{"wuffs-artificial-pixel-data-too-much-bad-lzw.gif", 2, 2, {{{0, 0, 2, 2}, 0, 0, false}}}));
 
 TEST(GifImage, InterlacedFramesComeOutInRowOrder)
 {
@@ -174,9 +174,9 @@ TEST(GifImage, ColourTables)
         const char* File;
         std::optional<TColor> Background;
     };
-    for (const Case& c : {Case {"wuffs-artificial-background-color.gif", RGBToColor(0x80, 0xC3, 0xC3)},
-             Case {"wuffs-pjw-thumbnail.gif", clWhite}, Case {"image-rs-interlaced.gif", RGBToColor(0xFF, 0xFD, 0xFF)},
-             Case {"pillow-missing_background.gif", std::nullopt}})
+    for (const Case& c : {Case{"wuffs-artificial-background-color.gif", RGBToColor(0x80, 0xC3, 0xC3)},
+             Case{"wuffs-pjw-thumbnail.gif", clWhite}, Case{"image-rs-interlaced.gif", RGBToColor(0xFF, 0xFD, 0xFF)},
+             Case{"pillow-missing_background.gif", std::nullopt}})
         EXPECT_EQ(LoadGif(c.File).BackgroundColor(), c.Background) << c.File;
 
     // Frame 0 has a local table (index 0 is blue), frame 1 no table at all.

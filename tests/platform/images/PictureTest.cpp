@@ -246,8 +246,8 @@ TEST(OriginalBytesGraphic, DamagedDataAfterALoadKeepsThePictureAndItsBytes)
         const char* file;
         int cut;
     };
-    for (const Case& c : {Case {TGraphicType::Icon, "ico/pillow-hopper.ico", 22},
-             Case {TGraphicType::Jpeg, "jpeg/ljt-testorig.jpg", 3}}) {
+    for (const Case& c :
+        {Case{TGraphicType::Icon, "ico/pillow-hopper.ico", 22}, Case{TGraphicType::Jpeg, "jpeg/ljt-testorig.jpg", 3}}) {
         const QByteArray bytes = ReadTestFile(c.file);
         std::unique_ptr<TGraphic> graphic = CreateGraphic(c.type);
         ASSERT_TRUE(graphic->LoadFromStream(bytes)) << c.file;

@@ -107,8 +107,8 @@ TEST(MetafileSize, PlaceableBoundsAtTheirUnitsPerInch)
     struct Case {
         int l, t, r, b, inch, width, height;
     };
-    for (const Case c : {Case {0, 0, 200, 200, 1440, 13, 13}, Case {0, 0, 96, 48, 96, 96, 48},
-             Case {-100, -50, 100, 50, 2540, 8, 4}, Case {200, 200, 0, 0, 1440, 13, 13}}) {
+    for (const Case c : {Case{0, 0, 200, 200, 1440, 13, 13}, Case{0, 0, 96, 48, 96, 96, 48},
+             Case{-100, -50, 100, 50, 2540, 8, 4}, Case{200, 200, 0, 0, 1440, 13, 13}}) {
         TMetafileGraphic graphic;
         ASSERT_TRUE(graphic.LoadFromStream(WmfBuilder().Placeable(c.l, c.t, c.r, c.b, c.inch)));
         EXPECT_EQ(graphic.Width(), c.width) << c.r << " at " << c.inch;
@@ -122,7 +122,7 @@ TEST(MetafileSize, EnhancedFrameInHundredthsOfMillimetres)
     struct Case {
         int r, b, width, height;
     };
-    for (const Case c : {Case {2540, 1270, 96, 48}, Case {2646, 2646, 100, 100}, Case {100, 100, 4, 4}}) {
+    for (const Case c : {Case{2540, 1270, 96, 48}, Case{2646, 2646, 100, 100}, Case{100, 100, 4, 4}}) {
         TMetafileGraphic graphic;
         ASSERT_TRUE(graphic.LoadFromStream(EmfBuilder().File(0, 0, c.r, c.b)));
         EXPECT_EQ(graphic.Width(), c.width) << c.r;
@@ -185,8 +185,8 @@ TEST(MetafileState, RestoreDcGoesBackToTheSavedPen)
         int level;
         TColor outline;
     };
-    for (const Case c : {Case {-1, clRed}, Case {-2, clBlack}, Case {1, clBlack}, Case {2, clRed}, Case {3, clLime},
-             Case {0, clLime}, Case {-3, clLime}}) {
+    for (const Case c : {Case{-1, clRed}, Case{-2, clBlack}, Case{1, clBlack}, Case{2, clRed}, Case{3, clLime},
+             Case{0, clLime}, Case{-3, clLime}}) {
         WmfBuilder wmf;
         wmf.CreatePen(PsSolid, 1, clRed).CreatePen(PsSolid, 1, clLime);
         wmf.SaveDC().SelectObject(0).SaveDC().SelectObject(1).RestoreDC(c.level).Rectangle(2, 2, 10, 10);
@@ -245,7 +245,7 @@ TEST(MetafileShapes, PolyPolygonFillsRingsAsOneShape)
     //  | +----+ |
     //  +--------+
     constexpr int Alternate = 1, Winding = 2;
-    for (const auto& [mode, inside] : {std::pair {Alternate, clWhite}, std::pair {Winding, clRed}}) {
+    for (const auto& [mode, inside] : {std::pair{Alternate, clWhite}, std::pair{Winding, clRed}}) {
         WmfBuilder wmf;
         wmf.CreateBrush(BsSolid, clRed).SelectObject(0).Words(0x0106, {mode});  // SetPolyFillMode
         wmf.PolyPolygon({{{0, 0}, {39, 0}, {39, 39}, {0, 39}}, {{10, 10}, {30, 10}, {30, 30}, {10, 30}}});
@@ -267,8 +267,8 @@ TEST(MetafileShapes, PathIsDrawnOnlyByItsFillOrStrokeRecord)
         TColor edge;
         TColor centre;
     };
-    for (const Case c : {Case {FillPath, clRed, clRed}, Case {StrokePath, clBlack, clWhite},
-             Case {StrokeAndFillPath, clBlack, clRed}, Case {NoRecord, clWhite, clWhite}}) {
+    for (const Case c : {Case{FillPath, clRed, clRed}, Case{StrokePath, clBlack, clWhite},
+             Case{StrokeAndFillPath, clBlack, clRed}, Case{NoRecord, clWhite, clWhite}}) {
         EmfBuilder emf;
         emf.CreateBrush(1, BsSolid, clRed).SelectObject(1).Ints(BeginPath, {});
         emf.MoveTo(5, 5).LineTo(35, 5).LineTo(35, 35).LineTo(5, 35).Ints(CloseFigure, {}).Ints(EndPath, {});
@@ -288,8 +288,8 @@ TEST(MetafileText, AlignmentPlacesTheTextAroundTheReferencePoint)
         TRect outside;
     };
     // TA_LEFT | TA_TOP: right of and below (40,40); TA_RIGHT | TA_BOTTOM: left of and above it.
-    for (const Case c : {Case {0, TRect(40, 40, 80, 80), TRect(0, 0, 80, 40)},
-             Case {2 | 8, TRect(0, 0, 40, 40), TRect(0, 40, 80, 80)}}) {
+    for (const Case c :
+        {Case{0, TRect(40, 40, 80, 80), TRect(0, 0, 80, 40)}, Case{2 | 8, TRect(0, 0, 40, 40), TRect(0, 40, 80, 80)}}) {
         WmfBuilder wmf;
         wmf.CreateFont(-16, "Arial").SelectObject(0).SetBkMode(Transparent).SetTextColor(Blue).SetTextAlign(c.align);
         wmf.TextOut(40, 40, "Ab");
@@ -324,7 +324,7 @@ TEST(MetafileText, FontHeightScalesWithTheMappingAndCountsTheCellWhenPositive)
 TEST(MetafileText, OpaqueBackgroundFillsTheTextCellInTheBackgroundColour)
 {
     constexpr int Opaque = 2;  // also the mode a file starts in
-    for (const auto& [mode, cell] : {std::pair {Opaque, clLime}, std::pair {Transparent, clWhite}}) {
+    for (const auto& [mode, cell] : {std::pair{Opaque, clLime}, std::pair{Transparent, clWhite}}) {
         WmfBuilder wmf;
         wmf.CreateFont(-16, "Arial").SelectObject(0).SetBkMode(mode).SetBkColor(clLime).TextOut(10, 10, "_");
         TBitmap b = Play(wmf.Placeable(0, 0, 40, 40, 96), 40, 40);
@@ -482,7 +482,7 @@ TEST(MetafileDamage, EveryCutAndEveryCorruptedByteDrawsWithoutFault)
         QByteArray File;
         qsizetype Decodable;
     };
-    for (const Scene& scene : {Scene {WmfScene(), 22 + 18 + 10}, Scene {EmfScene(), 88}}) {
+    for (const Scene& scene : {Scene{WmfScene(), 22 + 18 + 10}, Scene{EmfScene(), 88}}) {
         for (qsizetype length = 0; length <= scene.File.size(); ++length) {
             TMetafileGraphic graphic;
             EXPECT_EQ(graphic.LoadFromStream(scene.File.left(length)), length >= scene.Decodable) << length;
@@ -512,8 +512,7 @@ TEST(MetafileDamage, BitmapSourceFarOutsideTheBitmapDrawsNothing)
     struct Source {
         int X, Y, Width, Height;
     };
-    for (const Source s :
-        {Source {-Far, Far, Far, -Far}, Source {Far, -Far, Far, Far}, Source {-Far, -Far, -Far, -Far}}) {
+    for (const Source s : {Source{-Far, Far, Far, -Far}, Source{Far, -Far, Far, Far}, Source{-Far, -Far, -Far, -Far}}) {
         SCOPED_TRACE(testing::Message() << s.X << ", " << s.Y << ", " << s.Width << ", " << s.Height);
         TBitmap b = Play(
             EmfBuilder().StretchDiBits(0, 0, 20, 20, s.Width, s.Height, TestDib(), s.X, s.Y).File(0, 0, 794, 794), 30,
