@@ -50,11 +50,6 @@ int UsageError(const ProgramHelp& help, std::string_view problem)
     return ExitUsage;
 }
 
-bool IsOption(std::string_view arg)
-{
-    return arg.size() > 1 && arg[0] == '-';
-}
-
 std::optional<int> AnswerOneFileArguments(
     const ProgramHelp& help, int argc, const char* const* argv, std::string_view what)
 {

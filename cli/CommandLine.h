@@ -30,7 +30,3 @@ int UsageError(const ProgramHelp& help, std::string_view problem);
 // the file in the message ("SCRIPT").
 [[nodiscard]] std::optional<int> AnswerOneFileArguments(
     const ProgramHelp& help, int argc, const char* const* argv, std::string_view what);
-
-// Whether `arg` looks like an option ("-x", "--xy") rather than a file name;
-// "-" alone is a file name.
-[[nodiscard]] bool IsOption(std::string_view arg);

@@ -1,9 +1,12 @@
 #include "cli/OptionParser.h"
 
-#include "cli/CommandLine.h"
-
 #include <algorithm>
 #include <utility>
+
+bool IsOption(std::string_view arg)
+{
+    return arg.size() > 1 && arg[0] == '-';
+}
 
 void OptionParser::AddValue(std::string name, TakeValue take)
 {

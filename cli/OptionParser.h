@@ -5,7 +5,12 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// Whether `arg` looks like an option ("-x", "--xy") rather than a file name;
+// "-" alone is a file name.
+[[nodiscard]] bool IsOption(std::string_view arg);
 
 class OptionParser {
 public:

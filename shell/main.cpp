@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "cli/OptionParser.h"
 #include "cli/QtOptions.h"
 #include "platform/desktop/CarriedRuntime.h"
 #include "platform/desktop/DisplaySession.h"
